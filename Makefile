@@ -1,0 +1,36 @@
+# The two commands of the README are `make run` and `make test`; both install what they need.
+BUILD    ?= build
+SANITIZE ?= build-sanitize
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench sanitize clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run $(BUILD)
+
+test: build
+	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+
+bench: build
+	@scripts/run-benchmarks $(BUILD)
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE) -G Ninja -DQUILLARO_SANITIZE=ON -DQUILLARO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  scripts/test-env ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L library-tests
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE)

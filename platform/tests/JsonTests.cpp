@@ -1,0 +1,99 @@
+#include "quillaro/platform/Json.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace quillaro {
+namespace {
+
+TEST(Json, DumpKeepsKeyOrderAndIsCompact) {
+    Json o = Json::object();
+    o["width"] = 1920;
+    o["height"] = 1080;
+    o["alpha"] = json::number(0.5);
+    EXPECT_EQ(json::dump(o), R"({"width":1920,"height":1080,"alpha":0.5})");
+}
+
+TEST(Json, NonFiniteNumbersAreRefusedNeverNull) {
+    const double nonFinite[] = {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+    for (double v : nonFinite) {
+        EXPECT_THROW(json::number(v), JsonError);
+        Json nested = {{"a", Json::array({1, v})}};
+        EXPECT_THROW(json::dump(nested), JsonError);
+    }
+}
+
+TEST(Json, CaseObjects) {
+    EXPECT_EQ(json::dump(json::caseObject("blur")), R"({"blur":{}})");
+    EXPECT_EQ(json::dump(json::unlabelledCase("colour", 3)), R"({"colour":{"_0":3}})");
+    const Json image = json::parse(R"({"image":{"path":"/a"}})");
+    auto [name, values] = json::singleCase(image);
+    EXPECT_EQ(name, "image");
+    EXPECT_EQ(json::requireString(*values, "path"), "/a");
+    for (const char* bad : {R"({})", R"({"a":{},"b":{}})", R"([])", R"({"a":1})"}) {
+        EXPECT_THROW(json::singleCase(json::parse(bad)), JsonError) << bad;
+    }
+    try {
+        json::singleCase(json::parse("{}"));
+        ADD_FAILURE() << "an empty object is not a case";
+    } catch (const JsonError& e) {
+        EXPECT_STREQ(e.what(), "Invalid number of keys found, expected one.");
+    }
+}
+
+TEST(Json, IntegersAreChecked) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {R"({"n":42})", true, 42},
+        {R"({"n":-7})", true, -7},
+        {R"({"n":3.0})", true, 3},
+        {R"({"n":3.5})", false, 0},
+        {R"({"n":"3"})", false, 0},
+        {R"({"n":9223372036854775807})", true, std::numeric_limits<std::int64_t>::max()},
+        {R"({"n":9223372036854775808})", false, 0},
+        {R"({"n":1e300})", false, 0},
+        {R"({})", false, 0},
+    };
+    for (const auto& c : cases) {
+        Json o = json::parse(c.text);
+        if (c.ok) {
+            EXPECT_EQ(json::requireInteger(o, "n"), c.value) << c.text;
+        } else {
+            EXPECT_THROW(json::requireInteger(o, "n"), JsonError) << c.text;
+        }
+    }
+}
+
+TEST(Json, OptionalMembersTreatNullAsAbsent) {
+    Json o = json::parse(R"({"a":null,"b":"x"})");
+    EXPECT_FALSE(json::optionalString(o, "a"));
+    EXPECT_FALSE(json::optionalString(o, "missing"));
+    EXPECT_EQ(json::optionalString(o, "b"), "x");
+    EXPECT_THROW(json::optionalNumber(o, "b"), JsonError);
+}
+
+TEST(Json, ReferenceDates) {
+    Date reference = json::dateFromSeconds1970(json::referenceDateOffset);
+    EXPECT_DOUBLE_EQ(json::secondsSinceReferenceDate(reference), 0.0);
+    EXPECT_EQ(json::dump(json::referenceDate(reference)), "0.0");
+    Date d = json::readReferenceDate(json::number(123.25));
+    EXPECT_DOUBLE_EQ(json::secondsSince1970(d), json::referenceDateOffset + 123.25);
+    EXPECT_THROW(json::dateFromReferenceSeconds(std::nan("")), JsonError);
+    EXPECT_THROW(json::dateFromReferenceSeconds(1e300), JsonError);
+}
+
+TEST(Json, MalformedTextThrows) {
+    EXPECT_THROW(json::parse("{"), JsonError);
+    EXPECT_THROW(json::parse(""), JsonError);
+}
+
+}  // namespace
+}  // namespace quillaro
