@@ -45,21 +45,43 @@ function(_quillaro_check_links layer target)
   endforeach()
 endfunction()
 
-# quillaro_module(<target> LAYER <folder> [SHARED|STATIC] [PUBLIC libs...] [PRIVATE libs...])
-# Sources: every .cpp under src/ of the calling folder; public headers under include/.
+# quillaro_module(<target> LAYER <folder> [STATIC] [PUBLIC libs...] [PRIVATE libs...])
+# Sources: every .cpp under src/ of the calling folder; public headers under include/. Each
+# cmake/*.cmake of the folder is then included, so that areas of one module (say the engine's
+# sound and camera) add their own libraries with quillaro_link() without touching each other.
 function(quillaro_module target)
   cmake_parse_arguments(Q "STATIC" "LAYER" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(NOT sources)
+    # A module that has no sources yet is headers only.
+    add_library(${target} INTERFACE)
+    _quillaro_check_links(${Q_LAYER} ${target} ${Q_PUBLIC})
+    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${target} INTERFACE ${Q_PUBLIC})
+    return()
+  endif()
   if(Q_STATIC)
     add_library(${target} STATIC ${sources})
   else()
     add_library(${target} SHARED ${sources})
   endif()
-  _quillaro_check_links(${Q_LAYER} ${target} ${Q_PUBLIC} ${Q_PRIVATE})
+  set_target_properties(${target} PROPERTIES QUILLARO_LAYER ${Q_LAYER})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  quillaro_link(${target} PUBLIC ${Q_PUBLIC} PRIVATE ${Q_PRIVATE})
+  file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake)
+  foreach(fragment ${fragments})
+    include(${fragment})
+  endforeach()
+endfunction()
+
+# quillaro_link(<target> [PUBLIC libs...] [PRIVATE libs...]): target_link_libraries with the
+# layer check of the target's folder.
+function(quillaro_link target)
+  cmake_parse_arguments(Q "" "" "PUBLIC;PRIVATE" ${ARGN})
+  get_target_property(layer ${target} QUILLARO_LAYER)
+  _quillaro_check_links(${layer} ${target} ${Q_PUBLIC} ${Q_PRIVATE})
   target_link_libraries(${target} PUBLIC ${Q_PUBLIC} PRIVATE ${Q_PRIVATE})
-  set_property(GLOBAL APPEND PROPERTY QUILLARO_LIBRARY_LAYERS ${Q_LAYER})
 endfunction()
 
 # quillaro_tests(<name> [LABELS l...] [LINK libs...])
