@@ -1,0 +1,228 @@
+#include "quillaro/core/Text.h"
+
+#include "quillaro/platform/Error.h"
+
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+namespace quillaro::text {
+namespace {
+
+bool isASCII(unsigned char b) { return b < 0x80; }
+
+bool allASCII(std::string_view s) {
+    for (unsigned char b : s)
+        if (!isASCII(b)) return false;
+    return true;
+}
+
+void check(UErrorCode status, const char* what) {
+    // ICU fails here only when memory runs out or its data is missing.
+    if (U_FAILURE(status))
+        throw Error(std::string("Text could not be processed (") + what + ": " + u_errorName(status) + ").");
+}
+
+// One character break iterator per thread: creating one is costly, sharing one is not safe.
+icu::BreakIterator& characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        check(status, "character break iterator");
+        return it;
+    }();
+    return *iterator;
+}
+
+// Appends the boundaries inside text[start, end) (start excluded, end included); both ends must
+// be boundaries of the whole text.
+void appendICUBoundaries(std::string_view text, std::size_t start, std::size_t end,
+                         std::vector<std::size_t>& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUTF8(&ut, text.data() + start, static_cast<int64_t>(end - start), &status);
+    check(status, "text for segmentation");
+    icu::BreakIterator& it = characterIterator();
+    it.setText(&ut, status);
+    utext_close(&ut);
+    check(status, "segmentation");
+    for (int32_t b = it.next(); b != icu::BreakIterator::DONE; b = it.next())
+        out.push_back(start + static_cast<std::size_t>(b));
+}
+
+const icu::Normalizer2& nfc() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+    check(status, "NFC normaliser");
+    return *n;
+}
+
+}  // namespace
+
+std::vector<std::size_t> characterBoundaries(std::string_view text) {
+    std::vector<std::size_t> out;
+    out.reserve(text.size() + 1);
+    out.push_back(0);
+    const std::size_t n = text.size();
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t pos = 0;
+    while (pos < n) {
+        // Between two ASCII characters there is always a boundary, except inside CR LF: only
+        // stretches around non-ASCII text need the full segmentation rules.
+        if (isASCII(byte(pos)) && (pos + 1 == n || isASCII(byte(pos + 1)))) {
+            pos += (byte(pos) == '\r' && pos + 1 < n && byte(pos + 1) == '\n') ? 2 : 1;
+            out.push_back(pos);
+            continue;
+        }
+        std::size_t end = pos + 1;
+        while (end < n && !(isASCII(byte(end - 1)) && isASCII(byte(end)) &&
+                            !(byte(end - 1) == '\r' && byte(end) == '\n')))
+            ++end;
+        appendICUBoundaries(text, pos, end, out);
+        pos = end;
+    }
+    return out;
+}
+
+std::vector<std::string> characters(std::string_view text) {
+    const auto b = characterBoundaries(text);
+    std::vector<std::string> out;
+    out.reserve(b.size() - 1);
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) out.emplace_back(text.substr(b[i], b[i + 1] - b[i]));
+    return out;
+}
+
+std::size_t characterCount(std::string_view text) { return characterBoundaries(text).size() - 1; }
+
+char32_t firstScalar(std::string_view text) {
+    if (text.empty()) return 0;
+    if (isASCII(static_cast<unsigned char>(text[0]))) return static_cast<char32_t>(text[0]);
+    int32_t i = 0;
+    UChar32 c = 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), 4));
+    U8_NEXT(s, i, length, c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+bool isWhitespace(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string trimmingWhitespace(std::string_view text) {
+    const auto b = characterBoundaries(text);
+    std::size_t first = 0;
+    std::size_t last = b.size() - 1;  // characters [first, last) remain
+    auto ws = [&](std::size_t i) { return isWhitespace(text.substr(b[i], b[i + 1] - b[i])); };
+    while (first < last && ws(first)) ++first;
+    while (last > first && ws(last - 1)) --last;
+    return std::string(text.substr(b[first], b[last] - b[first]));
+}
+
+std::size_t utf16Length(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    std::size_t units = 0;
+    int32_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        units += (c > 0xFFFF) ? 2 : 1;
+    }
+    return units;
+}
+
+std::u16string toUTF16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < n) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        if (c > 0xFFFF) {
+            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::string fromUTF16(std::u16string_view text) {
+    std::string out;
+    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
+    return out;
+}
+
+std::string canonicalForm(std::string_view text) {
+    if (allASCII(text)) return std::string(text);
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode status = U_ZERO_ERROR;
+    nfc().normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                        nullptr, status);
+    check(status, "canonical composition");
+    return out;
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (allASCII(a) && allASCII(b)) return false;
+    return canonicalForm(a) == canonicalForm(b);
+}
+
+std::string foldCase(std::string_view text) {
+    std::string out;
+    if (allASCII(text)) {
+        out.reserve(text.size());
+        for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        return out;
+    }
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
+                           icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
+                           nullptr, status);
+    check(status, "case folding");
+    return out;
+}
+
+std::string lowercased(std::string_view text) {
+    std::string out;
+    if (allASCII(text)) {
+        out.reserve(text.size());
+        for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+        return out;
+    }
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
+                              sink, nullptr, status);
+    check(status, "lower-casing");
+    return out;
+}
+
+}  // namespace quillaro::text
