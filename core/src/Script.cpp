@@ -1,0 +1,158 @@
+#include "quillaro/core/Script.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "quillaro/core/Text.h"
+#include "quillaro/core/WordNormaliser.h"
+
+namespace quillaro {
+namespace {
+
+enum : std::uint8_t { whitespaceClass = 1, lineBreakClass = 2 };
+
+}  // namespace
+
+Script::Script(std::string text) : text_(std::move(text)) {
+    // 1. Characters, their classes, byte and UTF-16 offsets.
+    byteOffsets_ = text::characterBoundaries(text_);
+    const int n = static_cast<int>(byteOffsets_.size()) - 1;
+    characters_.reserve(static_cast<std::size_t>(n));
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(n));
+    std::vector<int> breaksUpTo(static_cast<std::size_t>(n) + 1, 0);  // line breaks before i
+    utf16Offsets_.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        std::string_view c = std::string_view(text_).substr(byteOffsets_[at], byteOffsets_[at + 1] - byteOffsets_[at]);
+        characters_.emplace_back(c);
+        const char32_t first = text::firstScalar(c);
+        std::uint8_t k = 0;
+        if (text::isWhitespace(first)) k |= whitespaceClass;
+        if (text::isLineBreak(first)) k |= lineBreakClass;
+        classes[at] = k;
+        breaksUpTo[at + 1] = breaksUpTo[at] + ((k & lineBreakClass) ? 1 : 0);
+        utf16Offsets_[at + 1] = utf16Offsets_[at] + static_cast<int>(text::utf16Length(c));
+    }
+    auto isWhitespace = [&](int i) { return (classes[static_cast<std::size_t>(i)] & whitespaceClass) != 0; };
+    auto isLineBreak = [&](int i) { return (classes[static_cast<std::size_t>(i)] & lineBreakClass) != 0; };
+    auto breaksBetween = [&](int from, int to) {
+        return breaksUpTo[static_cast<std::size_t>(to)] - breaksUpTo[static_cast<std::size_t>(from)];
+    };
+
+    // 2. Heading lines.
+    std::vector<ScriptHeading> headings;
+    for (int lineStart = 0;;) {
+        int lineEnd = lineStart;
+        while (lineEnd < n && !isLineBreak(lineEnd)) ++lineEnd;
+        int p = lineStart;
+        while (p < lineEnd && (characters_[static_cast<std::size_t>(p)] == " " ||
+                               characters_[static_cast<std::size_t>(p)] == "\t"))
+            ++p;
+        if (p + 1 < lineEnd && characters_[static_cast<std::size_t>(p)] == "#" &&
+            characters_[static_cast<std::size_t>(p + 1)] == " ") {
+            std::string title = text::trimmingWhitespace(std::string_view(text_).substr(
+                byteOffsets_[static_cast<std::size_t>(p + 2)],
+                byteOffsets_[static_cast<std::size_t>(lineEnd)] - byteOffsets_[static_cast<std::size_t>(p + 2)]));
+            if (!title.empty()) headings.push_back({std::move(title), {lineStart, lineEnd}, 0, 0, 0});
+        }
+        if (lineEnd >= n) break;
+        lineStart = lineEnd + 1;
+    }
+
+    // 3.–6. Body words with their tokens, merged with the headings in text order.
+    std::size_t nextHeading = 0;
+    int previousEnd = 0;
+    auto emitHeadingsBefore = [&](int position) {
+        while (nextHeading < headings.size() && headings[nextHeading].sourceRange.lowerBound < position) {
+            auto& h = headings[nextHeading++];
+            h.wordIndex = static_cast<int>(words_.size());
+            h.firstToken = static_cast<int>(tokens_.size());
+            h.breaksBefore = breaksBetween(previousEnd, h.sourceRange.lowerBound);
+            previousEnd = h.sourceRange.upperBound;
+        }
+    };
+    std::size_t headingForWords = 0;  // the first heading whose line does not end before the word
+    for (int i = 0; i < n;) {
+        if (isWhitespace(i)) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n && !isWhitespace(i)) ++i;
+        const int end = i;
+
+        while (headingForWords < headings.size() && headings[headingForWords].sourceRange.upperBound <= start)
+            ++headingForWords;
+        if (headingForWords < headings.size() && headings[headingForWords].sourceRange.contains(start)) continue;
+
+        emitHeadingsBefore(start);
+
+        const IndexRange range{start, end};
+        const std::string_view wordText = std::string_view(text_).substr(
+            byteOffsets_[static_cast<std::size_t>(start)],
+            byteOffsets_[static_cast<std::size_t>(end)] - byteOffsets_[static_cast<std::size_t>(start)]);
+        const int firstToken = static_cast<int>(tokens_.size());
+        for (auto& t : matchTokens(wordText))
+            tokens_.push_back({static_cast<int>(tokens_.size()), std::move(t), range});
+
+        int indent = 0;
+        for (int p = start - 1; p >= 0; --p) {
+            if (isLineBreak(p)) break;
+            if (!isWhitespace(p)) {
+                indent = 0;
+                break;
+            }
+            indent += characters_[static_cast<std::size_t>(p)] == "\t" ? 4 : 1;
+        }
+        words_.push_back({std::string(wordText), {firstToken, static_cast<int>(tokens_.size())},
+                          breaksBetween(previousEnd, start), indent});
+        previousEnd = end;
+    }
+    emitHeadingsBefore(n + 1);
+    headings_ = std::move(headings);
+}
+
+std::optional<ScriptToken> Script::tokenAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(tokens_.size())) return std::nullopt;
+    return tokens_[static_cast<std::size_t>(index)];
+}
+
+int Script::utf16Offset(int characterIndex) const {
+    const int i = std::clamp(characterIndex, 0, characterCount());
+    return utf16Offsets_[static_cast<std::size_t>(i)];
+}
+
+std::optional<UTF16Range> Script::utf16Range(int tokenIndex) const {
+    const auto token = tokenAt(tokenIndex);
+    if (!token) return std::nullopt;
+    const int location = utf16Offset(token->sourceRange.lowerBound);
+    return UTF16Range{location, utf16Offset(token->sourceRange.upperBound) - location};
+}
+
+int Script::characterIndex(int utf16Offset) const {
+    if (utf16Offset < 0) return 0;
+    const auto after = std::upper_bound(utf16Offsets_.begin(), utf16Offsets_.end(), utf16Offset);
+    return static_cast<int>(after - utf16Offsets_.begin()) - 1;
+}
+
+std::optional<int> Script::tokenAtUTF16(int offset) const {
+    if (tokens_.empty() || offset < 0) return std::nullopt;
+    auto startOf = [&](const ScriptToken& t) {
+        return utf16Offsets_[static_cast<std::size_t>(t.sourceRange.lowerBound)];
+    };
+    // The first token that starts after the offset; the one before it is the answer.
+    const auto after = std::partition_point(tokens_.begin(), tokens_.end(),
+                                            [&](const ScriptToken& t) { return startOf(t) <= offset; });
+    std::size_t i = after == tokens_.begin() ? 0 : static_cast<std::size_t>(after - tokens_.begin()) - 1;
+    while (i > 0 && tokens_[i - 1].sourceRange == tokens_[i].sourceRange) --i;
+    return static_cast<int>(i);
+}
+
+std::string Script::substring(IndexRange range) const {
+    const int lower = std::clamp(range.lowerBound, 0, characterCount());
+    const int upper = std::clamp(range.upperBound, lower, characterCount());
+    const auto from = byteOffsets_[static_cast<std::size_t>(lower)];
+    return text_.substr(from, byteOffsets_[static_cast<std::size_t>(upper)] - from);
+}
+
+}  // namespace quillaro
