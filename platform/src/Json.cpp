@@ -29,10 +29,10 @@ Json parse(std::string_view text) {
     }
 }
 
-std::string dump(const Json& value, int indent) {
+std::string dump(const Json& value) {
     refuseNonFinite(value);
     try {
-        return value.dump(indent);
+        return value.dump();
     } catch (const Json::exception& e) {
         throw JsonError(std::string("The value can't be written as JSON: ") + e.what());
     }
