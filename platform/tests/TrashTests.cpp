@@ -1,0 +1,144 @@
+#include "quillaro/platform/Trash.h"
+
+#include <gtest/gtest.h>
+
+#include "FilesScratch.h"
+#include "quillaro/platform/ExtendedAttributes.h"
+#include "quillaro/platform/Files.h"
+#include "quillaro/platform/XdgFolders.h"
+
+namespace quillaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchFolder;
+
+// What `gio trash --list` reports: "trash:///<name>\t<original path>" lines.
+std::string gioTrashList() { return testing::run("gio trash --list").output; }
+
+bool gioLists(const fs::path& trashed, const fs::path& original) {
+    std::string uri = "trash:///";
+    for (char c : trashed.filename().string()) uri += c == ' ' ? std::string("%20") : std::string(1, c);
+    const std::string line = uri + "\t" + original.string() + "\n";
+    return gioTrashList().find(line) != std::string::npos;
+}
+
+template <typename F>
+FileError thrown(F&& f) {
+    try {
+        f();
+    } catch (const FileError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no FileError thrown";
+    return FileError(FileError::Operation::read, 0);
+}
+
+TEST(Trash, TrashedItemsAreWhereGioLooksAndComeBack) {
+    ScratchFolder dir;
+    const auto trash = Trash::home();
+    EXPECT_EQ(trash.directory(), xdg::dataHome() / "Trash");
+    const auto original = dir / "Talk notes.txt";
+    testing::writeFile(original, "text");
+    ASSERT_TRUE(xattr::set(original, "com.brennovar.cueline.id", "ID"));
+
+    const fs::path trashed = trash.moveToTrash(original);
+    EXPECT_EQ(trashed.parent_path(), trash.filesFolder());
+    EXPECT_FALSE(files::exists(original));
+    EXPECT_EQ(files::read(trashed), "text");
+    EXPECT_EQ(trash.originalPath(trashed), original);
+    EXPECT_TRUE(gioLists(trashed, original)) << gioTrashList();
+
+    trash.restore(trashed, original);
+    EXPECT_EQ(files::read(original), "text");
+    EXPECT_EQ(xattr::get(original, "com.brennovar.cueline.id"), "ID");
+    EXPECT_FALSE(files::exists(trashed));
+    EXPECT_FALSE(files::exists(trash.infoFolder() / (trashed.filename().string() + ".trashinfo")));
+    EXPECT_FALSE(gioLists(trashed, original));
+}
+
+TEST(Trash, SameNamesGetTheirOwnPlacesAndInfo) {
+    ScratchFolder dir;
+    const auto trash = Trash::home();
+    fs::create_directories(dir / "a" / "Talks" / "Inner");
+    fs::create_directories(dir / "b");
+    testing::writeFile(dir / "a" / "Talks" / "Inner" / "Intro.txt", "intro");
+    testing::writeFile(dir / "b" / "Talks", "a file");
+
+    const auto first = trash.moveToTrash(dir / "a" / "Talks");
+    const auto second = trash.moveToTrash(dir / "b" / "Talks");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(files::read(first / "Inner" / "Intro.txt"), "intro");
+    EXPECT_EQ(files::read(second), "a file");
+    EXPECT_TRUE(gioLists(first, dir / "a" / "Talks"));
+    EXPECT_TRUE(gioLists(second, dir / "b" / "Talks"));
+
+    // Putting back never replaces: the item stays in the Trash until its place is free.
+    fs::create_directory(dir / "a" / "Talks");
+    EXPECT_TRUE(thrown([&] { trash.restore(first, dir / "a" / "Talks"); }).alreadyExists());
+    EXPECT_TRUE(files::exists(first));
+    EXPECT_EQ(trash.originalPath(first), dir / "a" / "Talks");
+    trash.restore(first, dir / "a" / "Talks 2");
+    EXPECT_EQ(files::read(dir / "a" / "Talks 2" / "Inner" / "Intro.txt"), "intro");
+    trash.restore(second, dir / "b" / "Talks");
+}
+
+TEST(Trash, InfoRecordsEscapedPathAndLocalDeletionDate) {
+    ScratchFolder dir;
+    auto clock = std::make_shared<ManualClock>(json::dateFromSeconds1970(1.7e9));
+    const Trash trash(dir / "Trash", clock);
+    const auto original = dir / "100% sure #1.txt";
+    testing::writeFile(original, "");
+    const auto trashed = trash.moveToTrash(original);
+    const auto info = files::read(trash.infoFolder() / "100% sure #1.txt.trashinfo");
+    ASSERT_TRUE(info);
+    std::time_t t = 1700000000;
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string escapedFolder = dir.path().string();  // scratch paths hold only plain characters
+    EXPECT_EQ(*info, "[Trash Info]\nPath=" + escapedFolder + "/100%25%20sure%20%231.txt\nDeletionDate=" + date + "\n");
+    EXPECT_EQ(trash.originalPath(trashed), original);
+}
+
+TEST(Trash, RefusalsLeaveEverythingInPlace) {
+    ScratchFolder dir;
+    const Trash trash(dir / "Trash");
+    EXPECT_TRUE(thrown([&] { trash.moveToTrash(dir / "missing.txt"); }).noSuchFile());
+    EXPECT_EQ(thrown([&] { trash.moveToTrash("/"); }).operation(), FileError::Operation::trash);
+
+    // Only items of this trash can be put back through it.
+    testing::writeFile(dir / "outside.txt", "x");
+    EXPECT_TRUE(thrown([&] { trash.restore(dir / "outside.txt", dir / "back.txt"); }).noSuchFile());
+    EXPECT_TRUE(thrown([&] { trash.restore(trash.filesFolder() / ".." / ".." / "outside.txt", dir / "back.txt"); }).noSuchFile());
+    EXPECT_TRUE(files::exists(dir / "outside.txt"));
+    EXPECT_FALSE(files::exists(dir / "back.txt"));
+
+    // Emptied meanwhile.
+    const auto trashed = trash.moveToTrash(dir / "outside.txt");
+    files::removeAll(trashed);
+    const auto e = thrown([&] { trash.restore(trashed, dir / "outside.txt"); });
+    EXPECT_TRUE(e.noSuchFile());
+    EXPECT_EQ(e.operation(), FileError::Operation::restore);
+}
+
+TEST(Trash, PutsBackWhatGioTrashed) {
+    ScratchFolder dir;
+    const auto trash = Trash::home();
+    const auto original = dir / "from-gio.txt";
+    testing::writeFile(original, "gio");
+    ASSERT_EQ(testing::run("gio trash " + testing::shellQuoted(original)).status, 0);
+    ASSERT_FALSE(files::exists(original));
+    // gio picks its own name; find it by the recorded origin.
+    std::optional<fs::path> trashed;
+    for (const auto& name : files::listNames(trash.filesFolder())) {
+        if (trash.originalPath(trash.filesFolder() / name) == original) trashed = trash.filesFolder() / name;
+    }
+    ASSERT_TRUE(trashed);
+    trash.restore(*trashed, original);
+    EXPECT_EQ(files::read(original), "gio");
+}
+
+}  // namespace
+}  // namespace quillaro
