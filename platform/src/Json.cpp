@@ -29,10 +29,10 @@ Json parse(std::string_view text) {
     }
 }
 
-std::string dump(const Json& value) {
+std::string dump(const Json& value, int indent) {
     refuseNonFinite(value);
     try {
-        return value.dump();
+        return value.dump(indent);
     } catch (const Json::exception& e) {
         throw JsonError(std::string("The value can't be written as JSON: ") + e.what());
     }

@@ -35,8 +35,9 @@ inline constexpr double referenceDateOffset = 978307200.0;
 
 // Parses text; malformed text throws JsonError.
 Json parse(std::string_view text);
-// Compact text, keys in the order they were written; non-finite numbers throw JsonError.
-std::string dump(const Json& value);
+// Compact text, keys in the order they were written; non-finite numbers throw JsonError. With an
+// indent of 0 or more, the text is laid out on lines indented by that many spaces per level.
+std::string dump(const Json& value, int indent = -1);
 
 // A finite number as JSON; NaN and the infinities throw JsonError (they are never written as null).
 Json number(double value);

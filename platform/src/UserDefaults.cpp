@@ -1,0 +1,220 @@
+#include "quillaro/platform/UserDefaults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "quillaro/platform/Logger.h"
+#include "quillaro/platform/XdgFolders.h"
+
+namespace quillaro {
+namespace {
+
+const Logger& log() {
+    static const Logger logger("defaults");
+    return logger;
+}
+
+[[noreturn]] void fail(const std::string& what, int error) {
+    throw UserDefaultsError("Could not save the settings: " + what + ": " + std::strerror(error) + ".");
+}
+
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// The whole file, or nothing when it does not exist or cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
+// The document in the text, or nothing when it is not a JSON object.
+std::optional<Json> parseDocument(const std::string& text) {
+    Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!document.is_object()) return std::nullopt;
+    return document;
+}
+
+void writeAll(int fd, const std::string& text, const std::string& name) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(name, errno);
+        done += std::size_t(n);
+    }
+}
+
+std::string utcStamp(Date date) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(date);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path folder, std::string domain,
+                           std::shared_ptr<const Clock> clock)
+    : folder_(std::move(folder)),
+      domain_(std::move(domain)),
+      path_(folder_ / (domain_ + ".json")),
+      clock_(std::move(clock)) {}
+
+std::filesystem::path UserDefaults::standardFolder() { return xdg::configHome() / "quillaro"; }
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults defaults(standardFolder(), std::string(standardDomain));
+    return defaults;
+}
+
+Json UserDefaults::read() const {
+    auto text = readFile(path_);
+    std::lock_guard lock(mutex_);
+    if (text != cachedText_) {
+        auto document = text ? parseDocument(*text) : std::optional<Json>(Json::object());
+        if (!document) {
+            log().error("The settings file ", path_.string(), " is not a JSON object; reading it as empty.");
+        }
+        cachedDocument_ = document.value_or(Json::object());
+        cachedText_ = std::move(text);
+    }
+    return cachedDocument_;
+}
+
+Json UserDefaults::dictionary() const { return read(); }
+
+std::optional<Json> UserDefaults::value(std::string_view key) const {
+    Json document = read();
+    auto it = document.find(key);
+    if (it == document.end()) return std::nullopt;
+    return *it;
+}
+
+std::optional<bool> UserDefaults::boolValue(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<double> UserDefaults::numberValue(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<std::int64_t> UserDefaults::integerValue(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_number()) return std::nullopt;
+    try {
+        return json::asInteger(*v);
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> UserDefaults::stringValue(std::string_view key) const {
+    auto v = value(key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+void UserDefaults::set(std::string_view key, Json value) {
+    update([&](Json& document) { document[std::string(key)] = std::move(value); });
+}
+
+void UserDefaults::remove(std::string_view key) {
+    update([&](Json& document) { document.erase(std::string(key)); });
+}
+
+void UserDefaults::update(const std::function<void(Json& document)>& change) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) fail(folder_.string(), ec.value());
+
+    // Everything from reading the current document to renaming the new one happens under the lock,
+    // so a change made meanwhile by another process is never overwritten with an old copy.
+    const std::string lockPath = path_.string() + ".lock";
+    Descriptor lockFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lockFd.get() < 0) fail(lockPath, errno);
+    while (::flock(lockFd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) fail(lockPath, errno);
+    }
+
+    Json document = Json::object();
+    const auto current = readFile(path_);
+    if (current) {
+        if (auto parsed = parseDocument(*current)) {
+            document = std::move(*parsed);
+        } else {
+            // Keep the unreadable file for the user to recover: never write over it.
+            const std::string base = path_.string() + ".corrupt-" + utcStamp(clock_->wallNow());
+            std::string aside = base;
+            for (int n = 2; ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0; ++n) {
+                if (errno != EEXIST) fail(path_.string(), errno);
+                aside = base + "-" + std::to_string(n);
+            }
+            log().error("The settings file ", path_.string(), " was not a JSON object; moved it to ", aside, ".");
+        }
+    }
+
+    change(document);
+    const std::string text = json::dump(document, 2) + "\n";
+
+    std::string temporary = (folder_ / ("." + domain_ + ".json.XXXXXX")).string();
+    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0) fail(temporary, errno);
+    try {
+        writeAll(out.get(), text, temporary);
+        if (::fsync(out.get()) != 0) fail(temporary, errno);
+        if (::close(out.release()) != 0) fail(temporary, errno);
+        if (::rename(temporary.c_str(), path_.c_str()) != 0) fail(path_.string(), errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The rename itself lasts only once the folder is synced.
+    Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+
+    std::lock_guard lock(mutex_);
+    cachedText_ = text;
+    cachedDocument_ = std::move(document);
+}
+
+}  // namespace quillaro

@@ -1,0 +1,178 @@
+#include "quillaro/platform/UserDefaults.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "EnvironmentFixture.h"
+#include "ScratchFolder.h"
+
+namespace quillaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(UserDefaults, StandardDomainLivesInTheConfigFolder) {
+    test::ScopedEnvironment env;
+    env.set("XDG_CONFIG_HOME", "/srv/config");
+    EXPECT_EQ(UserDefaults::standardFolder(), fs::path("/srv/config/quillaro"));
+    UserDefaults defaults(UserDefaults::standardFolder(), std::string(UserDefaults::standardDomain));
+    EXPECT_EQ(defaults.path(), fs::path("/srv/config/quillaro/com.tovanely.Quillaro.json"));
+}
+
+TEST(UserDefaults, KeepsEveryJsonTypeAndAnswersTypedReads) {
+    test::ScratchFolder scratch;
+    const auto folder = scratch.path() / "quillaro";  // created by the first write
+    {
+        UserDefaults defaults(folder, "com.example.Test");
+        defaults.set("mcpEnabled", true);
+        defaults.set("editorTextSize", 17);
+        defaults.set("paneWidth", 280.5);
+        defaults.set("recordingMode", "cameraAndScript");
+        defaults.set("colourPresets", Json::array({Json{{"name", "Night"}}}));
+        defaults.set("appearanceSections", Json{{"colours", true}});
+        defaults.set("gone", 1);
+        defaults.remove("gone");
+        defaults.remove("neverThere");
+    }
+    // A new instance, as in the other process, reads what the file holds.
+    UserDefaults defaults(folder, "com.example.Test");
+    EXPECT_EQ(defaults.boolValue("mcpEnabled"), true);
+    EXPECT_EQ(defaults.integerValue("editorTextSize"), 17);
+    EXPECT_EQ(defaults.numberValue("editorTextSize"), 17.0);
+    EXPECT_EQ(defaults.numberValue("paneWidth"), 280.5);
+    EXPECT_EQ(defaults.integerValue("paneWidth"), std::nullopt);  // not a whole number
+    EXPECT_EQ(defaults.stringValue("recordingMode"), "cameraAndScript");
+    EXPECT_EQ(defaults.value("colourPresets"), Json::array({Json{{"name", "Night"}}}));
+    EXPECT_EQ(defaults.value("appearanceSections"), (Json{{"colours", true}}));
+    EXPECT_FALSE(defaults.contains("gone"));
+
+    // Typed reads of another type give nothing rather than a converted value.
+    EXPECT_EQ(defaults.boolValue("editorTextSize"), std::nullopt);
+    EXPECT_EQ(defaults.stringValue("mcpEnabled"), std::nullopt);
+    EXPECT_EQ(defaults.numberValue("recordingMode"), std::nullopt);
+    EXPECT_EQ(defaults.integerValue("missing"), std::nullopt);
+
+    // The file is one JSON object with the keys in the order they were first written.
+    const Json onDisk = json::parse(fileText(defaults.path()));
+    std::vector<std::string> keys;
+    for (const auto& item : onDisk.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"mcpEnabled", "editorTextSize", "paneWidth", "recordingMode",
+                                              "colourPresets", "appearanceSections"}));
+    EXPECT_EQ(defaults.dictionary(), onDisk);
+}
+
+TEST(UserDefaults, ReadsSeeChangesOfAnotherWriterAtOnce) {
+    test::ScratchFolder scratch;
+    UserDefaults app(scratch.path(), "com.example.Test");
+    UserDefaults cli(scratch.path(), "com.example.Test");
+    EXPECT_FALSE(cli.contains("mcpEnabled"));
+    app.set("mcpEnabled", true);
+    EXPECT_EQ(cli.boolValue("mcpEnabled"), true);
+    cli.set("mcpAllowsWrites", false);
+    app.set("mcpEnabled", false);  // same size as before: the bytes, not the size, tell the change
+    EXPECT_EQ(cli.boolValue("mcpEnabled"), false);
+    EXPECT_EQ(app.boolValue("mcpAllowsWrites"), false);
+
+    // An edit by hand is seen as well.
+    std::ofstream(app.path()) << R"({"mcpEnabled": true})";
+    EXPECT_EQ(app.boolValue("mcpEnabled"), true);
+    EXPECT_FALSE(app.contains("mcpAllowsWrites"));
+}
+
+TEST(UserDefaults, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
+    test::ScratchFolder scratch;
+    constexpr int keysPerProcess = 100;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* prefix : {"app", "cli"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            (void)!::read(go[0], &byte, 1);  // both start together when the parent closes the pipe
+            int status = 0;
+            try {
+                UserDefaults defaults(scratch.path(), "com.example.Test");
+                for (int i = 0; i < keysPerProcess; ++i) defaults.set(prefix + std::to_string(i), i);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    UserDefaults defaults(scratch.path(), "com.example.Test");
+    EXPECT_EQ(defaults.dictionary().size(), std::size_t(2 * keysPerProcess));
+    for (int i = 0; i < keysPerProcess; ++i) {
+        EXPECT_EQ(defaults.integerValue("app" + std::to_string(i)), i);
+        EXPECT_EQ(defaults.integerValue("cli" + std::to_string(i)), i);
+    }
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        EXPECT_TRUE(entry.path().filename() == "com.example.Test.json" ||
+                    entry.path().filename() == "com.example.Test.json.lock")
+            << entry.path();
+    }
+}
+
+TEST(UserDefaults, CorruptDocumentIsMovedAsideWithATimeStamp) {
+    test::ScratchFolder scratch;
+    auto clock = std::make_shared<ManualClock>(json::dateFromSeconds1970(1781618400));  // 2026-06-16 14:00:00 UTC
+    UserDefaults defaults(scratch.path(), "com.example.Test", clock);
+    const auto aside = scratch.path() / "com.example.Test.json.corrupt-20260616T140000Z";
+
+    for (const std::string& bad : {std::string("{\"mcpEnabled\": tru"), std::string("[1, 2]")}) {
+        std::ofstream(defaults.path()) << bad;
+        EXPECT_EQ(defaults.dictionary(), Json::object()) << bad;  // reading never moves or changes it
+        EXPECT_EQ(fileText(defaults.path()), bad);
+        defaults.set("editorTextSize", 15);
+        EXPECT_EQ(defaults.dictionary(), (Json{{"editorTextSize", 15}}));
+    }
+    // Both bad files are kept, the second beside the first within the same second.
+    EXPECT_EQ(fileText(aside), "{\"mcpEnabled\": tru");
+    EXPECT_EQ(fileText(aside.string() + "-2"), "[1, 2]");
+}
+
+TEST(UserDefaults, FailedWritesThrowAndLeaveTheDocumentAlone) {
+    test::ScratchFolder scratch;
+    UserDefaults defaults(scratch.path(), "com.example.Test");
+    defaults.set("paneWidth", 200);
+    const std::string before = fileText(defaults.path());
+
+    EXPECT_THROW(defaults.set("paneWidth", std::nan("")), JsonError);
+    EXPECT_THROW(defaults.set("sizes", Json::array({1.0, INFINITY})), JsonError);
+    EXPECT_EQ(fileText(defaults.path()), before);
+    EXPECT_EQ(defaults.integerValue("paneWidth"), 200);
+
+    // A folder that cannot be made (its parent is a file) fails with the settings' error.
+    std::ofstream(scratch.path() / "plain-file") << "x";
+    UserDefaults unwritable(scratch.path() / "plain-file" / "quillaro", "com.example.Test");
+    EXPECT_THROW(unwritable.set("paneWidth", 1), UserDefaultsError);
+    EXPECT_EQ(unwritable.dictionary(), Json::object());
+}
+
+}  // namespace
+}  // namespace quillaro
