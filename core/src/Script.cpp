@@ -13,25 +13,39 @@ enum : std::uint8_t { whitespaceClass = 1, lineBreakClass = 2 };
 
 }  // namespace
 
+std::vector<std::string> ScriptCharacters::strings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (auto c : *this) out.emplace_back(c);
+    return out;
+}
+
 Script::Script(std::string text) : text_(std::move(text)) {
     // 1. Characters, their classes, byte and UTF-16 offsets.
     byteOffsets_ = text::characterBoundaries(text_);
-    const int n = static_cast<int>(byteOffsets_.size()) - 1;
-    characters_.reserve(static_cast<std::size_t>(n));
+    const int n = characterCount();
+    const ScriptCharacters chars = characters();
     std::vector<std::uint8_t> classes(static_cast<std::size_t>(n));
     std::vector<int> breaksUpTo(static_cast<std::size_t>(n) + 1, 0);  // line breaks before i
     utf16Offsets_.assign(static_cast<std::size_t>(n) + 1, 0);
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        std::string_view c = std::string_view(text_).substr(byteOffsets_[at], byteOffsets_[at + 1] - byteOffsets_[at]);
-        characters_.emplace_back(c);
-        const char32_t first = text::firstScalar(c);
+        const std::string_view c = chars[at];
         std::uint8_t k = 0;
-        if (text::isWhitespace(first)) k |= whitespaceClass;
-        if (text::isLineBreak(first)) k |= lineBreakClass;
+        int units = 1;
+        if (c.size() == 1) {  // an ASCII character
+            const char b = c[0];
+            if (b == ' ' || b == '\t') k = whitespaceClass;
+            else if (b >= 0x0A && b <= 0x0D) k = whitespaceClass | lineBreakClass;
+        } else {
+            const char32_t first = text::firstScalar(c);
+            if (text::isWhitespace(first)) k |= whitespaceClass;
+            if (text::isLineBreak(first)) k |= lineBreakClass;
+            units = static_cast<int>(text::utf16Length(c));
+        }
         classes[at] = k;
         breaksUpTo[at + 1] = breaksUpTo[at] + ((k & lineBreakClass) ? 1 : 0);
-        utf16Offsets_[at + 1] = utf16Offsets_[at] + static_cast<int>(text::utf16Length(c));
+        utf16Offsets_[at + 1] = utf16Offsets_[at] + units;
     }
     auto isWhitespace = [&](int i) { return (classes[static_cast<std::size_t>(i)] & whitespaceClass) != 0; };
     auto isLineBreak = [&](int i) { return (classes[static_cast<std::size_t>(i)] & lineBreakClass) != 0; };
@@ -45,11 +59,11 @@ Script::Script(std::string text) : text_(std::move(text)) {
         int lineEnd = lineStart;
         while (lineEnd < n && !isLineBreak(lineEnd)) ++lineEnd;
         int p = lineStart;
-        while (p < lineEnd && (characters_[static_cast<std::size_t>(p)] == " " ||
-                               characters_[static_cast<std::size_t>(p)] == "\t"))
+        while (p < lineEnd && (chars[static_cast<std::size_t>(p)] == " " ||
+                               chars[static_cast<std::size_t>(p)] == "\t"))
             ++p;
-        if (p + 1 < lineEnd && characters_[static_cast<std::size_t>(p)] == "#" &&
-            characters_[static_cast<std::size_t>(p + 1)] == " ") {
+        if (p + 1 < lineEnd && chars[static_cast<std::size_t>(p)] == "#" &&
+            chars[static_cast<std::size_t>(p + 1)] == " ") {
             std::string title = text::trimmingWhitespace(std::string_view(text_).substr(
                 byteOffsets_[static_cast<std::size_t>(p + 2)],
                 byteOffsets_[static_cast<std::size_t>(lineEnd)] - byteOffsets_[static_cast<std::size_t>(p + 2)]));
@@ -102,7 +116,7 @@ Script::Script(std::string text) : text_(std::move(text)) {
                 indent = 0;
                 break;
             }
-            indent += characters_[static_cast<std::size_t>(p)] == "\t" ? 4 : 1;
+            indent += chars[static_cast<std::size_t>(p)] == "\t" ? 4 : 1;
         }
         words_.push_back({std::string(wordText), {firstToken, static_cast<int>(tokens_.size())},
                           breaksBetween(previousEnd, start), indent});
@@ -110,6 +124,9 @@ Script::Script(std::string text) : text_(std::move(text)) {
     }
     emitHeadingsBefore(n + 1);
     headings_ = std::move(headings);
+
+    tokenStartsUTF16_.reserve(tokens_.size());
+    for (const auto& t : tokens_) tokenStartsUTF16_.push_back(utf16Offset(t.sourceRange.lowerBound));
 }
 
 std::optional<ScriptToken> Script::tokenAt(int index) const {
@@ -137,14 +154,10 @@ int Script::characterIndex(int utf16Offset) const {
 
 std::optional<int> Script::tokenAtUTF16(int offset) const {
     if (tokens_.empty() || offset < 0) return std::nullopt;
-    auto startOf = [&](const ScriptToken& t) {
-        return utf16Offsets_[static_cast<std::size_t>(t.sourceRange.lowerBound)];
-    };
     // The first token that starts after the offset; the one before it is the answer.
-    const auto after = std::partition_point(tokens_.begin(), tokens_.end(),
-                                            [&](const ScriptToken& t) { return startOf(t) <= offset; });
-    std::size_t i = after == tokens_.begin() ? 0 : static_cast<std::size_t>(after - tokens_.begin()) - 1;
-    while (i > 0 && tokens_[i - 1].sourceRange == tokens_[i].sourceRange) --i;
+    const auto after = std::upper_bound(tokenStartsUTF16_.begin(), tokenStartsUTF16_.end(), offset);
+    std::size_t i = after == tokenStartsUTF16_.begin() ? 0 : static_cast<std::size_t>(after - tokenStartsUTF16_.begin()) - 1;
+    while (i > 0 && tokenStartsUTF16_[i - 1] == tokenStartsUTF16_[i]) --i;
     return static_cast<int>(i);
 }
 

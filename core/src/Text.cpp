@@ -59,6 +59,35 @@ void appendICUBoundaries(std::string_view text, std::size_t start, std::size_t e
         out.push_back(start + static_cast<std::size_t>(b));
 }
 
+// Grapheme cluster break classes as far as the context-free rules need them.
+enum class BreakClass : uint8_t { other, cr, lf, control, complex };
+
+BreakClass classOf(UChar32 c) {
+    if (c < 0x80) {
+        if (c >= 0x20 && c < 0x7F) return BreakClass::other;
+        return c == '\r' ? BreakClass::cr : c == '\n' ? BreakClass::lf : BreakClass::control;
+    }
+    switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_OTHER: return BreakClass::other;
+    case U_GCB_CONTROL: return BreakClass::control;
+    case U_GCB_CR: return BreakClass::cr;
+    case U_GCB_LF: return BreakClass::lf;
+    default: return BreakClass::complex;
+    }
+}
+
+enum class Junction { breaks, joins, depends };
+
+// CR LF joins; a break always falls next to other controls (GB3 to GB5) and between two
+// scalars that no rule joins (GB999); everything else depends on context.
+Junction junction(BreakClass a, BreakClass b) {
+    if (a == BreakClass::cr && b == BreakClass::lf) return Junction::joins;
+    auto isControl = [](BreakClass k) { return k == BreakClass::cr || k == BreakClass::lf || k == BreakClass::control; };
+    if (isControl(a) || isControl(b)) return Junction::breaks;
+    if (a == BreakClass::other && b == BreakClass::other) return Junction::breaks;
+    return Junction::depends;
+}
+
 const icu::Normalizer2& nfc() {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
@@ -72,24 +101,42 @@ std::vector<std::size_t> characterBoundaries(std::string_view text) {
     std::vector<std::size_t> out;
     out.reserve(text.size() + 1);
     out.push_back(0);
-    const std::size_t n = text.size();
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t pos = 0;
-    while (pos < n) {
-        // Between two ASCII characters there is always a boundary, except inside CR LF: only
-        // stretches around non-ASCII text need the full segmentation rules.
-        if (isASCII(byte(pos)) && (pos + 1 == n || isASCII(byte(pos + 1)))) {
-            pos += (byte(pos) == '\r' && pos + 1 < n && byte(pos + 1) == '\n') ? 2 : 1;
-            out.push_back(pos);
-            continue;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    if (n == 0) return out;
+
+    // Walk the scalars and settle each junction by the rules that need no context; only
+    // stretches with marks, joiners, flags, Hangul and the like go through ICU.
+    int32_t next = 0;
+    auto decode = [&](int32_t& i) {
+        if (s[i] < 0x80) return classOf(s[i++]);
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        return classOf(c < 0 ? 0xFFFD : c);
+    };
+    BreakClass previous = decode(next);
+    std::size_t settled = 0;  // the last boundary known for sure
+    bool unsettled = false;   // whether a junction after it needs the full rules
+    while (next < n) {
+        const auto at = static_cast<std::size_t>(next);
+        const BreakClass current = decode(next);
+        switch (junction(previous, current)) {
+        case Junction::breaks:
+            if (unsettled) appendICUBoundaries(text, settled, at, out);
+            else out.push_back(at);
+            settled = at;
+            unsettled = false;
+            break;
+        case Junction::joins:
+            break;
+        case Junction::depends:
+            unsettled = true;
+            break;
         }
-        std::size_t end = pos + 1;
-        while (end < n && !(isASCII(byte(end - 1)) && isASCII(byte(end)) &&
-                            !(byte(end - 1) == '\r' && byte(end) == '\n')))
-            ++end;
-        appendICUBoundaries(text, pos, end, out);
-        pos = end;
+        previous = current;
     }
+    if (unsettled) appendICUBoundaries(text, settled, text.size(), out);
+    else out.push_back(text.size());
     return out;
 }
 

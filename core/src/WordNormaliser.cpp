@@ -108,39 +108,61 @@ std::string_view trimmedToAlphanumerics(std::string_view w) {
     return w.substr(start, end - start);
 }
 
-// Diacritics removed and wide and narrow forms made ordinary; case is left alone.
-std::string foldDiacriticsAndWidth(std::string_view w) {
+void appendUTF8(std::string& out, UChar32 c) {
+    char buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, c);
+    out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// Diacritics removed (canonical decomposition without its non-spacing marks), wide and narrow
+// forms made ordinary, then the Unicode default lower-case mapping.
+std::string foldAndLowercase(std::string_view w) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(w);
+    if (U_FAILURE(status)) return text::lowercased(w);
 
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(w.data(), static_cast<int32_t>(w.size())));
-    icu::UnicodeString widened;
-    for (int32_t i = 0; i < source.length();) {
-        const UChar32 c = source.char32At(i);
-        i += U16_LENGTH(c);
-        const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
-        icu::UnicodeString decomposition;
-        if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd->getDecomposition(c, decomposition))
-            widened.append(decomposition);
-        else
-            widened.append(c);
-    }
-    const icu::UnicodeString decomposed = nfd->normalize(widened, status);
-    icu::UnicodeString bare;
-    for (int32_t i = 0; i < decomposed.length();) {
-        const UChar32 c = decomposed.char32At(i);
-        i += U16_LENGTH(c);
-        if (u_charType(c) != U_NON_SPACING_MARK) bare.append(c);
-    }
-    const icu::UnicodeString composed = nfc->normalize(bare, status);
-    if (U_FAILURE(status)) return std::string(w);
     std::string out;
-    composed.toUTF8String(out);
-    return out;
+    out.reserve(w.size());
+    // The simple lower-case mapping is the full one except for these two (the dotted capital I,
+    // and the capital sigma, which depends on its place in the word).
+    bool needsFullMapping = false;
+    auto append = [&](UChar32 c) {
+        if (u_charType(c) == U_NON_SPACING_MARK) return;
+        if (c == 0x0130 || c == 0x03A3) {
+            needsFullMapping = true;
+            appendUTF8(out, c);
+        } else {
+            appendUTF8(out, u_tolower(c));
+        }
+    };
+    const auto* s = reinterpret_cast<const uint8_t*>(w.data());
+    const auto n = static_cast<int32_t>(w.size());
+    icu::UnicodeString decomposition;
+    for (int32_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            const char c = static_cast<char>(s[i++]);
+            out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
+        const bool width = type == U_DT_WIDE || type == U_DT_NARROW;
+        if ((width && nfkd->getDecomposition(c, decomposition)) ||
+            (!width && type == U_DT_CANONICAL && nfd->getDecomposition(c, decomposition))) {
+            for (int32_t k = 0; k < decomposition.length();) {
+                const UChar32 d = decomposition.char32At(k);
+                k += U16_LENGTH(d);
+                append(d);
+            }
+        } else {
+            append(c);
+        }
+    }
+    return needsFullMapping ? text::lowercased(out) : out;
 }
 
 void dropTrailingHyphens(std::string& s) {
@@ -189,6 +211,7 @@ std::vector<std::string> yearWords(std::uint64_t value) {
 }
 
 std::optional<std::vector<std::string>> decimalWords(std::string_view t) {
+    if (t.find('.') == std::string_view::npos) return std::nullopt;
     std::string s;
     s.reserve(t.size());
     for (char c : t)
@@ -233,7 +256,7 @@ std::string normalisedWord(std::string_view w) {
         dropTrailingHyphens(out);
         return out;
     }
-    const std::string lower = text::lowercased(foldDiacriticsAndWidth(w));
+    const std::string lower = foldAndLowercase(w);
     for (auto c : characterViews(lower)) {
         if (c == ",") continue;
         const char32_t first = text::firstScalar(c);
@@ -254,11 +277,16 @@ std::vector<std::string> matchTokens(std::string_view w) {
     if (isASCIIDigit(n[0])) {
         if (auto v = decimalInteger(n)) return n.size() == 4 ? yearWords(*v) : numberWords(*v);
     }
-    const auto& table = contractions();
-    if (auto it = table.find(n); it != table.end()) return it->second;
-    if (n.find('-') == std::string::npos) return {std::move(n)};
-
+    if (n.size() >= 2 && n.size() <= 8) {  // the lengths of the contractions
+        const auto& table = contractions();
+        if (auto it = table.find(n); it != table.end()) return it->second;
+    }
     std::vector<std::string> out;
+    if (n.find('-') == std::string::npos) {
+        out.push_back(std::move(n));
+        return out;
+    }
+
     std::size_t start = 0;
     for (std::size_t i = 0; i <= n.size(); ++i) {
         if (i == n.size() || n[i] == '-') {

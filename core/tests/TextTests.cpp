@@ -57,9 +57,10 @@ TEST(Text, CharactersAreExtendedGraphemeClusters) {
 TEST(Text, BoundariesMatchFullSegmentationOnMixedText) {
     const std::vector<std::string> pieces = {
         "a", "b", " ", "\r", "\n", "\t", "\u0301", "\u200D", "\U0001F468", "\U0001F3FD",
-        "\U0001F1E9", "\u0600", "\u1100", "\u1161", "\u00e9", "\u2019", "#", "\uFE0F", "\u20E3", "\xff"};
+        "\U0001F1E9", "\u0600", "\u1100", "\u1161", "\u00e9", "\u2019", "#", "\uFE0F", "\u20E3", "\xff", "\xc3", "\xe2\x80", "\u0915", "\u094D",
+        "\u0903", "\U0001F1FA", "\u0001", "\u00AD", "\u11A8", "\uAC00", "\u2764", "\x7f"};
     std::mt19937 rng(42);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         std::string s;
         const int n = static_cast<int>(rng() % 24);
         for (int i = 0; i < n; ++i) s += pieces[rng() % pieces.size()];

@@ -25,20 +25,57 @@ struct UTF16Range {
     bool operator==(const UTF16Range&) const = default;
 };
 
+// The characters of a script's text, each a view into the text. Valid while its Script lives.
+class ScriptCharacters {
+public:
+    ScriptCharacters(const std::string& text, const std::vector<std::size_t>& offsets)
+        : text_(&text), offsets_(&offsets) {}
+
+    std::size_t size() const { return offsets_->size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(*text_).substr((*offsets_)[i], (*offsets_)[i + 1] - (*offsets_)[i]);
+    }
+
+    class iterator {
+    public:
+        iterator(const ScriptCharacters* owner, std::size_t i) : owner_(owner), i_(i) {}
+        std::string_view operator*() const { return (*owner_)[i_]; }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const ScriptCharacters* owner_;
+        std::size_t i_;
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+    // The characters as strings of their own.
+    std::vector<std::string> strings() const;
+
+private:
+    const std::string* text_;
+    const std::vector<std::size_t>* offsets_;
+};
+
 class Script {
 public:
     // Parses any text, the empty one included; never fails.
     explicit Script(std::string text = {});
 
     const std::string& text() const { return text_; }
-    const std::vector<std::string>& characters() const { return characters_; }
+    ScriptCharacters characters() const { return {text_, byteOffsets_}; }
     const std::vector<ScriptToken>& tokens() const { return tokens_; }
     const std::vector<ScriptWord>& words() const { return words_; }
     const std::vector<ScriptHeading>& headings() const { return headings_; }
 
     // True when there are no tokens (a text of headings or punctuation only is empty).
     bool isEmpty() const { return tokens_.empty(); }
-    int characterCount() const { return static_cast<int>(characters_.size()); }
+    int characterCount() const { return static_cast<int>(byteOffsets_.size()) - 1; }
 
     // The token at an index, or nothing outside 0..<tokens.count.
     std::optional<ScriptToken> tokenAt(int index) const;
@@ -58,12 +95,12 @@ public:
 
 private:
     std::string text_;
-    std::vector<std::string> characters_;
     std::vector<ScriptToken> tokens_;
     std::vector<ScriptWord> words_;
     std::vector<ScriptHeading> headings_;
     std::vector<std::size_t> byteOffsets_;  // characters.count + 1 entries into text_
     std::vector<int> utf16Offsets_;         // characters.count + 1 entries
+    std::vector<int> tokenStartsUTF16_;     // where each token's source word starts
 };
 
 }  // namespace quillaro
