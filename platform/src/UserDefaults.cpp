@@ -45,16 +45,23 @@ private:
     int fd_;
 };
 
-// The whole file, or nothing when it does not exist or cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path) {
+// The whole file, or nothing with the reason in `error` (ENOENT when it does not exist).
+std::optional<std::string> readFile(const std::filesystem::path& path, int& error) {
+    error = 0;
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::nullopt;
+    if (fd.get() < 0) {
+        error = errno;
+        return std::nullopt;
+    }
     std::string text;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) {
+            error = errno;
+            return std::nullopt;
+        }
         if (n == 0) break;
         text.append(buffer, std::size_t(n));
     }
@@ -104,7 +111,8 @@ UserDefaults& UserDefaults::standard() {
 }
 
 Json UserDefaults::read() const {
-    auto text = readFile(path_);
+    int error = 0;
+    auto text = readFile(path_, error);
     std::lock_guard lock(mutex_);
     if (text != cachedText_) {
         auto document = text ? parseDocument(*text) : std::optional<Json>(Json::object());
@@ -177,7 +185,10 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
     }
 
     Json document = Json::object();
-    const auto current = readFile(path_);
+    int error = 0;
+    const auto current = readFile(path_, error);
+    // A document that exists but cannot be read is not replaced by one that lacks its keys.
+    if (!current && error != ENOENT) fail(path_.string(), error);
     if (current) {
         if (auto parsed = parseDocument(*current)) {
             document = std::move(*parsed);

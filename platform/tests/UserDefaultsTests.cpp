@@ -174,5 +174,16 @@ TEST(UserDefaults, FailedWritesThrowAndLeaveTheDocumentAlone) {
     EXPECT_EQ(unwritable.dictionary(), Json::object());
 }
 
+TEST(UserDefaults, AnUnreadableDocumentIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+    test::ScratchFolder scratch;
+    UserDefaults defaults(scratch.path(), "com.example.Test");
+    defaults.set("mcpEnabled", true);
+    fs::permissions(defaults.path(), fs::perms::none);
+    EXPECT_THROW(defaults.set("paneWidth", 1), UserDefaultsError);
+    fs::permissions(defaults.path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(json::parse(fileText(defaults.path())), (Json{{"mcpEnabled", true}}));
+}
+
 }  // namespace
 }  // namespace quillaro
