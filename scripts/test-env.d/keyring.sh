@@ -8,7 +8,7 @@ if gdbus wait --session --timeout 10 org.freedesktop.secrets 2>/dev/null; then
   # user's or session's keyring.
   keyring_pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets 2>/dev/null |
-    sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
+    sed -n 's/^(uint32 \([0-9]*\),)$/\1/p') || keyring_pid=
   [[ -n "$keyring_pid" ]] && CLEANUP+=("kill $keyring_pid 2>/dev/null")
 else
   echo "test-env: gnome-keyring-daemon did not come up on the session bus; keyring tests will fail" >&2
