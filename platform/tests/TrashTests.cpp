@@ -1,5 +1,8 @@
 #include "quillaro/platform/Trash.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "FilesScratch.h"
@@ -16,11 +19,20 @@ using testing::ScratchFolder;
 // What `gio trash --list` reports: "trash:///<name>\t<original path>" lines.
 std::string gioTrashList() { return testing::run("gio trash --list").output; }
 
-bool gioLists(const fs::path& trashed, const fs::path& original) {
+// gvfsd-trash learns of changes through file monitors, a moment after they happen: ask until
+// it agrees or a few seconds have passed.
+bool gioListing(const fs::path& trashed, const fs::path& original) {
     std::string uri = "trash:///";
     for (char c : trashed.filename().string()) uri += c == ' ' ? std::string("%20") : std::string(1, c);
-    const std::string line = uri + "\t" + original.string() + "\n";
-    return gioTrashList().find(line) != std::string::npos;
+    return gioTrashList().find(uri + "\t" + original.string() + "\n") != std::string::npos;
+}
+
+bool gioLists(const fs::path& trashed, const fs::path& original, bool listed = true) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (gioListing(trashed, original) == listed) return listed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return !listed;
 }
 
 template <typename F>
@@ -54,7 +66,7 @@ TEST(Trash, TrashedItemsAreWhereGioLooksAndComeBack) {
     EXPECT_EQ(xattr::get(original, "com.brennovar.cueline.id"), "ID");
     EXPECT_FALSE(files::exists(trashed));
     EXPECT_FALSE(files::exists(trash.infoFolder() / (trashed.filename().string() + ".trashinfo")));
-    EXPECT_FALSE(gioLists(trashed, original));
+    EXPECT_FALSE(gioLists(trashed, original, false));
 }
 
 TEST(Trash, SameNamesGetTheirOwnPlacesAndInfo) {
