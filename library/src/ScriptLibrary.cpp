@@ -66,7 +66,8 @@ fs::path ScriptLibrary::url(const std::optional<std::string>& id) const {
         path /= component;
         if (end == id->size()) return path;
         // A folder on the way must be a real folder: a link could lead anywhere.
-        if (fs::is_symlink(fs::symlink_status(path))) throw LibraryIdentifierError(*id);
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(path, error))) throw LibraryIdentifierError(*id);
         start = end + 1;
     }
 }

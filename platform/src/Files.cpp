@@ -247,7 +247,8 @@ void createDirectories(const fs::path& path) {
     std::error_code error;
     fs::create_directories(path, error);
     if (error) fail(Op::createFolder, path, error.value());
-    if (isDirectory(path) != true && !fs::is_directory(path)) fail(Op::createFolder, path, EEXIST);
+    struct stat st;  // a link to a folder is a folder here
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) fail(Op::createFolder, path, EEXIST);
 }
 
 std::optional<std::string> read(const fs::path& path) {

@@ -19,7 +19,10 @@ namespace {
 using Op = FileError::Operation;
 
 fs::path normalised(const fs::path& path) {
-    fs::path p = fs::absolute(path).lexically_normal();
+    std::error_code error;
+    fs::path p = fs::absolute(path, error);
+    if (error) p = path;
+    p = p.lexically_normal();
     if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
     return p;
 }
