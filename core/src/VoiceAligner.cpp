@@ -1,0 +1,173 @@
+#include "quillaro/core/VoiceAligner.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "quillaro/core/Text.h"
+#include "quillaro/core/WordNormaliser.h"
+
+namespace quillaro {
+namespace {
+
+constexpr std::uint64_t longCharacterBit = 1ull << 63;
+constexpr std::uint64_t unknownLongCharacter = ~0ull;  // a heard character no script token has
+
+std::uint64_t packed(std::string_view character) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < character.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(character[i])) << (8 * i);
+    return key;
+}
+
+// Levenshtein distance of two key sequences when it is at most `limit`, otherwise limit + 1.
+// Only cells within `limit` of the diagonal can stay at or below it, so only they are computed.
+int boundedEditDistance(const std::uint64_t* a, int la, const std::uint64_t* b, int lb, int limit) {
+    const int over = limit + 1;
+    if (std::abs(la - lb) > limit) return over;
+    thread_local std::vector<int> rows;
+    rows.assign(2 * static_cast<std::size_t>(lb + 1), over);
+    int* previous = rows.data();
+    int* current = rows.data() + lb + 1;
+    for (int j = 0; j <= std::min(lb, limit); ++j) previous[j] = j;
+    for (int i = 1; i <= la; ++i) {
+        const int lo = std::max(1, i - limit);
+        const int hi = std::min(lb, i + limit);
+        current[lo - 1] = lo == 1 && i <= limit ? i : over;
+        int rowMinimum = current[lo - 1];
+        for (int j = lo; j <= hi; ++j) {
+            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            const int cell = std::min({previous[j] + 1, current[j - 1] + 1, substitution, over});
+            current[j] = cell;
+            rowMinimum = std::min(rowMinimum, cell);
+        }
+        if (hi < lb) current[hi + 1] = over;
+        if (rowMinimum > limit) return over;
+        std::swap(previous, current);
+    }
+    return std::min(previous[lb], over);
+}
+
+}  // namespace
+
+VoiceAligner::VoiceAligner(Script script, AlignerConfig config)
+    : script_(std::move(script)), config_(config) {
+    double w = 1;
+    for (int k = 0; k < std::max(config_.tailLength, 0); ++k) {
+        weights_.push_back(w);
+        w *= config_.recencyDecay;
+    }
+    const auto& tokens = script_.tokens();
+    tokenKeyStart_.reserve(tokens.size() + 1);
+    tokenKeys_.reserve(tokens.size() * 6);
+    for (const auto& t : tokens) {
+        tokenKeyStart_.push_back(tokenKeys_.size());
+        const auto b = text::characterBoundaries(t.text);
+        for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+            const std::string_view c = std::string_view(t.text).substr(b[i], b[i + 1] - b[i]);
+            if (c.size() <= 7) {
+                tokenKeys_.push_back(packed(c));
+            } else {
+                auto [it, added] = longCharacters_.try_emplace(std::string(c), longCharacterBit | longCharacters_.size());
+                tokenKeys_.push_back(it->second);
+            }
+        }
+    }
+    tokenKeyStart_.push_back(tokenKeys_.size());
+}
+
+void VoiceAligner::seek(int index) {
+    cursor_ = std::min(std::max(index, -1), static_cast<int>(script_.tokens().size()) - 1);
+}
+
+VoiceAligner::Keys VoiceAligner::keysOf(std::string_view token) const {
+    Keys keys;
+    const auto b = text::characterBoundaries(token);
+    keys.reserve(b.size() - 1);
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        const std::string_view c = token.substr(b[i], b[i + 1] - b[i]);
+        if (c.size() <= 7) {
+            keys.push_back(packed(c));
+        } else {
+            const auto it = longCharacters_.find(std::string(c));
+            keys.push_back(it == longCharacters_.end() ? unknownLongCharacter : it->second);
+        }
+    }
+    return keys;
+}
+
+VoiceAligner::Tail VoiceAligner::recentTail(const std::vector<std::string>& heard) const {
+    const auto limit = static_cast<std::size_t>(std::max(config_.tailLength, 0));
+    Tail tail;
+    // Only the newest tokens count, so the words are normalised from the newest backwards
+    // until enough tokens are in hand.
+    std::vector<std::vector<std::string>> perWord;
+    std::size_t count = 0;
+    for (auto word = heard.rbegin(); word != heard.rend() && count < limit; ++word) {
+        perWord.push_back(matchTokens(*word));
+        count += perWord.back().size();
+    }
+    for (auto word = perWord.rbegin(); word != perWord.rend(); ++word)
+        for (auto& t : *word) tail.tokens.push_back(std::move(t));
+    if (tail.tokens.size() > limit)
+        tail.tokens.erase(tail.tokens.begin(), tail.tokens.end() - static_cast<std::ptrdiff_t>(limit));
+    tail.keys.reserve(tail.tokens.size());
+    for (const auto& t : tail.tokens) tail.keys.push_back(keysOf(t));
+    return tail;
+}
+
+double VoiceAligner::similarity(const Tail& tail, std::size_t tailIndex, int token) const {
+    const std::string& a = tail.tokens[tailIndex];
+    const std::string& b = script_.tokens()[static_cast<std::size_t>(token)].text;
+    if (a == b) return 1;  // tokens are in canonical composition: canonical equality is equality
+    if (a.empty() || b.empty()) return 0;
+
+    const auto& ka = tail.keys[tailIndex];
+    const std::uint64_t* kb = tokenKeys_.data() + tokenKeyStart_[static_cast<std::size_t>(token)];
+    const int la = static_cast<int>(ka.size());
+    const int lb = static_cast<int>(tokenKeyStart_[static_cast<std::size_t>(token) + 1] -
+                                    tokenKeyStart_[static_cast<std::size_t>(token)]);
+    const double longest = std::max(la, lb);
+    // The largest distance whose similarity still reaches the floor, by the same arithmetic as
+    // the similarity itself; a larger distance counts 0 whatever it is.
+    int limit = -1;
+    while (limit < std::max(la, lb) && 1.0 - (limit + 1) / longest >= config_.fuzzyFloor) ++limit;
+    if (limit < 1) return 0;
+    const int d = boundedEditDistance(ka.data(), la, kb, lb, limit);
+    if (d > limit) return 0;
+    return std::max(0.0, 1.0 - d / longest);
+}
+
+double VoiceAligner::score(const Tail& tail, int candidate) const {
+    const int pairs = std::min(static_cast<int>(tail.tokens.size()), candidate + 1);
+    double weighted = 0, total = 0;
+    for (int k = 0; k < pairs; ++k) {
+        const double w = weights_[static_cast<std::size_t>(k)];
+        weighted += w * similarity(tail, tail.tokens.size() - 1 - static_cast<std::size_t>(k), candidate - k);
+        total += w;
+    }
+    return total > 0 ? weighted / total : 0;
+}
+
+std::optional<Alignment> VoiceAligner::observe(const std::vector<std::string>& heard) {
+    const Tail tail = recentTail(heard);
+    if (tail.tokens.empty()) return std::nullopt;
+    const int tokenCount = static_cast<int>(script_.tokens().size());
+    if (tokenCount == 0) return std::nullopt;
+
+    const int lower = std::max(cursor_ - config_.lookBehind, 0);
+    const int upper = std::min(cursor_ + config_.lookAhead, tokenCount - 1);
+    if (upper < lower) return std::nullopt;
+
+    std::optional<Alignment> best;
+    for (int c = lower; c <= upper; ++c) {
+        const int d = c - cursor_;
+        const double penalty = d < 0 ? config_.backwardPenalty * -d : config_.forwardPenalty * std::max(d - 1, 0);
+        const double total = score(tail, c) - penalty;
+        if (!best || total > best->confidence) best = Alignment{c, total};
+    }
+    if (best->confidence < config_.acceptScore) return std::nullopt;
+    cursor_ = best->tokenIndex;
+    return best;
+}
+
+}  // namespace quillaro
