@@ -2,6 +2,9 @@
 #include "quillaro/core/ChapterMarker.h"
 #include "quillaro/core/ChapterTimestamps.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace quillaro;
