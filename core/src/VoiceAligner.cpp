@@ -1,6 +1,7 @@
 #include "quillaro/core/VoiceAligner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "quillaro/core/Text.h"
@@ -11,6 +12,14 @@ namespace {
 
 constexpr std::uint64_t longCharacterBit = 1ull << 63;
 constexpr std::uint64_t unknownLongCharacter = ~0ull;  // a heard character no script token has
+
+// One bit per character present (hashed); the bits in which two tokens differ bound their edit
+// distance from below, since one edit changes at most two of them.
+std::uint64_t characterMask(const std::uint64_t* keys, std::size_t count) {
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < count; ++i) mask |= 1ull << ((keys[i] * 0x9E3779B97F4A7C15ull) >> 58);
+    return mask;
+}
 
 std::uint64_t packed(std::string_view character) {
     std::uint64_t key = 0;
@@ -24,11 +33,17 @@ std::uint64_t packed(std::string_view character) {
 int boundedEditDistance(const std::uint64_t* a, int la, const std::uint64_t* b, int lb, int limit) {
     const int over = limit + 1;
     if (std::abs(la - lb) > limit) return over;
-    thread_local std::vector<int> rows;
-    rows.assign(2 * static_cast<std::size_t>(lb + 1), over);
-    int* previous = rows.data();
-    int* current = rows.data() + lb + 1;
-    for (int j = 0; j <= std::min(lb, limit); ++j) previous[j] = j;
+    constexpr int onStack = 64;
+    int stackRows[2 * onStack];
+    std::vector<int> heapRows;
+    int* rows = stackRows;
+    if (lb + 1 > onStack) {
+        heapRows.resize(2 * static_cast<std::size_t>(lb + 1));
+        rows = heapRows.data();
+    }
+    int* previous = rows;
+    int* current = rows + lb + 1;
+    for (int j = 0; j <= lb; ++j) previous[j] = j <= limit ? j : over;
     for (int i = 1; i <= la; ++i) {
         const int lo = std::max(1, i - limit);
         const int hi = std::min(lb, i + limit);
@@ -56,6 +71,7 @@ VoiceAligner::VoiceAligner(Script script, AlignerConfig config)
         weights_.push_back(w);
         w *= config_.recencyDecay;
     }
+    for (int longest = 0; longest <= 64; ++longest) limits_.push_back(distanceLimit(longest));
     const auto& tokens = script_.tokens();
     tokenKeyStart_.reserve(tokens.size() + 1);
     tokenKeys_.reserve(tokens.size() * 6);
@@ -73,6 +89,9 @@ VoiceAligner::VoiceAligner(Script script, AlignerConfig config)
         }
     }
     tokenKeyStart_.push_back(tokenKeys_.size());
+    tokenMasks_.reserve(tokens.size());
+    for (std::size_t t = 0; t < tokens.size(); ++t)
+        tokenMasks_.push_back(characterMask(tokenKeys_.data() + tokenKeyStart_[t], tokenKeyStart_[t + 1] - tokenKeyStart_[t]));
 }
 
 void VoiceAligner::seek(int index) {
@@ -111,7 +130,10 @@ VoiceAligner::Tail VoiceAligner::recentTail(const std::vector<std::string>& hear
     if (tail.tokens.size() > limit)
         tail.tokens.erase(tail.tokens.begin(), tail.tokens.end() - static_cast<std::ptrdiff_t>(limit));
     tail.keys.reserve(tail.tokens.size());
-    for (const auto& t : tail.tokens) tail.keys.push_back(keysOf(t));
+    for (const auto& t : tail.tokens) {
+        tail.keys.push_back(keysOf(t));
+        tail.masks.push_back(characterMask(tail.keys.back().data(), tail.keys.back().size()));
+    }
     return tail;
 }
 
@@ -126,15 +148,23 @@ double VoiceAligner::similarity(const Tail& tail, std::size_t tailIndex, int tok
     const int la = static_cast<int>(ka.size());
     const int lb = static_cast<int>(tokenKeyStart_[static_cast<std::size_t>(token) + 1] -
                                     tokenKeyStart_[static_cast<std::size_t>(token)]);
-    const double longest = std::max(la, lb);
+    const int longest = std::max(la, lb);
+    const int limit = longest < static_cast<int>(limits_.size()) ? limits_[static_cast<std::size_t>(longest)]
+                                                                  : distanceLimit(longest);
+    if (limit < 1 || std::abs(la - lb) > limit) return 0;
+    const int differing = std::popcount(tail.masks[tailIndex] ^ tokenMasks_[static_cast<std::size_t>(token)]);
+    if ((differing + 1) / 2 > limit) return 0;
+    const int d = boundedEditDistance(ka.data(), la, kb, lb, limit);
+    if (d > limit) return 0;
+    return std::max(0.0, 1.0 - d / static_cast<double>(longest));
+}
+
+int VoiceAligner::distanceLimit(int longest) const {
     // The largest distance whose similarity still reaches the floor, by the same arithmetic as
     // the similarity itself; a larger distance counts 0 whatever it is.
     int limit = -1;
-    while (limit < std::max(la, lb) && 1.0 - (limit + 1) / longest >= config_.fuzzyFloor) ++limit;
-    if (limit < 1) return 0;
-    const int d = boundedEditDistance(ka.data(), la, kb, lb, limit);
-    if (d > limit) return 0;
-    return std::max(0.0, 1.0 - d / longest);
+    while (limit < longest && 1.0 - (limit + 1) / static_cast<double>(longest) >= config_.fuzzyFloor) ++limit;
+    return limit;
 }
 
 double VoiceAligner::score(const Tail& tail, int candidate) const {

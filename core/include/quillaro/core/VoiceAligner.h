@@ -38,20 +38,24 @@ private:
     struct Tail {
         std::vector<std::string> tokens;
         std::vector<Keys> keys;
+        std::vector<std::uint64_t> masks;
     };
 
     Tail recentTail(const std::vector<std::string>& heard) const;
     double score(const Tail& tail, int candidate) const;
     double similarity(const Tail& tail, std::size_t tailIndex, int token) const;
     Keys keysOf(std::string_view token) const;
+    int distanceLimit(int longest) const;
 
     Script script_;
     AlignerConfig config_;
     int cursor_ = -1;
 
     std::vector<double> weights_;             // recencyDecay^k for each pair k
+    std::vector<int> limits_;                 // distanceLimit of the shorter lengths
     std::vector<std::uint64_t> tokenKeys_;    // every script token's keys, one after another
     std::vector<std::size_t> tokenKeyStart_;  // where each token's keys start; one extra entry
+    std::vector<std::uint64_t> tokenMasks_;   // the characters each token holds, hashed to 64 bits
     std::unordered_map<std::string, std::uint64_t> longCharacters_;
 };
 
