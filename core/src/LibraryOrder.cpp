@@ -18,13 +18,6 @@ std::weak_ordering LibraryOrder::compareNames(std::string_view a, std::string_vi
     return c < 0 ? std::weak_ordering::less : c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
-bool LibraryOrder::precedes(const ScriptItem& a, const ScriptItem& b) {
-    if (a.isFolder() != b.isFolder()) return a.isFolder();
-    const auto names = compareNames(a.name, b.name);
-    if (names != 0) return names < 0;
-    return a.id < b.id;
-}
-
 std::vector<ScriptItem> LibraryOrder::sorted(std::vector<ScriptItem> items) {
     // Compute each key once: a level may hold hundreds of items and folding is not free.
     std::vector<std::pair<std::string, std::size_t>> keys;

@@ -29,7 +29,6 @@ TEST(LibraryOrder, SortingLeavesChildrenAlone) {
     const auto sorted = LibraryOrder::sorted({{"x.txt", "x", Kind::script}, folder});
     ASSERT_EQ(sorted.size(), 2u);
     EXPECT_EQ(sorted[0], folder);
-    EXPECT_TRUE(LibraryOrder::precedes(sorted[0], sorted[1]));
 }
 
 TEST(LibraryOrder, NamesCompareWithoutCaseAndUpToCanonicalEquivalence) {

@@ -2,8 +2,6 @@
 
 #include <sys/xattr.h>
 
-#include "UserAttributes.h"
-
 namespace quillaro::xattr {
 namespace {
 
@@ -27,14 +25,6 @@ bool set(const std::filesystem::path& path, std::string_view name, std::string_v
 
 void remove(const std::filesystem::path& path, std::string_view name) {
     ::removexattr(path.c_str(), fullName(name).c_str());
-}
-
-std::vector<std::string> names(const std::filesystem::path& path) {
-    std::vector<std::string> result;
-    for (auto& attribute : detail::userAttributeNames(detail::listAttributes(path))) {
-        result.push_back(attribute.substr(userNamespace.size()));
-    }
-    return result;
 }
 
 }  // namespace quillaro::xattr

@@ -1,6 +1,9 @@
 #include "UserAttributes.h"
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/xattr.h>
 
@@ -30,26 +33,18 @@ std::optional<std::string> readGrowing(Size size, Read read) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> listAttributes(const std::filesystem::path& path) {
-    return readGrowing([&] { return ::listxattr(path.c_str(), nullptr, 0); },
-                       [&](char* b, std::size_t n) { return ::listxattr(path.c_str(), b, n); });
-}
-
-std::optional<std::string> listAttributes(int fd) {
-    return readGrowing([&] { return ::flistxattr(fd, nullptr, 0); },
-                       [&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); });
-}
-
-std::vector<std::string> userAttributeNames(const std::optional<std::string>& rawList) {
+// The full names of the "user." attributes of an open file; nothing when they can't be listed
+// (a file system without attributes has none).
+std::optional<std::vector<std::string>> userAttributeNames(int fd) {
+    const auto list = readGrowing([&] { return ::flistxattr(fd, nullptr, 0); },
+                                  [&](char* b, std::size_t n) { return ::flistxattr(fd, b, n); });
+    if (!list) return std::nullopt;
     std::vector<std::string> result;
-    if (!rawList) return result;
     std::size_t start = 0;
-    while (start < rawList->size()) {
-        std::size_t end = rawList->find('\0', start);
-        if (end == std::string::npos) end = rawList->size();
-        std::string name = rawList->substr(start, end - start);
+    while (start < list->size()) {
+        std::size_t end = list->find('\0', start);
+        if (end == std::string::npos) end = list->size();
+        std::string name = list->substr(start, end - start);
         if (name.size() > userNamespace.size() && name.compare(0, userNamespace.size(), userNamespace) == 0) {
             result.push_back(std::move(name));
         }
@@ -58,10 +53,12 @@ std::vector<std::string> userAttributeNames(const std::optional<std::string>& ra
     return result;
 }
 
+}  // namespace
+
 bool copyUserAttributes(int from, int to) {
-    const auto list = listAttributes(from);
-    if (!list) return false;
-    for (const auto& name : userAttributeNames(list)) {
+    const auto names = userAttributeNames(from);
+    if (!names) return false;
+    for (const auto& name : *names) {
         const auto value = readGrowing([&] { return ::fgetxattr(from, name.c_str(), nullptr, 0); },
                                        [&](char* b, std::size_t n) { return ::fgetxattr(from, name.c_str(), b, n); });
         if (!value) {

@@ -1,7 +1,5 @@
 #include "quillaro/platform/ExtendedAttributes.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "FilesScratch.h"
@@ -18,11 +16,6 @@ TEST(ExtendedAttributes, WritesInTheUserNamespaceAsGetfattrSeesIt) {
     EXPECT_TRUE(xattr::set(file, "com.brennovar.cueline.id", "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
     EXPECT_EQ(testing::getfattr(file, "user.com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
     EXPECT_EQ(xattr::get(file, "com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
-
-    ASSERT_TRUE(testing::setfattr(file, "user.other", "x"));
-    auto names = xattr::names(file);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"com.brennovar.cueline.id", "other"}));
 
     xattr::remove(file, "com.brennovar.cueline.id");
     EXPECT_FALSE(testing::getfattr(file, "user.com.brennovar.cueline.id"));
@@ -41,7 +34,6 @@ TEST(ExtendedAttributes, AbsentEmptyAndMissingReadAsNothing) {
     const auto missing = dir / "missing.txt";
     EXPECT_FALSE(xattr::set(missing, "k", "v"));
     EXPECT_FALSE(xattr::get(missing, "k"));
-    EXPECT_TRUE(xattr::names(missing).empty());
     xattr::remove(missing, "k");
     xattr::remove(file, "never");
 }

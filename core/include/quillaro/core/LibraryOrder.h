@@ -15,8 +15,6 @@ struct LibraryOrder {
 
     // The level in library order; children are not touched.
     static std::vector<ScriptItem> sorted(std::vector<ScriptItem> items);
-    // Whether a comes before b.
-    static bool precedes(const ScriptItem& a, const ScriptItem& b);
     // Case-insensitive, locale-independent comparison of names; canonically equivalent texts
     // compare equal.
     static std::weak_ordering compareNames(std::string_view a, std::string_view b);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Extended attributes of a path in the "user." namespace. Names are given without the prefix:
 // "com.brennovar.cueline.id" is stored as "user.com.brennovar.cueline.id". Symbolic links are
@@ -23,8 +22,5 @@ bool set(const std::filesystem::path& path, std::string_view name, std::string_v
 
 // Removes the attribute; an absent attribute or a missing file is silent.
 void remove(const std::filesystem::path& path, std::string_view name);
-
-// The names (without the prefix) of the path's "user." attributes; nothing readable gives none.
-std::vector<std::string> names(const std::filesystem::path& path);
 
 }  // namespace quillaro::xattr
