@@ -111,7 +111,7 @@ inline std::string readFile(const fs::path& path) {
 // changes through file monitors, a moment after they happen: ask until it agrees with
 // `listed` or a few seconds have passed.
 inline bool gioTrashLists(const fs::path& original, bool listed = true) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
         const bool found = run("gio trash --list").output.find("\t" + original.string() + "\n") != std::string::npos;
         if (found == listed) return listed;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

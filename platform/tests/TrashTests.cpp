@@ -28,7 +28,7 @@ bool gioListing(const fs::path& trashed, const fs::path& original) {
 }
 
 bool gioLists(const fs::path& trashed, const fs::path& original, bool listed = true) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
         if (gioListing(trashed, original) == listed) return listed;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
