@@ -1,5 +1,7 @@
 #include "quillaro/core/ChapterFocus.h"
 
+#include "ReadingTexts.h"
+
 #include "quillaro/core/Script.h"
 #include "quillaro/core/ScriptChapter.h"
 #include "quillaro/core/Text.h"
@@ -16,7 +18,7 @@ std::optional<ChapterExcerpt> ChapterExcerpt::make(std::string_view wholeText, i
     excerpt.text = text::trimmingWhitespace(script.substring(c.sourceRange));
     excerpt.text += "\n\n";
     excerpt.text += ScriptHeadings::marker;
-    excerpt.text += "End of ";
+    excerpt.text += readingTexts::endOfChapter;
     excerpt.text += c.title;
 
     int first = c.sourceRange.lowerBound;

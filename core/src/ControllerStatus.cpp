@@ -1,5 +1,7 @@
 #include "quillaro/core/ControllerStatus.h"
 
+#include "ReadingTexts.h"
+
 #include <cstdio>
 
 namespace quillaro {
@@ -28,11 +30,11 @@ ControllerStatus::ControllerStatus(const TakeStep& take, bool reading, std::opti
 
 std::string ControllerStatus::label() const {
     return std::visit(Overloaded{
-                          [](const CountingDown& c) { return "Recording in " + std::to_string(c.seconds); },
-                          [](const Recording& r) { return "Recording \u00B7 " + clock(r.seconds); },
-                          [](const Ready&) { return std::string("Ready"); },
-                          [](const Preparing&) { return std::string("Getting speech ready"); },
-                          [](const Practising&) { return std::string("Practising"); },
+                          [](const CountingDown& c) { return std::string(readingTexts::recordingIn) + std::to_string(c.seconds); },
+                          [](const Recording& r) { return std::string(readingTexts::recordingFor) + clock(r.seconds); },
+                          [](const Ready&) { return std::string(readingTexts::ready); },
+                          [](const Preparing&) { return std::string(readingTexts::preparing); },
+                          [](const Practising&) { return std::string(readingTexts::practising); },
                       },
                       value);
 }

@@ -12,7 +12,7 @@ std::optional<int> lineStart(int steps, int cursor, const std::vector<PromptLine
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].tokenRange.isEmpty()) content.push_back(static_cast<int>(i));
     if (content.empty() || steps == 0) return std::nullopt;
-    const int c = LineBreaker::lineContaining(std::max(cursor, 0), lines).value_or(content.front());
+    const int c = LineBreaker::line(std::max(cursor, 0), lines).value_or(content.front());
     const auto after = std::upper_bound(content.begin(), content.end(), c);
     const int p = after == content.begin() ? 0 : static_cast<int>(after - content.begin()) - 1;
     const int target = std::clamp(p + steps, 0, static_cast<int>(content.size()) - 1);

@@ -69,7 +69,7 @@ std::vector<PromptLine> LineBreaker::lines(const Script& script) const {
     return out;
 }
 
-std::optional<int> LineBreaker::lineContaining(int token, const std::vector<PromptLine>& lines) {
+std::optional<int> LineBreaker::line(int token, const std::vector<PromptLine>& lines) {
     if (token < 0 || lines.empty()) return std::nullopt;
     int low = 0, high = static_cast<int>(lines.size()) - 1;
     while (low <= high) {

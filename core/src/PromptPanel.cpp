@@ -22,7 +22,7 @@ int current(const std::vector<PromptLine>& lines, int cursor) {
             if (!lines[i].isBlank()) return static_cast<int>(i);
         return 0;
     }
-    return LineBreaker::lineContaining(cursor, lines).value_or(0);
+    return LineBreaker::line(cursor, lines).value_or(0);
 }
 
 std::vector<int> visible(const std::vector<PromptLine>& lines, int cursor, int count) {

@@ -1,5 +1,7 @@
 #include "quillaro/core/ReadingProgress.h"
 
+#include "ReadingTexts.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -34,7 +36,7 @@ ReadingProgress::ReadingProgress(const Script& script, int cursor, const std::ve
     const auto blocks = PromptParagraphs::blocks(lines);
     if (blocks.empty()) return;
 
-    const int at = LineBreaker::lineContaining(std::max(cursor, 0), lines).value_or(blocks.front().lowerBound);
+    const int at = LineBreaker::line(std::max(cursor, 0), lines).value_or(blocks.front().lowerBound);
     std::size_t b = blocks.size() - 1;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i].upperBound > at) {
@@ -47,8 +49,13 @@ ReadingProgress::ReadingProgress(const Script& script, int cursor, const std::ve
 }
 
 std::string ReadingProgress::label() const {
-    return "Paragraph " + std::to_string(paragraph) + " \u00B7 Line " + std::to_string(paragraphLine) + " of " +
-           std::to_string(paragraphLineCount);
+    std::string out(readingTexts::paragraph);
+    out += std::to_string(paragraph);
+    out += readingTexts::line;
+    out += std::to_string(paragraphLine);
+    out += readingTexts::of;
+    out += std::to_string(paragraphLineCount);
+    return out;
 }
 
 }  // namespace quillaro

@@ -78,8 +78,8 @@ TEST(LineBreaker, LineContainingAToken) {
     const auto lines = layout("aa bb\ncc dd\n\nee", 1000);  // lines: 0..<2, 2..<4, blank, 4..<5
     const std::pair<int, std::optional<int>> cases[] = {
         {-1, std::nullopt}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 3}, {5, std::nullopt}};
-    for (auto [token, line] : cases) EXPECT_EQ(LineBreaker::lineContaining(token, lines), line) << token;
-    EXPECT_EQ(LineBreaker::lineContaining(0, {}), std::nullopt);
+    for (auto [token, line] : cases) EXPECT_EQ(LineBreaker::line(token, lines), line) << token;
+    EXPECT_EQ(LineBreaker::line(0, {}), std::nullopt);
 }
 
 TEST(LineBreaker, FractionalLineIndex) {

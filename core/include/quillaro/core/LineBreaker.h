@@ -28,7 +28,7 @@ public:
     std::vector<PromptLine> lines(const Script& script) const;
 
     // The line whose tokens hold the token (binary search), or nothing.
-    static std::optional<int> lineContaining(int token, const std::vector<PromptLine>& lines);
+    static std::optional<int> line(int token, const std::vector<PromptLine>& lines);
     // A fractional line index for a fractional token position: reading through a line's tokens
     // crosses that line and the blank lines after it.
     static double lineIndex(double position, const std::vector<PromptLine>& lines);
