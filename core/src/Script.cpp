@@ -74,6 +74,11 @@ Script::Script(std::string text) : text_(std::move(text)) {
     }
 
     // 3.–6. Body words with their tokens, merged with the headings in text order.
+    std::size_t runs = 0;
+    for (int i = 0; i < n; ++i)
+        if (!isWhitespace(i) && (i == 0 || isWhitespace(i - 1))) ++runs;
+    words_.reserve(runs);
+    tokens_.reserve(runs + runs / 4);
     std::size_t nextHeading = 0;
     int previousEnd = 0;
     auto emitHeadingsBefore = [&](int position) {

@@ -119,17 +119,18 @@ TEST(WordNormaliser, ContractionsTable) {
 }
 
 TEST(WordNormaliser, SameTokensOnEveryThread) {
-    const std::vector<std::string> words = {"don\u2019t", "2024", "caf\u00e9", "well-known", "3.14", "\uFF21"};
-    std::vector<Tokens> expected;
-    for (const auto& w : words) expected.push_back(matchTokens(w));
+    // Each test runs in a process of its own, so the threads below are the first to reach the
+    // tables, all at once.
+    const std::vector<std::string> words = {"don\u2019t", "2024", "caf\u00e9", "well-known", "3.14", "\uFF21", "were"};
+    std::vector<std::vector<Tokens>> results(8);
     std::vector<std::thread> threads;
-    std::vector<int> failures(8, 0);
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
+    for (auto& result : results)
+        threads.emplace_back([&words, &result] {
             for (int round = 0; round < 200; ++round)
-                for (std::size_t i = 0; i < words.size(); ++i)
-                    if (matchTokens(words[i]) != expected[i]) ++failures[t];
+                for (const auto& w : words) result.push_back(matchTokens(w));
         });
     for (auto& th : threads) th.join();
-    for (int f : failures) EXPECT_EQ(f, 0);
+    for (const auto& result : results) EXPECT_EQ(result, results.front());
+    EXPECT_EQ(results.front()[0], (Tokens{"do", "not"}));
+    EXPECT_EQ(results.front()[6], (Tokens{"we", "are"}));
 }
