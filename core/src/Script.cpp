@@ -11,6 +11,20 @@ namespace {
 
 enum : std::uint8_t { whitespaceClass = 1, lineBreakClass = 2 };
 
+// How many entries of a sorted array are not greater than the value: an upper bound written
+// without branches, since the editor converts offsets on every caret move.
+std::size_t countNotGreater(const std::vector<int>& sorted, int value) {
+    const int* base = sorted.data();
+    std::size_t n = sorted.size();
+    if (n == 0) return 0;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half] <= value ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - sorted.data()) + (*base <= value ? 1 : 0);
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptCharacters::strings() const {
@@ -153,15 +167,14 @@ std::optional<UTF16Range> Script::utf16Range(int tokenIndex) const {
 
 int Script::characterIndex(int utf16Offset) const {
     if (utf16Offset < 0) return 0;
-    const auto after = std::upper_bound(utf16Offsets_.begin(), utf16Offsets_.end(), utf16Offset);
-    return static_cast<int>(after - utf16Offsets_.begin()) - 1;
+    return static_cast<int>(countNotGreater(utf16Offsets_, utf16Offset)) - 1;
 }
 
 std::optional<int> Script::tokenAtUTF16(int offset) const {
     if (tokens_.empty() || offset < 0) return std::nullopt;
     // The first token that starts after the offset; the one before it is the answer.
-    const auto after = std::upper_bound(tokenStartsUTF16_.begin(), tokenStartsUTF16_.end(), offset);
-    std::size_t i = after == tokenStartsUTF16_.begin() ? 0 : static_cast<std::size_t>(after - tokenStartsUTF16_.begin()) - 1;
+    const std::size_t after = countNotGreater(tokenStartsUTF16_, offset);
+    std::size_t i = after == 0 ? 0 : after - 1;
     while (i > 0 && tokenStartsUTF16_[i - 1] == tokenStartsUTF16_[i]) --i;
     return static_cast<int>(i);
 }

@@ -167,6 +167,14 @@ TEST(Script, UTF16ConversionsOverEmojiAndClusters) {
     EXPECT_EQ(s.characterIndex(18), 8);
     EXPECT_EQ(s.characterIndex(99), 8);
 
+    // Every offset against a plain scan of the table.
+    for (int u = -2; u <= 20; ++u) {
+        int expected = 0;
+        for (int i = 0; i <= 8; ++i)
+            if (offsets[i] <= u) expected = i;
+        EXPECT_EQ(s.characterIndex(u), expected) << u;
+    }
+
     ASSERT_EQ(s.words().size(), 4u);
     EXPECT_EQ(tokenTexts(s), (std::vector<std::string>{"e", "x", "y"}));  // the family has none
     EXPECT_EQ(s.utf16Range(0), (UTF16Range{0, 4}));  // the whole first word, both clusters
