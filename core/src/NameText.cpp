@@ -68,6 +68,12 @@ std::string fittingBytes(std::string_view text, std::size_t bytes) {
         if (b > bytes) break;
         end = b;
     }
+    if (end == 0) {
+        // A first character longer than the limit (a letter under hundreds of marks) is cut
+        // between its scalars rather than losing the whole text.
+        end = bytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
     return std::string(text.substr(0, end));
 }
 

@@ -20,7 +20,8 @@ std::string collapsingWhiteSpace(std::string_view text);
 // The first `count` characters (extended grapheme clusters).
 std::string firstCharacters(std::string_view text, std::size_t count);
 
-// The longest prefix of at most `bytes` bytes that ends on a character boundary.
+// The longest prefix of at most `bytes` bytes that ends on a character boundary; when even the
+// first character is longer, the longest that ends on a scalar boundary.
 std::string fittingBytes(std::string_view text, std::size_t bytes);
 
 // Trims spaces and tabs at both ends.
