@@ -1,7 +1,6 @@
 #include "quillaro/core/VoiceAligner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 
 #include "quillaro/core/Text.h"
@@ -12,6 +11,13 @@ namespace {
 
 constexpr std::uint64_t longCharacterBit = 1ull << 63;
 constexpr std::uint64_t unknownLongCharacter = ~0ull;  // a heard character no script token has
+
+int bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
 
 // One bit per character present (hashed); the bits in which two tokens differ bound their edit
 // distance from below, since one edit changes at most two of them.
@@ -89,6 +95,9 @@ VoiceAligner::VoiceAligner(Script script, AlignerConfig config)
         }
     }
     tokenKeyStart_.push_back(tokenKeys_.size());
+    tokenIds_.reserve(tokens.size());
+    for (const auto& t : tokens)
+        tokenIds_.push_back(idOfText_.try_emplace(t.text, static_cast<int>(idOfText_.size())).first->second);
     tokenMasks_.reserve(tokens.size());
     for (std::size_t t = 0; t < tokens.size(); ++t)
         tokenMasks_.push_back(characterMask(tokenKeys_.data() + tokenKeyStart_[t], tokenKeyStart_[t + 1] - tokenKeyStart_[t]));
@@ -131,6 +140,8 @@ VoiceAligner::Tail VoiceAligner::recentTail(const std::vector<std::string>& hear
         tail.tokens.erase(tail.tokens.begin(), tail.tokens.end() - static_cast<std::ptrdiff_t>(limit));
     tail.keys.reserve(tail.tokens.size());
     for (const auto& t : tail.tokens) {
+        const auto id = idOfText_.find(t);
+        tail.ids.push_back(id == idOfText_.end() ? -1 : id->second);
         tail.keys.push_back(keysOf(t));
         tail.masks.push_back(characterMask(tail.keys.back().data(), tail.keys.back().size()));
     }
@@ -138,10 +149,9 @@ VoiceAligner::Tail VoiceAligner::recentTail(const std::vector<std::string>& hear
 }
 
 double VoiceAligner::similarity(const Tail& tail, std::size_t tailIndex, int token) const {
-    const std::string& a = tail.tokens[tailIndex];
-    const std::string& b = script_.tokens()[static_cast<std::size_t>(token)].text;
-    if (a == b) return 1;  // tokens are in canonical composition: canonical equality is equality
-    if (a.empty() || b.empty()) return 0;
+    // Tokens are in canonical composition, so canonical equality is equality of their texts,
+    // which share an id.
+    if (tail.ids[tailIndex] == tokenIds_[static_cast<std::size_t>(token)]) return 1;
 
     const auto& ka = tail.keys[tailIndex];
     const std::uint64_t* kb = tokenKeys_.data() + tokenKeyStart_[static_cast<std::size_t>(token)];
@@ -151,8 +161,8 @@ double VoiceAligner::similarity(const Tail& tail, std::size_t tailIndex, int tok
     const int longest = std::max(la, lb);
     const int limit = longest < static_cast<int>(limits_.size()) ? limits_[static_cast<std::size_t>(longest)]
                                                                   : distanceLimit(longest);
-    if (limit < 1 || std::abs(la - lb) > limit) return 0;
-    const int differing = std::popcount(tail.masks[tailIndex] ^ tokenMasks_[static_cast<std::size_t>(token)]);
+    if (la == 0 || lb == 0 || limit < 1 || std::abs(la - lb) > limit) return 0;
+    const int differing = bitCount(tail.masks[tailIndex] ^ tokenMasks_[static_cast<std::size_t>(token)]);
     if ((differing + 1) / 2 > limit) return 0;
     const int d = boundedEditDistance(ka.data(), la, kb, lb, limit);
     if (d > limit) return 0;
@@ -167,15 +177,21 @@ int VoiceAligner::distanceLimit(int longest) const {
     return limit;
 }
 
-double VoiceAligner::score(const Tail& tail, int candidate) const {
+std::optional<double> VoiceAligner::score(const Tail& tail, int candidate, double needed) const {
     const int pairs = std::min(static_cast<int>(tail.tokens.size()), candidate + 1);
-    double weighted = 0, total = 0;
+    double total = 0;
+    for (int k = 0; k < pairs; ++k) total += weights_[static_cast<std::size_t>(k)];
+    if (!(total > 0)) return 0.0;
+    double weighted = 0, remaining = total;
     for (int k = 0; k < pairs; ++k) {
         const double w = weights_[static_cast<std::size_t>(k)];
         weighted += w * similarity(tail, tail.tokens.size() - 1 - static_cast<std::size_t>(k), candidate - k);
-        total += w;
+        remaining -= w;
+        // Even if every pair still to come matched, the score would not reach `needed` (the
+        // margin covers rounding): the candidate cannot win, so stop here.
+        if ((weighted + remaining) / total + 1e-9 <= needed) return std::nullopt;
     }
-    return total > 0 ? weighted / total : 0;
+    return weighted / total;
 }
 
 std::optional<Alignment> VoiceAligner::observe(const std::vector<std::string>& heard) {
@@ -188,14 +204,18 @@ std::optional<Alignment> VoiceAligner::observe(const std::vector<std::string>& h
     const int upper = std::min(cursor_ + config_.lookAhead, tokenCount - 1);
     if (upper < lower) return std::nullopt;
 
+    // Only a total above the best so far, and not below the accept score, can change the answer.
     std::optional<Alignment> best;
     for (int c = lower; c <= upper; ++c) {
         const int d = c - cursor_;
         const double penalty = d < 0 ? config_.backwardPenalty * -d : config_.forwardPenalty * std::max(d - 1, 0);
-        const double total = score(tail, c) - penalty;
+        const double floor = best ? std::max(best->confidence, config_.acceptScore) : config_.acceptScore;
+        const auto s = score(tail, c, floor + penalty);
+        if (!s) continue;
+        const double total = *s - penalty;
         if (!best || total > best->confidence) best = Alignment{c, total};
     }
-    if (best->confidence < config_.acceptScore) return std::nullopt;
+    if (!best || best->confidence < config_.acceptScore) return std::nullopt;
     cursor_ = best->tokenIndex;
     return best;
 }

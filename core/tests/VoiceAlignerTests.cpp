@@ -1,5 +1,8 @@
 #include "quillaro/core/VoiceAligner.h"
 
+#include "quillaro/core/Text.h"
+#include "quillaro/core/WordNormaliser.h"
+
 #include <random>
 
 #include <gtest/gtest.h>
@@ -191,4 +194,77 @@ TEST(VoiceAligner, SimilarityMatchesTheFullEditDistance) {
         const double expected = similarity >= config.fuzzyFloor ? similarity : 0;
         ASSERT_EQ(result->confidence, expected) << sa << " / " << sb;
     }
+}
+
+TEST(VoiceAligner, AgreesWithAPlainReadingOfTheRules) {
+    // A direct implementation of the scoring rules, without any of the aligner's shortcuts.
+    auto similarity = [](const std::string& a, const std::string& b, double floor) {
+        if (text::canonicallyEqual(a, b)) return 1.0;
+        const auto ca = text::characters(a), cb = text::characters(b);
+        std::vector<int> previous(cb.size() + 1), current(cb.size() + 1);
+        for (std::size_t j = 0; j <= cb.size(); ++j) previous[j] = static_cast<int>(j);
+        for (std::size_t i = 1; i <= ca.size(); ++i) {
+            current[0] = static_cast<int>(i);
+            for (std::size_t j = 1; j <= cb.size(); ++j)
+                current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
+                                       previous[j - 1] + (text::canonicallyEqual(ca[i - 1], cb[j - 1]) ? 0 : 1)});
+            std::swap(previous, current);
+        }
+        const double s = 1 - previous[cb.size()] / static_cast<double>(std::max(ca.size(), cb.size()));
+        return s >= floor ? s : 0.0;
+    };
+    auto reference = [&](const Script& script, int cursor, const std::vector<std::string>& heard,
+                         const AlignerConfig& c) -> std::optional<Alignment> {
+        std::vector<std::string> tail;
+        for (const auto& w : heard)
+            for (auto& t : matchTokens(w)) tail.push_back(t);
+        if (tail.size() > static_cast<std::size_t>(c.tailLength)) tail.erase(tail.begin(), tail.end() - c.tailLength);
+        const int n = static_cast<int>(script.tokens().size());
+        if (tail.empty() || n == 0) return std::nullopt;
+        std::optional<Alignment> best;
+        for (int cand = std::max(cursor - c.lookBehind, 0); cand <= std::min(cursor + c.lookAhead, n - 1); ++cand) {
+            double weighted = 0, total = 0, w = 1;
+            for (int k = 0; k < static_cast<int>(tail.size()) && cand - k >= 0; ++k, w *= c.recencyDecay) {
+                weighted += w * similarity(tail[tail.size() - 1 - static_cast<std::size_t>(k)],
+                                           script.tokens()[static_cast<std::size_t>(cand - k)].text, c.fuzzyFloor);
+                total += w;
+            }
+            const int d = cand - cursor;
+            const double penalty = d < 0 ? c.backwardPenalty * -d : c.forwardPenalty * std::max(d - 1, 0);
+            const double score = weighted / total - penalty;
+            if (!best || score > best->confidence) best = Alignment{cand, score};
+        }
+        if (!best || best->confidence < c.acceptScore) return std::nullopt;
+        return best;
+    };
+
+    const std::vector<std::string> vocabulary = {"river", "rivers", "driver", "town", "towns", "the", "then", "them",
+                                                 "old", "gold", "reaches", "reach", "teleprompter", "telephone",
+                                                 "don't", "2024", "caf\u00e9", "cafe", "na\u00efve", "naive"};
+    std::mt19937 rng(11);
+    int matched = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (int i = 0; i < 60; ++i) text += vocabulary[rng() % vocabulary.size()] + " ";
+        const Script script(text);
+        AlignerConfig config = running;
+        config.acceptScore = (round % 3) * 0.3;
+        VoiceAligner aligner(script, config);
+        const int cursor = static_cast<int>(rng() % 70) - 2;
+        std::vector<std::string> heard;
+        for (int i = static_cast<int>(rng() % 13); i > 0; --i) heard.push_back(vocabulary[rng() % vocabulary.size()]);
+        aligner.seek(cursor);
+        const int start = aligner.cursor();
+        const auto expected = reference(script, start, heard, config);
+        const auto actual = aligner.observe(heard);
+        ASSERT_EQ(actual.has_value(), expected.has_value()) << round;
+        if (!actual) {
+            EXPECT_EQ(aligner.cursor(), start);
+            continue;
+        }
+        EXPECT_EQ(actual->tokenIndex, expected->tokenIndex) << round;
+        EXPECT_DOUBLE_EQ(actual->confidence, expected->confidence) << round;
+        ++matched;
+    }
+    EXPECT_GT(matched, 100);  // the rounds exercise accepted matches, not only refusals
 }

@@ -37,12 +37,15 @@ private:
 
     struct Tail {
         std::vector<std::string> tokens;
+        std::vector<int> ids;  // the script's id of the same token text, -1 when it has none
         std::vector<Keys> keys;
         std::vector<std::uint64_t> masks;
     };
 
     Tail recentTail(const std::vector<std::string>& heard) const;
-    double score(const Tail& tail, int candidate) const;
+    // The weighted match of the tail ending on the candidate; nothing once it cannot reach
+    // `needed` any more.
+    std::optional<double> score(const Tail& tail, int candidate, double needed) const;
     double similarity(const Tail& tail, std::size_t tailIndex, int token) const;
     Keys keysOf(std::string_view token) const;
     int distanceLimit(int longest) const;
@@ -56,6 +59,8 @@ private:
     std::vector<std::uint64_t> tokenKeys_;    // every script token's keys, one after another
     std::vector<std::size_t> tokenKeyStart_;  // where each token's keys start; one extra entry
     std::vector<std::uint64_t> tokenMasks_;   // the characters each token holds, hashed to 64 bits
+    std::vector<int> tokenIds_;               // equal token texts share an id
+    std::unordered_map<std::string, int> idOfText_;
     std::unordered_map<std::string, std::uint64_t> longCharacters_;
 };
 
