@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -124,6 +125,20 @@ inline std::string sqlite3(const std::filesystem::path& db, const std::string& s
     shell.finish();
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
+}
+
+// The value of a file's "user." attribute as getfattr reads it; nothing when it has none.
+inline std::optional<std::string> getfattr(const std::filesystem::path& file, const std::string& name) {
+    Child tool({"getfattr", "--absolute-names", "--only-values", "-n", "user." + name, file.string()});
+    tool.closeInput();
+    auto value = tool.readAll();
+    if (tool.finish() != 0) return std::nullopt;
+    return value;
+}
+
+inline void setfattr(const std::filesystem::path& file, const std::string& name, const std::string& value) {
+    Child tool({"setfattr", "-n", "user." + name, "-v", value, file.string()});
+    ASSERT_EQ(tool.finish(), 0);
 }
 
 }  // namespace quillaro::testing
