@@ -10,13 +10,17 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace quillaro::fixtures {
 
+// A folder of this test process's own: CTest runs every case in a process of its own, at once.
 inline std::filesystem::path scratch(const std::string& name) {
     const char* root = std::getenv("QUILLARO_SCRATCH");
-    auto folder = std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) / name;
+    auto folder = std::filesystem::path(root ? root : std::filesystem::temp_directory_path().string()) /
+                  (name + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace quillaro {
@@ -13,7 +15,9 @@ using Segment = Composition::Segment;
 
 fs::path scratch() {
     const char* root = std::getenv("QUILLARO_SCRATCH");
-    fs::path folder = fs::path(root ? root : fs::temp_directory_path().string()) / "silenced-composition";
+    // Each test process has its own fixtures: CTest runs the cases at once.
+    fs::path folder = fs::path(root ? root : fs::temp_directory_path().string()) /
+                      ("silenced-composition-" + std::to_string(getpid()));
     fs::create_directories(folder);
     return folder;
 }
