@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillaro {
+
+// The small n-gram language model built from the script being followed, so that the recogniser
+// expects the script's own words in the script's order.
+namespace LanguageModel {
+
+// Whether the recogniser's dictionary knows a word (lower case, ASCII apostrophes).
+using Known = std::function<bool(const std::string&)>;
+
+// The words a reader speaks, sentence by sentence: each written word as the dictionary has it
+// ("Don't" is don't), else its spoken tokens that the dictionary has ("2024" is twenty twenty
+// four). A sentence ends at ".", "!", "?", ":" or ";" and at every line break; "#" heading marks
+// are not spoken. Words the dictionary lacks are left out.
+std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known);
+
+// A trigram model in the ARPA text format, with absolute discounting and back-off weights that
+// keep every history's probabilities summing to one. Sentences are framed by <s> and </s>.
+// Without any word the model holds only the frame.
+std::string arpa(const std::vector<std::vector<std::string>>& sentences);
+
+}  // namespace LanguageModel
+}  // namespace quillaro

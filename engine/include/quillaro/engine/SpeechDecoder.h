@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quillaro/engine/RecogniserConfig.h"
+#include "quillaro/engine/SpeechRecogniser.h"
+#include "quillaro/engine/SpeechResampler.h"
+
+struct ps_decoder_s;
+struct ngram_model_s;
+struct cmd_ln_s;
+
+namespace quillaro {
+
+// The streaming recogniser on PocketSphinx with the US English acoustic model and dictionary. It
+// hears 16 kHz mono, listens for the followed script's words through a small n-gram model built
+// from the script (mixed with the general model where the configuration says so), reports a
+// partial transcript after each processing call that changed it, and restarts its utterance at a
+// pause or after a bounded length. The transcript carries the last words of earlier utterances,
+// so a fresh utterance still has context.
+class SpeechDecoder final : public SpeechRecogniser {
+public:
+    // Words of earlier utterances kept at the front of the transcript.
+    static constexpr std::size_t carriedWords = 12;
+
+    SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
+                  std::filesystem::path source);
+    ~SpeechDecoder() override;
+
+    std::string name() const override;
+    void loadModels() override;
+    void useScript(const std::string& text) override;
+    void appendAudio(const DetachedAudioBuffer& buffer) override;
+    void processBufferedAudio() override;
+    std::string finish() override;
+    void reset() override;
+    void cleanUp() override;
+    void setPartialCallback(PartialCallback callback) override;
+    std::string currentText() const override;
+
+    // Whether the dictionary knows the word; false before loading.
+    bool knows(const std::string& word) const;
+
+private:
+    void applyScript();
+    void endUtterance();
+    std::string transcript(const std::string& hypothesis) const;
+    void publish(const std::string& text);
+
+    RecogniserConfig config_;
+    std::filesystem::path modelsDirectory_;
+    std::filesystem::path source_;
+    cmd_ln_s* options_ = nullptr;
+    ps_decoder_s* decoder_ = nullptr;
+    ngram_model_s* general_ = nullptr;
+    bool hasSearch_ = false;
+    std::string script_;
+    SpeechResampler resampler_;
+    std::vector<std::int16_t> pending_;
+    bool inUtterance_ = false;
+    bool heardSpeech_ = false;
+    std::int64_t utteranceSamples_ = 0;
+    std::vector<std::string> carried_;
+    std::string current_;
+    std::string published_;
+    PartialCallback onPartial_;
+};
+
+}  // namespace quillaro

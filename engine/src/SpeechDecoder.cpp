@@ -1,0 +1,260 @@
+#include "quillaro/engine/SpeechDecoder.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/ngram_model.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "quillaro/engine/LanguageModel.h"
+#include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/platform/Error.h"
+
+namespace quillaro {
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+// A language model read from ARPA text through a private temporary file: the library reads
+// models only by file name.
+ngram_model_t* readArpa(const std::string& text, cmd_ln_t* options, logmath_t* logmath) {
+    std::string path = (std::filesystem::temp_directory_path() / "quillaro-script-XXXXXX.arpa").string();
+    const int fd = mkstemps(path.data(), 5);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    ngram_model_t* model = written ? ngram_model_read(options, path.c_str(), NGRAM_ARPA, logmath) : nullptr;
+    std::filesystem::remove(path);
+    return model;
+}
+
+}  // namespace
+
+SpeechDecoder::SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
+                             std::filesystem::path source)
+    : config_(std::move(config)), modelsDirectory_(std::move(modelsDirectory)), source_(std::move(source)) {}
+
+SpeechDecoder::~SpeechDecoder() {
+    cleanUp();
+}
+
+std::string SpeechDecoder::name() const {
+    return "PocketSphinx " + config_.folderName;
+}
+
+void SpeechDecoder::loadModels() {
+    if (decoder_ != nullptr) {
+        return;
+    }
+    const auto folder = SpeechModelInstaller::install(config_, modelsDirectory_, source_);
+    // PocketSphinx logs every step to standard error; the application has no use for it.
+    err_set_logfp(nullptr);
+    const std::string hmm = (folder / "acoustic").string();
+    const std::string dict = (folder / "words.dict").string();
+    options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-beam",
+                           number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
+                           number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
+                           "-fwdflat", "no", "-bestpath", "no", nullptr);
+    decoder_ = options_ ? ps_init(options_) : nullptr;
+    if (decoder_ == nullptr) {
+        cleanUp();
+        throw Error("The speech model could not be loaded");
+    }
+    if (config_.usesGeneralModel) {
+        const std::string lm = (folder / "general.lm.bin").string();
+        general_ = ngram_model_read(options_, lm.c_str(), NGRAM_AUTO, ps_get_logmath(decoder_));
+        if (general_ == nullptr) {
+            cleanUp();
+            throw Error("The speech model could not be loaded");
+        }
+    }
+    applyScript();
+}
+
+bool SpeechDecoder::knows(const std::string& word) const {
+    if (decoder_ == nullptr) {
+        return false;
+    }
+    char* phones = ps_lookup_word(decoder_, word.c_str());
+    if (phones == nullptr) {
+        return false;
+    }
+    ckd_free(phones);
+    return true;
+}
+
+void SpeechDecoder::useScript(const std::string& text) {
+    script_ = text;
+    if (decoder_ != nullptr) {
+        applyScript();
+    }
+}
+
+void SpeechDecoder::applyScript() {
+    if (inUtterance_) {
+        endUtterance();
+    }
+    const auto sentences =
+        LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
+    ngram_model_t* model = nullptr;
+    if (!sentences.empty()) {
+        model = readArpa(LanguageModel::arpa(sentences), options_, ps_get_logmath(decoder_));
+    }
+    if (model != nullptr && general_ != nullptr) {
+        ngram_model_t* models[] = {model, ngram_model_retain(general_)};
+        char scriptName[] = "script";
+        char generalName[] = "general";
+        char* names[] = {scriptName, generalName};
+        const float32 weights[] = {static_cast<float32>(config_.scriptWeight),
+                                   static_cast<float32>(1.0 - config_.scriptWeight)};
+        model = ngram_model_set_init(options_, models, names, weights, 2);
+    } else if (model == nullptr && general_ != nullptr) {
+        model = ngram_model_retain(general_);
+    }
+    hasSearch_ = false;
+    if (model != nullptr) {
+        hasSearch_ = ps_set_lm(decoder_, "script", model) == 0 && ps_set_search(decoder_, "script") == 0;
+        // The search holds its own reference.
+        ngram_model_free(model);
+    }
+}
+
+void SpeechDecoder::appendAudio(const DetachedAudioBuffer& buffer) {
+    resampler_.convert(buffer, pending_);
+}
+
+void SpeechDecoder::processBufferedAudio() {
+    if (decoder_ == nullptr || !hasSearch_) {
+        pending_.clear();
+        return;
+    }
+    if (pending_.empty()) {
+        return;
+    }
+    if (!inUtterance_) {
+        if (ps_start_utt(decoder_) < 0) {
+            pending_.clear();
+            return;
+        }
+        inUtterance_ = true;
+        heardSpeech_ = false;
+        utteranceSamples_ = 0;
+    }
+    ps_process_raw(decoder_, pending_.data(), pending_.size(), FALSE, FALSE);
+    utteranceSamples_ += static_cast<std::int64_t>(pending_.size());
+    pending_.clear();
+
+    const char* hypothesis = ps_get_hyp(decoder_, nullptr);
+    current_ = hypothesis ? hypothesis : "";
+    const bool inSpeech = ps_get_in_speech(decoder_) != 0;
+    heardSpeech_ = heardSpeech_ || inSpeech;
+    const bool paused = heardSpeech_ && !inSpeech;
+    const bool tooLong = static_cast<double>(utteranceSamples_) >
+                         config_.maxUtteranceSeconds * SpeechResampler::outputRate;
+    if (paused || tooLong) {
+        endUtterance();
+    }
+    publish(transcript(current_));
+}
+
+void SpeechDecoder::endUtterance() {
+    if (!inUtterance_) {
+        return;
+    }
+    ps_end_utt(decoder_);
+    inUtterance_ = false;
+    const char* hypothesis = ps_get_hyp(decoder_, nullptr);
+    for (auto& w : wordsOf(hypothesis ? hypothesis : current_)) {
+        carried_.push_back(std::move(w));
+    }
+    if (carried_.size() > carriedWords) {
+        carried_.erase(carried_.begin(), carried_.end() - static_cast<std::ptrdiff_t>(carriedWords));
+    }
+    current_.clear();
+}
+
+std::string SpeechDecoder::transcript(const std::string& hypothesis) const {
+    std::string text;
+    for (const auto& w : carried_) {
+        text += w;
+        text.push_back(' ');
+    }
+    text += hypothesis;
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+void SpeechDecoder::publish(const std::string& text) {
+    if (text == published_) {
+        return;
+    }
+    published_ = text;
+    if (onPartial_) {
+        onPartial_(text);
+    }
+}
+
+std::string SpeechDecoder::finish() {
+    processBufferedAudio();
+    endUtterance();
+    return transcript("");
+}
+
+void SpeechDecoder::reset() {
+    if (inUtterance_) {
+        ps_end_utt(decoder_);
+        inUtterance_ = false;
+    }
+    pending_.clear();
+    resampler_.reset();
+    carried_.clear();
+    current_.clear();
+    published_.clear();
+}
+
+void SpeechDecoder::cleanUp() {
+    reset();
+    if (decoder_ != nullptr) {
+        ps_free(decoder_);
+        decoder_ = nullptr;
+    }
+    if (general_ != nullptr) {
+        ngram_model_free(general_);
+        general_ = nullptr;
+    }
+    if (options_ != nullptr) {
+        cmd_ln_free_r(options_);
+        options_ = nullptr;
+    }
+    hasSearch_ = false;
+}
+
+void SpeechDecoder::setPartialCallback(PartialCallback callback) {
+    onPartial_ = std::move(callback);
+}
+
+std::string SpeechDecoder::currentText() const {
+    return transcript(current_);
+}
+
+}  // namespace quillaro

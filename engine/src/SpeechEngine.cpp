@@ -1,0 +1,164 @@
+#include "quillaro/engine/SpeechEngine.h"
+
+#include "SpeechWorker.h"
+#include "quillaro/engine/RecogniserConfig.h"
+#include "quillaro/engine/SpeechDecoder.h"
+#include "quillaro/engine/SpeechModel.h"
+#include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/engine/SpeechModelStore.h"
+
+namespace quillaro {
+
+// A processing loop: it sleeps the interval, has the recogniser process, and sees its
+// cancellation only at the top of a cycle, so a cancelled sleep still lets one processing call
+// run. It holds the core, not the engine.
+struct SpeechEngine::Pump {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool cancelled = false;
+
+    void cancel() {
+        {
+            std::lock_guard guard(lock);
+            cancelled = true;
+        }
+        wake.notify_all();
+    }
+    bool isCancelled() {
+        std::lock_guard guard(lock);
+        return cancelled;
+    }
+};
+
+struct SpeechEngine::Core {
+    // Declared before the worker, so the worker ends (running what is queued) before it goes.
+    std::unique_ptr<SpeechRecogniser> recogniser;
+    std::atomic<bool> loaded{false};
+    std::shared_ptr<Pump> pump;  // touched on the worker only
+    SpeechWorker worker;
+
+    explicit Core(std::unique_ptr<SpeechRecogniser> r) : recogniser(std::move(r)) {}
+};
+
+namespace {
+
+std::unique_ptr<SpeechRecogniser> recogniserFor(SpeechModel model) {
+    auto folder = ModelStore::modelsDirectory();
+    return std::make_unique<SpeechDecoder>(RecogniserConfig::of(model), folder.value_or(std::filesystem::path()),
+                                           SpeechModelInstaller::packagedSource());
+}
+
+}  // namespace
+
+SpeechEngine::SpeechEngine(SpeechModel model) : SpeechEngine(recogniserFor(model)) {}
+
+SpeechEngine::SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser)
+    : core_(std::make_shared<Core>(std::move(recogniser))) {}
+
+SpeechEngine::~SpeechEngine() {
+    cancelPump();
+}
+
+bool SpeechEngine::isLoaded() const {
+    return core_->loaded;
+}
+
+void SpeechEngine::cancelPump() {
+    core_->worker.call([core = core_.get()] {
+        if (core->pump) {
+            core->pump->cancel();
+            core->pump.reset();
+        }
+    });
+}
+
+QFuture<void> SpeechEngine::load() {
+    return core_->worker.call([core = core_.get()] {
+        if (core->loaded) {
+            return;
+        }
+        core->recogniser->loadModels();
+        core->loaded = true;
+    });
+}
+
+QFuture<void> SpeechEngine::useScript(std::string text) {
+    return core_->worker.call([core = core_.get(), text = std::move(text)] {
+        try {
+            core->recogniser->useScript(text);
+        } catch (...) {
+            // Without the script's model the recogniser still hears what it can.
+        }
+    });
+}
+
+QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCallback onPartial) {
+    return core_->worker.call([weak = std::weak_ptr<Core>(core_), core = core_.get(), interval,
+                               onPartial = std::move(onPartial)]() mutable {
+        core->recogniser->setPartialCallback(std::move(onPartial));
+        if (core->pump) {
+            core->pump->cancel();
+        }
+        auto owner = weak.lock();
+        if (!owner) {
+            return;  // the engine is gone; its last calls are draining
+        }
+        auto pump = std::make_shared<Pump>();
+        core->pump = pump;
+        // The loop holds the core (through its own reference), not the engine.
+        std::thread([owner = std::move(owner), pump, interval] {
+            while (!pump->isCancelled()) {
+                {
+                    std::unique_lock lock(pump->lock);
+                    pump->wake.wait_for(lock, interval, [&] { return pump->cancelled; });
+                }
+                auto done = owner->worker.call([core = owner.get()] { core->recogniser->processBufferedAudio(); });
+                try {
+                    done.waitForFinished();
+                } catch (...) {
+                    // A failed processing call is followed by the next one.
+                }
+            }
+        }).detach();
+    });
+}
+
+QFuture<void> SpeechEngine::append(DetachedAudioBuffer buffer) {
+    return core_->worker.call([core = core_.get(), buffer = std::move(buffer)] {
+        try {
+            core->recogniser->appendAudio(buffer);
+        } catch (...) {
+            // The buffer is lost; the next one may fit.
+        }
+    });
+}
+
+QFuture<void> SpeechEngine::stop() {
+    return core_->worker.call([core = core_.get()] {
+        if (core->pump) {
+            core->pump->cancel();
+            core->pump.reset();
+        }
+        try {
+            core->recogniser->finish();
+        } catch (...) {
+        }
+        try {
+            core->recogniser->reset();
+        } catch (...) {
+        }
+    });
+}
+
+QFuture<void> SpeechEngine::unload() {
+    return core_->worker.call([core = core_.get()] {
+        if (core->pump) {
+            core->pump->cancel();
+            core->pump.reset();
+        }
+        core->recogniser->cleanUp();
+        core->loaded = false;
+    });
+}
+
+}  // namespace quillaro

@@ -1,0 +1,27 @@
+# A private PulseAudio server for the sound tests, in this environment's runtime folder. Its
+# microphone "quillaro_mic" hears whatever is played to the null sink "quillaro_speaker", so a test
+# speaks into it with `paplay -d quillaro_speaker <file.wav>`. Root is allowed: CI runs as root.
+sound_dir="$XDG_RUNTIME_DIR/pulse"
+mkdir -p "$sound_dir"
+export PULSE_RUNTIME_PATH="$sound_dir" PULSE_STATE_PATH="$sound_dir/state"
+export PULSE_SERVER="unix:$sound_dir/native"
+unset PULSE_COOKIE
+cat >"$sound_dir/test.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$sound_dir/native
+load-module module-null-sink sink_name=quillaro_speaker rate=48000 channels=2 sink_properties=device.description=Speaker
+load-module module-remap-source source_name=quillaro_mic master=quillaro_speaker.monitor source_properties=device.description=Microphone
+set-default-sink quillaro_speaker
+set-default-source quillaro_mic
+PA
+if command -v pulseaudio >/dev/null; then
+  pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    -n -F "$sound_dir/test.pa" --log-target=file:"$sound_dir/server.log" --log-level=notice \
+    </dev/null >/dev/null 2>&1 &
+  sound_pid=$!
+  CLEANUP+=("kill $sound_pid 2>/dev/null; wait $sound_pid 2>/dev/null")
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1 || echo "test-env: the test sound server did not start (see $sound_dir/server.log)" >&2
+fi
