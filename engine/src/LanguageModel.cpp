@@ -125,7 +125,8 @@ std::vector<std::vector<std::string>> sentences(std::string_view text, const Kno
     return out;
 }
 
-std::string arpa(const std::vector<std::vector<std::string>>& sentences) {
+std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general,
+                 double scriptWeight) {
     // Counts of each n-gram, n = 1...3, over the framed sentences.
     std::map<Gram, double> counts[4];
     for (const auto& sentence : sentences) {
@@ -144,7 +145,14 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences) {
         counts[1][{"</s>"}] = 1;
     }
 
-    // Unigrams: add-one over the vocabulary; <s> is never predicted.
+    // Unigrams: add-one over the script's words, mixed with the general words; <s> is never
+    // predicted.
+    double generalTotal = 0;
+    for (const auto& [word, weight] : general) {
+        generalTotal += weight;
+    }
+    // Without a script the general words take all but the sentence end's share.
+    const double own = generalTotal <= 0 ? 1.0 : sentences.empty() ? 0.05 : scriptWeight;
     double total = 0;
     for (const auto& [g, c] : counts[1]) {
         if (g[0] != "<s>") {
@@ -153,7 +161,15 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences) {
     }
     std::map<Gram, double> prob;  // conditional probability of each listed n-gram
     for (const auto& [g, c] : counts[1]) {
-        prob[g] = g[0] == "<s>" ? 0.0 : (c + 1) / total;
+        prob[g] = g[0] == "<s>" ? 0.0 : own * (c + 1) / total;
+    }
+    for (const auto& [word, weight] : general) {
+        if (word == "<s>" || word == "</s>") {
+            continue;
+        }
+        auto& p = prob[{word}];
+        p += (1 - own) * weight / generalTotal;
+        counts[1].try_emplace({word}, 0.0);
     }
     // Higher orders: absolute discounting; the lower order takes the freed mass.
     std::map<Gram, double> historyCount;
@@ -203,7 +219,8 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences) {
     }
 
     std::string out = "\\data\\\n";
-    for (std::size_t n = 1; n <= 3; ++n) {
+    // Orders without n-grams are left out; the reader refuses empty ones.
+    for (std::size_t n = 1; n <= 3 && !counts[n].empty(); ++n) {
         out += "ngram " + std::to_string(n) + "=" + std::to_string(counts[n].size()) + "\n";
     }
     for (std::size_t n = 1; n <= 3; ++n) {
@@ -215,7 +232,7 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences) {
             const double p = prob[g];
             const double lp = p > 0 ? std::log10(p) : -99.0;
             std::optional<double> bo;
-            if (n < 3) {
+            if (n < 3 && !counts[n + 1].empty()) {
                 const auto it = backoff.find(g);
                 bo = std::log10(it != backoff.end() ? it->second : 1.0);
             }

@@ -19,26 +19,28 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.maxUtteranceSeconds = 6;
             break;
         case SpeechModel::balanced:
-            // The script's model with a little of the general one, so ad-libs are not forced
-            // into script words.
+            // The script's model backed off to the 5,000 most frequent general words, so ad-libs
+            // are not forced into script words; the decoder's standard beams.
             c.folderName = "en-us-script_general.psmodel";
             c.usesGeneralModel = true;
-            c.scriptWeight = 0.95;
-            c.beam = 1e-40;
-            c.wordBeam = 1e-25;
-            c.phoneBeam = 1e-40;
+            c.generalWords = 5000;
+            c.scriptWeight = 0.97;
+            c.beam = 1e-48;
+            c.wordBeam = 7e-29;
+            c.phoneBeam = 1e-48;
             c.languageWeight = 10;
             c.maxUtteranceSeconds = 8;
             break;
         case SpeechModel::accurate:
-            // Wide beams and more of the general model.
+            // Wide beams and four times the general words.
             c.folderName = "en-us-wide_general.psmodel";
             c.usesGeneralModel = true;
-            c.scriptWeight = 0.8;
-            c.beam = 1e-48;
-            c.wordBeam = 7e-29;
-            c.phoneBeam = 1e-48;
-            c.languageWeight = 9;
+            c.generalWords = 20000;
+            c.scriptWeight = 0.95;
+            c.beam = 1e-60;
+            c.wordBeam = 1e-40;
+            c.phoneBeam = 1e-60;
+            c.languageWeight = 10;
             c.maxUtteranceSeconds = 10;
             break;
     }

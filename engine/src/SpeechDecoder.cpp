@@ -2,8 +2,11 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/logmath.h>
 #include <sphinxbase/ngram_model.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,6 +49,33 @@ ngram_model_t* readArpa(const std::string& text, cmd_ln_t* options, logmath_t* l
     return model;
 }
 
+// The dictionary file's pronunciations by word, alternatives ("word(2)") in file order.
+std::unordered_map<std::string, std::vector<std::string>> readPronunciations(const std::string& path) {
+    std::unordered_map<std::string, std::vector<std::string>> table;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos || space == 0) {
+            continue;
+        }
+        std::string word = line.substr(0, space);
+        if (const auto paren = word.find('('); paren != std::string::npos) {
+            word.erase(paren);
+        }
+        std::string phones = line.substr(space + 1);
+        if (const auto comment = phones.find('#'); comment != std::string::npos) {
+            phones.erase(comment);
+        }
+        while (!phones.empty() && phones.back() == ' ') {
+            phones.pop_back();
+        }
+        if (!phones.empty()) {
+            table[word].push_back(std::move(phones));
+        }
+    }
+    return table;
+}
+
 }  // namespace
 
 SpeechDecoder::SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
@@ -68,8 +98,14 @@ void SpeechDecoder::loadModels() {
     // PocketSphinx logs every step to standard error; the application has no use for it.
     err_set_logfp(nullptr);
     const std::string hmm = (folder / "acoustic").string();
-    const std::string dict = (folder / "words.dict").string();
-    options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-beam",
+    // The decoder maps every dictionary word onto the language model whenever a model is set,
+    // which takes seconds for the whole dictionary. So it starts with no words and is given
+    // those of the models it hears: the general vocabulary once, each script's as it comes.
+    pronunciations_ = readPronunciations((folder / "words.dict").string());
+    if (pronunciations_.empty()) {
+        throw Error("The speech model could not be loaded");
+    }
+    options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
                            "-fwdflat", "no", "-bestpath", "no", nullptr);
@@ -79,26 +115,47 @@ void SpeechDecoder::loadModels() {
         throw Error("The speech model could not be loaded");
     }
     if (config_.usesGeneralModel) {
-        const std::string lm = (folder / "general.lm.bin").string();
-        general_ = ngram_model_read(options_, lm.c_str(), NGRAM_AUTO, ps_get_logmath(decoder_));
-        if (general_ == nullptr) {
+        const auto vocabulary = generalVocabulary((folder / "general.lm.bin").string());
+        if (vocabulary.empty()) {
             cleanUp();
             throw Error("The speech model could not be loaded");
         }
+        std::vector<std::string> words;
+        for (const auto& [word, weight] : vocabulary) {
+            words.push_back(word);
+        }
+        addWords({words});
+        general_ = vocabulary;
     }
     applyScript();
 }
 
 bool SpeechDecoder::knows(const std::string& word) const {
-    if (decoder_ == nullptr) {
-        return false;
+    return pronunciations_.count(word) > 0;
+}
+
+std::vector<std::pair<std::string, double>> SpeechDecoder::generalVocabulary(const std::string& path) const {
+    ngram_model_t* general = ngram_model_read(options_, path.c_str(), NGRAM_AUTO, ps_get_logmath(decoder_));
+    if (general == nullptr) {
+        return {};
     }
-    char* phones = ps_lookup_word(decoder_, word.c_str());
-    if (phones == nullptr) {
-        return false;
+    std::vector<std::pair<std::string, double>> words;
+    logmath_t* logmath = ps_get_logmath(decoder_);
+    const std::uint32_t unigrams = ngram_model_get_counts(general)[0];
+    for (std::uint32_t id = 0; id < unigrams; ++id) {
+        const char* text = ngram_word(general, static_cast<int32>(id));
+        if (text == nullptr || *text == '<' || !knows(text)) {
+            continue;
+        }
+        const int32 logProb = ngram_probv(general, text, nullptr);
+        words.emplace_back(text, std::pow(10.0, logmath_log_to_log10(logmath, logProb)));
     }
-    ckd_free(phones);
-    return true;
+    ngram_model_free(general);
+    const auto keep = std::min(words.size(), static_cast<std::size_t>(config_.generalWords));
+    std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(keep), words.end(),
+                      [](const auto& a, const auto& b) { return a.second > b.second; });
+    words.resize(keep);
+    return words;
 }
 
 void SpeechDecoder::useScript(const std::string& text) {
@@ -114,26 +171,32 @@ void SpeechDecoder::applyScript() {
     }
     const auto sentences =
         LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
+    addWords(sentences);
     ngram_model_t* model = nullptr;
-    if (!sentences.empty()) {
-        model = readArpa(LanguageModel::arpa(sentences), options_, ps_get_logmath(decoder_));
-    }
-    if (model != nullptr && general_ != nullptr) {
-        ngram_model_t* models[] = {model, ngram_model_retain(general_)};
-        char scriptName[] = "script";
-        char generalName[] = "general";
-        char* names[] = {scriptName, generalName};
-        const float32 weights[] = {static_cast<float32>(config_.scriptWeight),
-                                   static_cast<float32>(1.0 - config_.scriptWeight)};
-        model = ngram_model_set_init(options_, models, names, weights, 2);
-    } else if (model == nullptr && general_ != nullptr) {
-        model = ngram_model_retain(general_);
+    if (!sentences.empty() || !general_.empty()) {
+        model = readArpa(LanguageModel::arpa(sentences, general_, config_.scriptWeight), options_,
+                         ps_get_logmath(decoder_));
     }
     hasSearch_ = false;
     if (model != nullptr) {
         hasSearch_ = ps_set_lm(decoder_, "script", model) == 0 && ps_set_search(decoder_, "script") == 0;
         // The search holds its own reference.
         ngram_model_free(model);
+    }
+}
+
+void SpeechDecoder::addWords(const std::vector<std::vector<std::string>>& sentences) {
+    for (const auto& sentence : sentences) {
+        for (const auto& word : sentence) {
+            if (!added_.insert(word).second) {
+                continue;
+            }
+            const auto& variants = pronunciations_.at(word);
+            for (std::size_t i = 0; i < variants.size(); ++i) {
+                const std::string entry = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
+                ps_add_word(decoder_, entry.c_str(), variants[i].c_str(), FALSE);
+            }
+        }
     }
 }
 
@@ -238,14 +301,13 @@ void SpeechDecoder::cleanUp() {
         ps_free(decoder_);
         decoder_ = nullptr;
     }
-    if (general_ != nullptr) {
-        ngram_model_free(general_);
-        general_ = nullptr;
-    }
+    general_.clear();
     if (options_ != nullptr) {
         cmd_ln_free_r(options_);
         options_ = nullptr;
     }
+    pronunciations_.clear();
+    added_.clear();
     hasSearch_ = false;
 }
 

@@ -53,11 +53,11 @@ std::string title(SpeechModel model) {
 std::string detail(SpeechModel model) {
     switch (model) {
         case SpeechModel::lowLatency:
-            return "LATENCY_LOW ms · script-only model · about 10 MB to install";
+            return "90 ms · script-only model · about 10 MB to install";
         case SpeechModel::balanced:
-            return "LATENCY_BALANCED ms · script + general model · about 37 MB to install";
+            return "130 ms · script + 5,000 general words · about 37 MB to install";
         case SpeechModel::accurate:
-            return "LATENCY_ACCURATE ms · wide search, general model · about 37 MB to install";
+            return "470 ms · wide search, 20,000 general words · about 37 MB to install";
     }
     return {};
 }

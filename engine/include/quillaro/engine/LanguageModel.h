@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillaro {
@@ -20,10 +21,17 @@ using Known = std::function<bool(const std::string&)>;
 // are not spoken. Words the dictionary lacks are left out.
 std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known);
 
+// General words with their weights (relative frequencies), the vocabulary that lets a reader's
+// own words through.
+using Vocabulary = std::vector<std::pair<std::string, double>>;
+
 // A trigram model in the ARPA text format, with absolute discounting and back-off weights that
-// keep every history's probabilities summing to one. Sentences are framed by <s> and </s>.
-// Without any word the model holds only the frame.
-std::string arpa(const std::vector<std::vector<std::string>>& sentences);
+// keep every history's probabilities summing to one. Sentences are framed by <s> and </s>. The
+// unigrams mix the script's own (weight `scriptWeight`) with the general vocabulary's (the rest),
+// so a word off the script backs off to the general words. Without any word the model holds only
+// the frame.
+std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general = {},
+                 double scriptWeight = 1.0);
 
 }  // namespace LanguageModel
 }  // namespace quillaro

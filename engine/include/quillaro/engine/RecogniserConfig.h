@@ -15,6 +15,8 @@ struct RecogniserConfig {
     // Whether the general US English language model is installed and mixed in; without it only
     // the followed script's words can be heard.
     bool usesGeneralModel = false;
+    // How many of the general model's most frequent words are mixed in, as a unigram model.
+    int generalWords = 0;
     // Interpolation weight of the script's model against the general one (1: script only).
     double scriptWeight = 1.0;
     // PocketSphinx search beams and language weight.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "quillaro/engine/RecogniserConfig.h"
@@ -46,6 +48,8 @@ public:
 
 private:
     void applyScript();
+    std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
+    void addWords(const std::vector<std::vector<std::string>>& sentences);
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
     void publish(const std::string& text);
@@ -55,8 +59,12 @@ private:
     std::filesystem::path source_;
     cmd_ln_s* options_ = nullptr;
     ps_decoder_s* decoder_ = nullptr;
-    ngram_model_s* general_ = nullptr;
+    // The general words mixed into each script's model.
+    std::vector<std::pair<std::string, double>> general_;
     bool hasSearch_ = false;
+    // The dictionary, and the words given to the decoder so far.
+    std::unordered_map<std::string, std::vector<std::string>> pronunciations_;
+    std::unordered_set<std::string> added_;
     std::string script_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;

@@ -1,0 +1,112 @@
+// The script's language model: the spoken words and a properly normalised trigram model.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "quillaro/engine/LanguageModel.h"
+
+namespace quillaro {
+namespace {
+
+const std::set<std::string> dictionary{"good", "evening", "don't", "stop", "twenty", "four", "it's", "the",
+                                       "end", "of", "intro", "we", "begin", "a"};
+bool known(const std::string& w) {
+    return dictionary.count(w) > 0;
+}
+
+TEST(LanguageModel, SentencesHoldTheSpokenWords) {
+    const auto s = LanguageModel::sentences(
+        "Good evening! Don’t stop at 24 — it's \"the end\".\n# Intro\nWe begin; xyzzy a", known);
+    const std::vector<std::vector<std::string>> expected{
+        {"good", "evening"}, {"don't", "stop", "twenty", "four", "it's", "the", "end"}, {"intro"}, {"we", "begin"}, {"a"}};
+    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(LanguageModel::sentences("  \n ... \n", known).empty());
+}
+
+// Parses the ARPA text into log10 probabilities and back-off weights by n-gram.
+struct Arpa {
+    std::map<std::vector<std::string>, double> prob, backoff;
+    std::map<int, int> declared;
+
+    explicit Arpa(const std::string& text) {
+        std::istringstream in(text);
+        int order = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("ngram ", 0) == 0) {
+                declared[std::stoi(line.substr(6))] = std::stoi(line.substr(line.find('=') + 1));
+            } else if (line.size() > 8 && line[0] == '\\' && line.find("-grams:") != std::string::npos) {
+                order = line[1] - '0';
+            } else if (order > 0 && !line.empty() && line[0] != '\\') {
+                std::istringstream f(line);
+                double p = 0;
+                f >> p;
+                std::vector<std::string> g(static_cast<std::size_t>(order));
+                for (auto& w : g) {
+                    f >> w;
+                }
+                prob[g] = p;
+                double b = 0;
+                if (f >> b) {
+                    backoff[g] = b;
+                }
+            }
+        }
+    }
+    // p(w | h) with back-off, in linear terms.
+    double p(std::vector<std::string> h, const std::string& w) const {
+        double weight = 1;
+        for (;;) {
+            auto g = h;
+            g.push_back(w);
+            if (const auto it = prob.find(g); it != prob.end()) {
+                return weight * std::pow(10.0, it->second);
+            }
+            if (const auto b = backoff.find(h); b != backoff.end()) {
+                weight *= std::pow(10.0, b->second);
+            }
+            h.erase(h.begin());
+        }
+    }
+};
+
+TEST(LanguageModel, EveryHistorySumsToOneAndOffScriptWordsKeepTheirShare) {
+    const std::vector<std::vector<std::string>> script{{"good", "evening"}, {"good", "night", "and", "good", "luck"}};
+    const LanguageModel::Vocabulary general{{"the", 6.0}, {"and", 3.0}, {"luck", 1.0}};
+    const Arpa arpa(LanguageModel::arpa(script, general, 0.9));
+    EXPECT_EQ(arpa.declared.size(), 3u);
+
+    std::set<std::string> vocabulary;
+    for (const auto& [g, p] : arpa.prob) {
+        if (g.size() == 1 && g[0] != "<s>") {
+            vocabulary.insert(g[0]);
+        }
+    }
+    const std::vector<std::vector<std::string>> histories{
+        {}, {"<s>"}, {"good"}, {"<s>", "good"}, {"good", "night"}, {"night", "and"}, {"the"}, {"evening", "the"}};
+    for (const auto& h : histories) {
+        double sum = 0;
+        for (const auto& w : vocabulary) {
+            sum += arpa.p(h, w);
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-3) << "history of " << h.size() << (h.empty() ? "" : " ending " + h.back());
+    }
+    // The script's own continuation dominates; a general word is still possible.
+    EXPECT_GT(arpa.p({"<s>", "good"}, "evening"), 0.2);
+    EXPECT_GT(arpa.p({"<s>", "good"}, "the"), 0.0);
+    EXPECT_LT(arpa.p({"<s>", "good"}, "the"), 0.05);
+}
+
+TEST(LanguageModel, AnEmptyScriptGivesAModelOfTheFrameOrTheGeneralWords) {
+    const Arpa frame(LanguageModel::arpa({}));
+    EXPECT_EQ(frame.declared, (std::map<int, int>{{1, 2}}));
+    const Arpa general(LanguageModel::arpa({}, {{"the", 1.0}, {"a", 1.0}}, 0.9));
+    EXPECT_NEAR(general.p({}, "the") + general.p({}, "a") + general.p({}, "</s>"), 1.0, 1e-3);
+    EXPECT_GT(general.p({}, "the"), 0.4);
+}
+
+}  // namespace
+}  // namespace quillaro

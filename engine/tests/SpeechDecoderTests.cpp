@@ -1,0 +1,134 @@
+// The PocketSphinx recogniser on espeak-ng readings of a known paragraph.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "SoundTestSupport.h"
+#include "quillaro/engine/RecogniserConfig.h"
+#include "quillaro/engine/SpeechDecoder.h"
+#include "quillaro/engine/SpeechModel.h"
+#include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/platform/Error.h"
+
+namespace quillaro {
+namespace {
+
+const std::string paragraph =
+    "Good evening, and thank you for joining us tonight. There is no scroll speed to set, because there is "
+    "nothing to guess. When you pause, the text waits for you. When you skip ahead, it finds you again.";
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') {
+            w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        } else if (!w.empty()) {
+            out.push_back(w);
+            w.clear();
+        }
+    }
+    return out;
+}
+
+struct Reading {
+    std::vector<std::string> partials;
+    std::string final;
+};
+
+// Feeds the WAV in 2048-frame buffers as the tap would, processing every three buffers.
+Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int channels) {
+    Reading r;
+    decoder.setPartialCallback([&](const std::string& text) { r.partials.push_back(text); });
+    const auto samples = test::floatSamples(wav);
+    const std::size_t step = 2048 * static_cast<std::size_t>(channels);
+    int n = 0;
+    for (std::size_t at = 0; at + step <= samples.size(); at += step) {
+        const auto buffer = DetachedAudioBuffer::copying(CapturedAudio{{48000, channels}, 2048, samples.data() + at});
+        decoder.appendAudio(*buffer);
+        if (++n % 3 == 0) {
+            decoder.processBufferedAudio();
+        }
+    }
+    r.final = decoder.finish();
+    return r;
+}
+
+// The share of the paragraph's distinct words heard in some partial.
+double heardShare(const Reading& r) {
+    std::set<std::string> heard;
+    for (const auto& p : r.partials) {
+        for (auto& w : words(p)) {
+            heard.insert(w);
+        }
+    }
+    const auto expected = words(paragraph);
+    const std::set<std::string> distinct(expected.begin(), expected.end());
+    const auto found = std::count_if(distinct.begin(), distinct.end(), [&](const auto& w) { return heard.count(w); });
+    return static_cast<double>(found) / static_cast<double>(distinct.size());
+}
+
+// Each case has its own folder: CTest runs the cases as separate processes, side by side.
+class SpeechDecoderTest : public ::testing::TestWithParam<SpeechModel> {
+protected:
+    void SetUp() override {
+        folder = test::scratch("decoder-" + std::string(rawValue(GetParam())));
+        wav = test::speechWav(paragraph, folder, "paragraph", 48000, 2);
+    }
+    std::filesystem::path folder;
+    std::filesystem::path wav;
+};
+
+TEST_P(SpeechDecoderTest, PartialsGrowAndHoldMostOfTheReadParagraph) {
+    SpeechDecoder decoder(RecogniserConfig::of(GetParam()), folder / "models", SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(paragraph);
+    const auto reading = read(decoder, wav, 2);
+
+    ASSERT_GT(reading.partials.size(), 10u);
+    // Within an utterance a partial extends the one before it most of the time.
+    int grew = 0;
+    for (std::size_t i = 1; i < reading.partials.size(); ++i) {
+        grew += words(reading.partials[i]).size() >= words(reading.partials[i - 1]).size();
+    }
+    EXPECT_GT(grew, static_cast<int>(reading.partials.size() * 3 / 4));
+    EXPECT_GE(heardShare(reading), 0.7) << reading.final;
+    // Utterances restart, so no partial carries the whole paragraph.
+    for (const auto& p : reading.partials) {
+        EXPECT_LT(words(p).size(), words(paragraph).size());
+    }
+    EXPECT_FALSE(reading.final.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, SpeechDecoderTest,
+                         ::testing::Values(SpeechModel::lowLatency, SpeechModel::balanced, SpeechModel::accurate),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
+    const auto folder = test::scratch("decoder-no-script");
+    const auto wav = test::speechWav("Good evening and thank you.", folder, "evening", 48000, 1);
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::lowLatency), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    EXPECT_TRUE(decoder.knows("evening"));
+    EXPECT_FALSE(decoder.knows("qzxv"));
+    const auto reading = read(decoder, wav, 1);
+    EXPECT_TRUE(reading.partials.empty());
+}
+
+TEST(SpeechDecoder, AMissingPackagedModelFailsWithTheUsersText) {
+    const auto folder = test::scratch("decoder-missing");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models", folder / "nothing-here");
+    try {
+        decoder.loadModels();
+        FAIL() << "loaded without model files";
+    } catch (const Error& e) {
+        EXPECT_NE(e.userMessage().find("pocketsphinx-en-us"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quillaro
