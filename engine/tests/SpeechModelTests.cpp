@@ -94,7 +94,7 @@ TEST_F(ModelFolderFixture, AnAbsentOrEmptyFolderHasNoModels) {
     EXPECT_TRUE(ModelInventory::installedEncoders().empty());
     fs::create_directories(models);
     for (const auto model : allCases<SpeechModel>()) {
-        EXPECT_EQ(ModelInventory::state(model), ModelInstallState{}) << rawValue(model);
+        EXPECT_EQ(ModelInventory::state(model), ModelInstallState{ModelInstallState::Missing{}}) << rawValue(model);
         EXPECT_FALSE(ModelInventory::location(model).has_value());
     }
     EXPECT_TRUE(DiskSpace::availableBytes().has_value()) << "asked at the nearest existing folder";
@@ -104,21 +104,20 @@ TEST_F(ModelFolderFixture, InstallingCopiesThePackagedModelAndTheCheckReadsTheRe
     const auto folder = SpeechModelInstaller::install(RecogniserConfig::of(SpeechModel::lowLatency), models,
                                                       SpeechModelInstaller::packagedSource());
     EXPECT_EQ(folder, models / "en-us-script_narrow.psmodel");
-    const auto state = ModelInventory::state(SpeechModel::lowLatency);
-    EXPECT_EQ(state.kind, ModelInstallState::Kind::installed);
-    EXPECT_EQ(state.bytes, ModelStore::size(folder));
+    EXPECT_EQ(ModelInventory::state(SpeechModel::lowLatency),
+              ModelInstallState{ModelInstallState::Installed{ModelStore::size(folder)}});
     EXPECT_GE(ModelStore::size(folder), approximateDownloadBytes(SpeechModel::lowLatency));
-    EXPECT_EQ(ModelInventory::state(SpeechModel::balanced).kind, ModelInstallState::Kind::missing);
+    EXPECT_EQ(ModelInventory::state(SpeechModel::balanced), ModelInstallState{ModelInstallState::Missing{}});
     EXPECT_EQ(ModelInventory::location(SpeechModel::lowLatency), models);
 
     // Half a dictionary, as an interrupted copy leaves it: partial, and the next install mends it.
     fs::resize_file(folder / "words.dict", 1000);
     fs::remove(folder / "acoustic" / "means");
-    EXPECT_EQ(ModelInventory::state(SpeechModel::lowLatency).kind, ModelInstallState::Kind::partial);
+    EXPECT_TRUE(std::holds_alternative<ModelInstallState::Partial>(ModelInventory::state(SpeechModel::lowLatency).value));
     const auto untouched = fs::last_write_time(folder / "acoustic" / "mdef");
     SpeechModelInstaller::install(RecogniserConfig::of(SpeechModel::lowLatency), models,
                                   SpeechModelInstaller::packagedSource());
-    EXPECT_EQ(ModelInventory::state(SpeechModel::lowLatency).kind, ModelInstallState::Kind::installed);
+    EXPECT_TRUE(ModelInventory::state(SpeechModel::lowLatency).isInstalled());
     EXPECT_EQ(fs::last_write_time(folder / "acoustic" / "mdef"), untouched) << "complete files are not copied again";
 }
 
@@ -129,11 +128,9 @@ TEST_F(ModelFolderFixture, ModelsAreJudgedApartAndHiddenFilesDoNotCount) {
     writeBytes(models / ".hidden.psmodel" / "words.dict", 4096);
     const auto entries = ModelInventory::installedEncoders();
     ASSERT_EQ(entries.size(), 2u);
-    const auto balanced = ModelInventory::state(SpeechModel::balanced);
-    EXPECT_EQ(balanced.kind, ModelInstallState::Kind::partial);
-    EXPECT_EQ(balanced.bytes, 64 * 1024);
-    EXPECT_EQ(ModelInventory::state(SpeechModel::accurate).bytes, 8 * 1024);
-    EXPECT_EQ(ModelInventory::state(SpeechModel::lowLatency).kind, ModelInstallState::Kind::missing);
+    EXPECT_EQ(ModelInventory::state(SpeechModel::balanced), ModelInstallState{ModelInstallState::Partial{64 * 1024}});
+    EXPECT_EQ(ModelInventory::state(SpeechModel::accurate), ModelInstallState{ModelInstallState::Partial{8 * 1024}});
+    EXPECT_EQ(ModelInventory::state(SpeechModel::lowLatency), ModelInstallState{ModelInstallState::Missing{}});
 }
 
 TEST_F(ModelFolderFixture, AMissingSourceFailsWithTheUsersText) {

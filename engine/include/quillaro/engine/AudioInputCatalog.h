@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quillaro/core/AudioInput.h"
+#include "quillaro/core/SelectableDevice.h"
 
 namespace quillaro {
 
