@@ -1,5 +1,6 @@
 #include "quillaro/engine/LanguageModel.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>

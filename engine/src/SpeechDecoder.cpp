@@ -94,6 +94,9 @@ void SpeechDecoder::loadModels() {
     if (decoder_ != nullptr) {
         return;
     }
+    if (modelsDirectory_.empty()) {
+        throw Error("There is no folder for speech models: set HOME or XDG_DATA_HOME");
+    }
     const auto folder = SpeechModelInstaller::install(config_, modelsDirectory_, source_);
     // PocketSphinx logs every step to standard error; the application has no use for it.
     err_set_logfp(nullptr);
