@@ -1,6 +1,8 @@
 #include "quillaro/engine/SpeechModelInstaller.h"
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <system_error>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace {
 constexpr std::size_t piece = 1 << 20;
 
 void copyFile(const fs::path& from, const fs::path& to) {
-    const fs::path partial = to.string() + ".part";
+    // Named for this process, so two installations at once never write into one file.
+    const fs::path partial = to.string() + ".part-" + std::to_string(::getpid());
     {
         std::ifstream in(from, std::ios::binary);
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
