@@ -1,0 +1,6 @@
+# Takes are written with FFmpeg: H.264 through libx264 and AAC in QuickTime and M4A files, ProRes
+# 4444 for the cut-out movie, and the chapter track edited into the saved movie.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(RECORDING_FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libswresample)
+quillaro_link(CuelineEngine PRIVATE PkgConfig::RECORDING_FFMPEG)

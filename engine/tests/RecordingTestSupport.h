@@ -1,0 +1,132 @@
+#pragma once
+
+// Real movie files for the recording tests: a scratch folder per test, synthetic camera frames
+// and sound, and the answers of ffprobe and ffmpeg about the files written.
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/platform/Json.h"
+#include "quillaro/platform/Uuid.h"
+
+namespace quillaro::test {
+
+class MovieScratch {
+public:
+    MovieScratch() {
+        const char* root = std::getenv("QUILLARO_SCRATCH");
+        const std::filesystem::path base =
+            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+        path_ = base / ("rec-" + Uuid::random().text());
+        std::filesystem::create_directories(path_);
+    }
+    MovieScratch(const MovieScratch&) = delete;
+    MovieScratch& operator=(const MovieScratch&) = delete;
+    ~MovieScratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // Every entry name in the folder, hidden ones included.
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) list.push_back(e.path().filename());
+        return list;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string quoted(const std::filesystem::path& p) {
+    std::string q = "'";
+    for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Standard output of a shell command (with its standard error when asked); throws when it fails.
+inline std::string run(const std::string& command, bool withErrors = false) {
+    FILE* pipe = ::popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run " + command);
+    std::string out;
+    std::array<char, 65536> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    if (::pclose(pipe) != 0) throw std::runtime_error("failed: " + command);
+    return out;
+}
+
+// ffprobe's streams, format and chapters of a file as JSON.
+inline Json probe(const std::filesystem::path& file) {
+    return Json::parse(run("ffprobe -v error -print_format json -show_streams -show_format -show_chapters " +
+                           quoted(file)));
+}
+
+inline const Json* stream(const Json& probed, const std::string& type) {
+    for (const Json& s : probed["streams"])
+        if (s.value("codec_type", "") == type) return &s;
+    return nullptr;
+}
+
+inline double number(const Json& value) {
+    return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
+}
+
+// One decoded picture of the file (the first, or the first at `seconds`) as raw pixels.
+inline std::string decodedPicture(const std::filesystem::path& file, const std::string& pixelFormat,
+                                  double seconds = 0) {
+    return run("ffmpeg -v error -ss " + std::to_string(seconds) + " -i " + quoted(file) +
+               " -frames:v 1 -f rawvideo -pix_fmt " + pixelFormat + " -");
+}
+
+// Movie time of the first sound above -40 dB, as a player would hear it.
+inline double firstSoundSeconds(const std::filesystem::path& file) {
+    const std::string log = run("ffmpeg -nostats -i " + quoted(file) +
+                                " -map 0:a -af silencedetect=n=-40dB:d=0.001 -f null -", true);
+    const auto at = log.find("silence_end: ");
+    if (at == std::string::npos) throw std::runtime_error("no silence in " + log);
+    return std::stod(log.substr(at + 13));
+}
+
+// An NV12 frame: a smooth moving pattern with a little noise, so the encoder has work to do.
+inline RecorderFrame cameraFrame(int width, int height, double time, int index, unsigned seed = 1) {
+    RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::nv12, width, height, time);
+    std::minstd_rand noise(seed + unsigned(index));
+    std::uint8_t* y = f.mutablePlane(0);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            y[std::size_t(r) * f.strides[0] + c] =
+                std::uint8_t(16 + ((c + r + index * 4) % 200) + int(noise() % 24));
+    std::uint8_t* uv = f.mutablePlane(1);
+    for (int r = 0; r < (height + 1) / 2; ++r)
+        for (int c = 0; c < width; ++c) uv[std::size_t(r) * f.strides[1] + c] = std::uint8_t(100 + (c + index) % 56);
+    return f;
+}
+
+// A BGRA frame of one colour.
+inline RecorderFrame solidFrame(int width, int height, double time, std::array<std::uint8_t, 4> bgra) {
+    RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::bgra, width, height, time);
+    std::uint8_t* p = f.mutablePlane(0);
+    for (int i = 0; i < width * height; ++i) std::copy(bgra.begin(), bgra.end(), p + std::size_t(i) * 4);
+    return f;
+}
+
+// Interleaved samples of a 440 Hz tone.
+inline std::vector<float> tone(std::int64_t frames, int channels, double rate, std::int64_t from) {
+    std::vector<float> s(std::size_t(frames) * channels);
+    for (std::int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            s[std::size_t(i) * channels + c] = float(0.3 * std::sin(2 * M_PI * 440 * double(from + i) / rate));
+    return s;
+}
+
+}  // namespace quillaro::test
