@@ -5,6 +5,7 @@
 #include "ScriptLibraryTestSupport.h"
 #include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/platform/Files.h"
+#include "quillaro/platform/Uuid.h"
 
 namespace quillaro {
 namespace {
@@ -40,11 +41,14 @@ TEST(ScriptLibraryTrash, DeletedItemsGoToTheTrashAndComeBack) {
 TEST(ScriptLibraryTrash, FoldersComeBackWithTheirChildren) {
     ScratchLibrary dir;
     const auto library = dir.library();
-    writeFile(dir.root() / "Talks" / "Inner" / "a.txt", "a");
+    // gvfsd-trash caches an item's original path under its Trash name, and other tests trash
+    // folders too: a name of its own keeps this one from being listed with another's path.
+    const std::string name = "Talks-" + Uuid::random().text().substr(0, 8);
+    writeFile(dir.root() / name / "Inner" / "a.txt", "a");
     const auto talks = library.tree().front();
     const auto deletion = library.deleteItem(talks);
     EXPECT_TRUE(library.tree().empty());
-    EXPECT_TRUE(gioTrashLists(dir.root() / "Talks"));
+    EXPECT_TRUE(gioTrashLists(dir.root() / name));
     const auto restored = library.restore(deletion);
     EXPECT_EQ(restored, talks);
     EXPECT_EQ(library.tree(), std::vector<ScriptItem>{talks});

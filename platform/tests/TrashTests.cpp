@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quillaro/platform/Uuid.h"
+
 #include "FilesScratch.h"
 #include "quillaro/platform/ExtendedAttributes.h"
 #include "quillaro/platform/Files.h"
@@ -72,27 +74,30 @@ TEST(Trash, TrashedItemsAreWhereGioLooksAndComeBack) {
 TEST(Trash, SameNamesGetTheirOwnPlacesAndInfo) {
     ScratchFolder dir;
     const auto trash = Trash::home();
-    fs::create_directories(dir / "a" / "Talks" / "Inner");
+    // gvfsd-trash caches an item's original path under its Trash name: a name that an earlier
+    // test put in and took out again can be listed with that test's path, so this one is unique.
+    const std::string talks = "Talks-" + Uuid::random().text().substr(0, 8);
+    fs::create_directories(dir / "a" / talks / "Inner");
     fs::create_directories(dir / "b");
-    testing::writeFile(dir / "a" / "Talks" / "Inner" / "Intro.txt", "intro");
-    testing::writeFile(dir / "b" / "Talks", "a file");
+    testing::writeFile(dir / "a" / talks / "Inner" / "Intro.txt", "intro");
+    testing::writeFile(dir / "b" / talks, "a file");
 
-    const auto first = trash.moveToTrash(dir / "a" / "Talks");
-    const auto second = trash.moveToTrash(dir / "b" / "Talks");
+    const auto first = trash.moveToTrash(dir / "a" / talks);
+    const auto second = trash.moveToTrash(dir / "b" / talks);
     EXPECT_NE(first, second);
     EXPECT_EQ(files::read(first / "Inner" / "Intro.txt"), "intro");
     EXPECT_EQ(files::read(second), "a file");
-    EXPECT_TRUE(gioLists(first, dir / "a" / "Talks"));
-    EXPECT_TRUE(gioLists(second, dir / "b" / "Talks"));
+    EXPECT_TRUE(gioLists(first, dir / "a" / talks));
+    EXPECT_TRUE(gioLists(second, dir / "b" / talks));
 
     // Putting back never replaces: the item stays in the Trash until its place is free.
-    fs::create_directory(dir / "a" / "Talks");
-    EXPECT_TRUE(thrown([&] { trash.restore(first, dir / "a" / "Talks"); }).alreadyExists());
+    fs::create_directory(dir / "a" / talks);
+    EXPECT_TRUE(thrown([&] { trash.restore(first, dir / "a" / talks); }).alreadyExists());
     EXPECT_TRUE(files::exists(first));
-    EXPECT_EQ(trash.originalPath(first), dir / "a" / "Talks");
-    trash.restore(first, dir / "a" / "Talks 2");
-    EXPECT_EQ(files::read(dir / "a" / "Talks 2" / "Inner" / "Intro.txt"), "intro");
-    trash.restore(second, dir / "b" / "Talks");
+    EXPECT_EQ(trash.originalPath(first), dir / "a" / talks);
+    trash.restore(first, dir / "a" / (talks + " 2"));
+    EXPECT_EQ(files::read(dir / "a" / (talks + " 2") / "Inner" / "Intro.txt"), "intro");
+    trash.restore(second, dir / "b" / talks);
 }
 
 TEST(Trash, InfoRecordsEscapedPathAndLocalDeletionDate) {
