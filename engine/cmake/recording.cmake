@@ -4,3 +4,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(RECORDING_FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 quillaro_link(CuelineEngine PRIVATE PkgConfig::RECORDING_FFMPEG)
+# The recorder is a QObject: its public header goes through moc.
+set_target_properties(CuelineEngine PROPERTIES AUTOMOC ON)
+target_sources(CuelineEngine PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include/quillaro/engine/Recorder.h)

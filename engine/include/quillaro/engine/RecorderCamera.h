@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "quillaro/core/CameraAdjustment.h"
+#include "quillaro/core/CameraFraming.h"
+#include "quillaro/core/Geometry.h"
+#include "quillaro/engine/RecorderFrame.h"
+
+namespace quillaro {
+
+// What the recorder reads and drives of the camera feed.
+class RecorderCamera {
+public:
+    virtual ~RecorderCamera() = default;
+    virtual bool isRunning() const = 0;
+    // The picture size after rotation; none without a resolution.
+    virtual std::optional<Size> dimensions() const = 0;
+    virtual CameraFraming framing() const = 0;
+    virtual FrameOffset offset() const = 0;
+    virtual std::optional<int> frameRate() const = 0;
+    virtual CameraAdjustment adjustment() const = 0;
+    // Installs the frame sink, or with none removes it.
+    virtual void sendFrames(std::optional<RecorderFrameSink> sink) = 0;
+};
+
+}  // namespace quillaro
