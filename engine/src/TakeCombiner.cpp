@@ -28,7 +28,8 @@ CombineFailure CombineFailure::exportFailed(std::optional<std::string> text) {
     return CombineFailure(Kind::exportFailed, std::move(text));
 }
 
-void TakeCombiner::combine(const std::string& video, const std::string& sound, double lead, const std::string& to) {
+void TakeCombiner::combine(const std::string& video, const std::string& sound, double lead, const std::string& to,
+                           std::stop_token stop) {
     const auto picture = MediaAsset::load(video);
     if (picture.videoTracks.empty()) throw CombineFailure::noPicture();
     const auto macSound = MediaAsset::load(sound);
@@ -46,7 +47,7 @@ void TakeCombiner::combine(const std::string& video, const std::string& sound, d
 
     std::error_code ignored;
     std::filesystem::remove(to, ignored);
-    exportComposition(composition, to);
+    exportComposition(composition, to, std::move(stop));
 }
 
 double TakeCombiner::duration(const std::string& of) {

@@ -279,7 +279,7 @@ const Composition::Segment* copyableRange(const Composition::Track& track) {
 
 }  // namespace
 
-void TakeCombiner::exportComposition(const Composition& composition, const std::string& to) {
+void TakeCombiner::exportComposition(const Composition& composition, const std::string& to, std::stop_token stop) {
     AVFormatContext* raw = nullptr;
     if (const int code = avformat_alloc_output_context2(&raw, nullptr, "mov", to.c_str()); code < 0) failExport(code);
     std::unique_ptr<AVFormatContext, OutputCloser> output(raw);
@@ -302,6 +302,7 @@ void TakeCombiner::exportComposition(const Composition& composition, const std::
     std::vector<Packet> pending;
     for (auto& s : sources) pending.push_back(s->next());
     for (;;) {
+        if (stop.stop_requested()) throw ExportCancelled();
         std::size_t earliest = pending.size();
         for (std::size_t i = 0; i < pending.size(); ++i) {
             if (!pending[i]) continue;

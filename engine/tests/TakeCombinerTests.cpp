@@ -82,7 +82,12 @@ TEST_F(TakeCombinerTest, RefusesWhatCannotBeCombined) {
     EXPECT_EQ(kindOf(sound, sound, 0), CombineFailure::Kind::noPicture);
     EXPECT_EQ(kindOf(phone, pictureOnly, 0), CombineFailure::Kind::noSound);
     EXPECT_THROW(TakeCombiner::combine(dir / "missing.mov", sound, 0, output), MediaError);
-    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(output));  // refused before anything was written
+
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_THROW(TakeCombiner::combine(phone, sound, 0.5, output, cancelled.get_token()), ExportCancelled);
+    EXPECT_THROW(TakeSilencer::silence(take, {{1, 2}}, output, cancelled.get_token()), ExportCancelled);
 
     EXPECT_STREQ(CombineFailure::noOverlap().what(), "The iPhone's picture and the computer's sound don't overlap.");
     EXPECT_STREQ(CombineFailure::exportFailed().what(), "The take couldn't be put together.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "quillaro/link-transport/SilencedComposition.h"
@@ -28,14 +29,22 @@ private:
     std::optional<std::string> text_;
 };
 
+// A combining or silencing stopped because its caller asked it to; the output is left unfinished.
+class ExportCancelled : public Error {
+public:
+    ExportCancelled() : Error("Putting the take together was cancelled.") {}
+};
+
 // Puts the phone's picture with the computer's sound. The lead relates the two: the sound's time
 // t + lead is heard with the picture's time t. Streams are copied, never re-encoded; an existing
 // output file is replaced, and the inputs are never changed.
 namespace TakeCombiner {
 
 // The stretch where both exist, both starting at 0 in the output, the picture keeping its
-// rotation. Throws CombineFailure (noPicture, noSound, noOverlap, exportFailed) or MediaError.
-void combine(const std::string& video, const std::string& sound, double lead, const std::string& to);
+// rotation. Throws CombineFailure (noPicture, noSound, noOverlap, exportFailed), MediaError, or
+// ExportCancelled once `stop` is requested.
+void combine(const std::string& video, const std::string& sound, double lead, const std::string& to,
+             std::stop_token stop = {});
 
 // A media file's duration in seconds; throws MediaError.
 double duration(const std::string& of);
@@ -43,8 +52,8 @@ double duration(const std::string& of);
 // Writes a composition as a QuickTime movie. A track that is one source range is copied as it
 // is; a sound track with silent stretches is rendered (the source sound with zeros over them)
 // and encoded as AAC at 128 kbit/s, because a movie cannot carry empty stretches of sound that
-// every player honours. Throws CombineFailure::exportFailed or MediaError.
-void exportComposition(const Composition& composition, const std::string& to);
+// every player honours. Throws CombineFailure::exportFailed, MediaError or ExportCancelled.
+void exportComposition(const Composition& composition, const std::string& to, std::stop_token stop = {});
 
 }  // namespace TakeCombiner
 

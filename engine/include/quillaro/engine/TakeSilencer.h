@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace TakeSilencer {
 // A copy of a take whose sound is silent over the gaps (seconds from the take's start); the
 // picture is copied untouched. Throws CombineFailure::noPicture for a take without picture, and
 // like TakeCombiner::exportComposition otherwise.
-void silence(const std::string& take, const std::vector<SoundGap>& gaps, const std::string& to);
+void silence(const std::string& take, const std::vector<SoundGap>& gaps, const std::string& to,
+             std::stop_token stop = {});
 
 }  // namespace TakeSilencer
 
