@@ -217,10 +217,10 @@ TEST(VersionReason, RawValuesAreTheLabels) {
                  {VersionReason::beforeRestore, "Before restore"}};
     for (const auto& c : cases) {
         EXPECT_EQ(rawValue(c.reason), c.raw);
-        EXPECT_EQ(versionReasonFromRawValue(c.raw), c.reason);
+        EXPECT_EQ(fromRawValue<VersionReason>(c.raw), c.reason);
     }
-    EXPECT_EQ(versionReasonFromRawValue("manual save"), std::nullopt);
-    EXPECT_EQ(versionReasonFromRawValue("Manual save "), std::nullopt);
+    EXPECT_EQ(fromRawValue<VersionReason>("manual save"), std::nullopt);
+    EXPECT_EQ(fromRawValue<VersionReason>("Manual save "), std::nullopt);
 }
 
 TEST(VersionStore, LivesBesideTheLibraryAndCountsWords) {
