@@ -98,6 +98,9 @@ function(quillaro_tests name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QUILLARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUILLARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if("library-tests" IN_LIST Q_LABELS)
+    add_dependencies(library-tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300)
 endfunction()
