@@ -1,0 +1,67 @@
+// The whole per-frame path of a replaced background: segmentation, matte, background and blend,
+// with the preview copy shown; and the same while recording with cut-outs. Run on two cores with
+// `taskset -c 0,1 build/bench/bench-SegmentationBench`.
+#include <benchmark/benchmark.h>
+
+#include "quillaro/engine/CompositedPreview.h"
+#include "quillaro/engine/SegmentationNet.h"
+
+namespace {
+
+using namespace quillaro;
+
+BgraImage photoFrame(int width, int height) {
+    auto photo = readBgraImage("/usr/share/doc/opencv-doc/examples/data/messi5.jpg");
+    BgraImage frame = BgraImage::make(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = photo ? photo->pixel(x * photo->width / width, y * photo->height / height)
+                                          : frame.data();
+            std::copy_n(p, 4, frame.data() + (std::size_t(y) * width + x) * 4);
+        }
+    }
+    return frame;
+}
+
+void pipeline(benchmark::State& state, CameraBackground background, bool recording) {
+    int width = int(state.range(0));
+    int height = int(state.range(1));
+    CompositedPreview preview;
+    preview.show(background, recording);
+    CompositorFrame frame{photoFrame(width, height), 0, 1.0 / 30, false};
+    for (auto _ : state) {
+        auto frames = preview.process(frame, recording);
+        if (!frames.composite && !frames.cutout) {
+            state.SkipWithError("no person found: are the models built?");
+            break;
+        }
+        benchmark::DoNotOptimize(frames);
+        preview.layer().take();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void segmentationOnly(benchmark::State& state) {
+    int width = int(state.range(0));
+    int height = int(state.range(1));
+    SegmentationNet net;
+    BgraImage frame = photoFrame(width, height);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(net.mask(frame));
+    }
+}
+
+void blurPreview(benchmark::State& state) { pipeline(state, CameraBackground{CameraBackground::Blur{}}, false); }
+void colourPreview(benchmark::State& state) {
+    pipeline(state, CameraBackground{CameraBackground::Colour{CameraBackground::defaultColour()}}, false);
+}
+void blurRecordingWithCutout(benchmark::State& state) {
+    pipeline(state, CameraBackground{CameraBackground::Blur{}}, true);
+}
+
+}  // namespace
+
+BENCHMARK(segmentationOnly)->Args({640, 360})->Args({1920, 1080})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(blurPreview)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(colourPreview)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(blurRecordingWithCutout)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();

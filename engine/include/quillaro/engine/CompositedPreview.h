@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "quillaro/core/CameraBackground.h"
+#include "quillaro/engine/BackgroundCompositor.h"
+#include "quillaro/engine/CompositedPreviewLayer.h"
+#include "quillaro/engine/PersonSegmenter.h"
+
+namespace quillaro {
+
+// Per camera frame: segments the person when someone will see or record the result, shows the
+// composite on the layer and hands the composite and the cut-out to the recorder.
+// show() and clear() run on the main thread, process() on the capture queue.
+class CompositedPreview {
+public:
+    // What one frame yields for recording; both absent when nothing was made.
+    struct Frames {
+        std::optional<CompositorFrame> composite;
+        std::optional<CompositorFrame> cutout;
+    };
+
+    // What to make of one frame.
+    struct Plan {
+        bool composite = false;
+        bool shown = false;
+        bool cutout = false;
+        bool segments() const { return composite || cutout; }
+        bool operator==(const Plan&) const = default;
+    };
+    static Plan plan(const CameraBackground& background, bool layerReady, bool recording,
+                     bool savingCutout);
+
+    // Buffers the pool hands out before it runs dry (the layer, the recorder and the writers may
+    // each hold some).
+    static constexpr std::size_t poolCapacity = 8;
+
+    // Segments with the converted models unless given another segmenter.
+    explicit CompositedPreview(std::unique_ptr<PersonSegmenter> segmenter = nullptr);
+
+    void show(const CameraBackground& background, bool savingCutout);
+    void clear();
+    Frames process(const CompositorFrame& frame, bool recording);
+
+    CompositedPreviewLayer& layer() { return layer_; }
+    CameraBackground background() const;
+    bool savingCutout() const;
+    // The frame size the output pool was made for; 0 by 0 before the first output.
+    std::pair<int, int> poolSize() const { return {poolWidth_, poolHeight_}; }
+
+private:
+    std::optional<BgraImage> pixelBuffer(int width, int height);
+
+    CompositedPreviewLayer layer_;
+    mutable std::mutex lock_;
+    CameraBackground background_{CameraBackground::Off{}};
+    bool savingCutout_ = false;
+    std::unique_ptr<PersonSegmenter> segmenter_;
+    BackgroundCompositor compositor_;
+    std::vector<BgraImage> pool_;
+    int poolWidth_ = 0;
+    int poolHeight_ = 0;
+};
+
+}  // namespace quillaro

@@ -1,0 +1,113 @@
+#include "quillaro/engine/SegmentationNet.h"
+
+#include <cmath>
+#include <mutex>
+
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace quillaro {
+namespace {
+
+// cv::dnn::Net keeps per-run state and the models are small: one segmentation at a time.
+std::mutex& segmentationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+struct ModelSize {
+    int width;
+    int height;
+};
+
+ModelSize sizeOf(SegmentationNet::Model model) {
+    return model == SegmentationNet::Model::landscape ? ModelSize{256, 144} : ModelSize{256, 256};
+}
+
+}  // namespace
+
+struct SegmentationNet::Nets {
+    cv::dnn::Net general;
+    cv::dnn::Net landscape;
+    cv::dnn::Net& operator[](Model model) { return model == Model::landscape ? landscape : general; }
+};
+
+std::filesystem::path SegmentationNet::defaultFolder() { return QUILLARO_SEGMENTATION_MODEL_DIR; }
+
+const char* SegmentationNet::fileName(Model model) {
+    return model == Model::landscape ? "selfie_segmentation_landscape.onnx" : "selfie_segmentation.onnx";
+}
+
+SegmentationNet::SegmentationNet(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+SegmentationNet::~SegmentationNet() = default;
+
+void SegmentationNet::load() {
+    if (nets_) {
+        return;
+    }
+    auto nets = std::make_unique<Nets>();
+    try {
+        for (Model model : {Model::general, Model::landscape}) {
+            nets->operator[](model) = cv::dnn::readNetFromONNX((folder_ / fileName(model)).string());
+            nets->operator[](model).setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+        }
+    } catch (const cv::Exception&) {
+        throw SegmentationError();
+    }
+    nets_ = std::move(nets);
+}
+
+std::vector<float> SegmentationNet::run(Model model, const std::vector<float>& input) {
+    load();
+    ModelSize size = sizeOf(model);
+    int shape[] = {1, 3, size.height, size.width};
+    cv::Mat blob(4, shape, CV_32F, const_cast<float*>(input.data()));
+    std::lock_guard guard(segmentationLock());
+    cv::dnn::Net& net = (*nets_)[model];
+    net.setInput(blob);
+    cv::Mat out = net.forward();
+    return std::vector<float>(out.ptr<float>(), out.ptr<float>() + out.total());
+}
+
+std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
+    if (frame.empty() || failed_) {
+        return std::nullopt;
+    }
+    try {
+        load();
+    } catch (const SegmentationError&) {
+        failed_ = true;
+        return std::nullopt;
+    }
+    Model model = modelFor(frame.width, frame.height);
+    ModelSize size = sizeOf(model);
+    // Stretched to the model's size; RGB in [0, 1].
+    cv::Mat small;
+    cv::resize(cv::Mat(frame.height, frame.width, CV_8UC4, const_cast<std::uint8_t*>(frame.data())), small,
+               cv::Size(size.width, size.height), 0, 0, cv::INTER_AREA);
+    cv::Mat rgb;
+    cv::cvtColor(small, rgb, cv::COLOR_BGRA2RGB);
+    cv::Mat blob = cv::dnn::blobFromImage(rgb, 1.0 / 255);
+    cv::Mat out;
+    try {
+        std::lock_guard guard(segmentationLock());
+        cv::dnn::Net& net = (*nets_)[model];
+        net.setInput(blob);
+        out = net.forward();
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+    GreyImage mask;
+    mask.width = size.width;
+    mask.height = size.height;
+    mask.values.resize(std::size_t(size.width) * size.height);
+    const float* p = out.ptr<float>();
+    for (std::size_t i = 0; i < mask.values.size(); ++i) {
+        mask.values[i] = std::uint8_t(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255));
+    }
+    return mask;
+}
+
+}  // namespace quillaro

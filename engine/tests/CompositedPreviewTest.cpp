@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "SegmentationFixtures.h"
+#include "quillaro/engine/CompositedPreview.h"
+
+namespace quillaro {
+namespace {
+
+using testing::constantMask;
+using testing::FakeSegmenter;
+using testing::patternFrame;
+
+const CameraBackground off{CameraBackground::Off{}};
+const CameraBackground blur{CameraBackground::Blur{}};
+const CameraBackground red{CameraBackground::Colour{RGBA(1, 0, 0, 1)}};
+
+struct Preview {
+    FakeSegmenter* segmenter;
+    CompositedPreview preview;
+
+    Preview() : Preview(std::make_unique<FakeSegmenter>()) {}
+    explicit Preview(std::unique_ptr<FakeSegmenter> fake)
+        : segmenter(fake.get()), preview(std::move(fake)) {}
+
+    // Fills the layer so it is not ready for more until the view takes the picture.
+    void stallLayer() { preview.layer().enqueue(CompositorFrame{patternFrame(4, 4), 0, 0, true}); }
+};
+
+CompositorFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
+    return CompositorFrame{patternFrame(width, height), time, 1.0 / 30, false};
+}
+
+TEST(CompositedPreview, DecisionTable) {
+    struct Row {
+        const CameraBackground* background;
+        bool ready, recording, saving;
+        bool composite, shown, cutout;
+    };
+    const Row rows[] = {
+        {&blur, true, false, false, true, true, false},
+        {&blur, true, false, true, true, true, false},
+        {&blur, true, true, false, true, true, false},
+        {&blur, true, true, true, true, true, true},
+        {&blur, false, true, false, true, false, false},
+        {&blur, false, true, true, true, false, true},
+        {&blur, false, false, false, false, false, false},
+        {&blur, false, false, true, false, false, false},
+        {&off, true, true, true, false, false, true},
+        {&off, false, true, true, false, false, true},
+        {&off, true, false, true, false, false, false},
+        {&off, false, false, true, false, false, false},
+        {&off, true, false, false, false, false, false},
+        {&off, true, true, false, false, false, false},
+        {&off, false, true, false, false, false, false},
+        {&off, false, false, false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.background->title() << " ready " << row.ready
+                                          << " recording " << row.recording << " saving " << row.saving);
+        EXPECT_EQ(CompositedPreview::plan(*row.background, row.ready, row.recording, row.saving),
+                  (CompositedPreview::Plan{row.composite, row.shown, row.cutout}));
+
+        // The same through a frame: what is segmented, shown and returned.
+        Preview p;
+        p.preview.show(*row.background, row.saving);
+        if (!row.ready) {
+            p.stallLayer();
+        }
+        auto before = p.preview.layer().shown();
+        CompositedPreview::Frames frames = p.preview.process(cameraFrame(), row.recording);
+        EXPECT_EQ(p.segmenter->calls, row.composite || row.cutout ? 1 : 0);
+        EXPECT_EQ(frames.composite.has_value(), row.composite);
+        EXPECT_EQ(frames.cutout.has_value(), row.cutout);
+        auto after = p.preview.layer().shown();
+        bool enqueued = after && (!before || after->image.pixels != before->image.pixels);
+        EXPECT_EQ(enqueued, row.shown);
+    }
+}
+
+TEST(CompositedPreview, OutputsCarryTheCameraTimingAndOnlyThePreviewDisplaysImmediately) {
+    Preview p;
+    p.preview.show(red, true);
+    CompositedPreview::Frames frames = p.preview.process(cameraFrame(64, 36, 42.25), true);
+    ASSERT_TRUE(frames.composite && frames.cutout);
+    for (const auto& out : {*frames.composite, *frames.cutout}) {
+        EXPECT_EQ(out.time, 42.25);
+        EXPECT_DOUBLE_EQ(out.duration, 1.0 / 30);
+        EXPECT_FALSE(out.displayImmediately);
+    }
+    EXPECT_NE(frames.composite->image.pixels, frames.cutout->image.pixels);
+    auto shown = p.preview.layer().take();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->displayImmediately);
+    EXPECT_EQ(shown->image.pixels, frames.composite->image.pixels);
+    EXPECT_TRUE(p.preview.layer().isReadyForMoreMediaData());
+}
+
+TEST(CompositedPreview, PersonEverywhereGivesTheFrameAndAnOpaqueCutout) {
+    Preview p;
+    p.preview.show(red, true);
+    CompositorFrame frame = cameraFrame();
+    CompositedPreview::Frames frames = p.preview.process(frame, true);
+    ASSERT_TRUE(frames.composite && frames.cutout);
+    EXPECT_EQ(*frames.composite->image.pixels, *frame.image.pixels);
+    EXPECT_EQ(*frames.cutout->image.pixels, *frame.image.pixels);
+}
+
+// The cut-out's alpha is the matte, so it shows the smoothing directly.
+int cutoutAlpha(Preview& p, std::uint8_t mask) {
+    p.segmenter->next = constantMask(mask);
+    CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
+    return frames.cutout ? frames.cutout->image.pixel(20, 20)[3] : -1;
+}
+
+TEST(CompositedPreview, NewBackgroundStartsWithoutSmoothingButANewSavingFlagDoesNot) {
+    Preview p;
+    p.preview.show(blur, true);
+    EXPECT_EQ(cutoutAlpha(p, 255), 255);
+    p.preview.show(red, true);
+    EXPECT_EQ(cutoutAlpha(p, 0), 0);
+    p.preview.show(red, false);
+    p.preview.show(red, true);
+    EXPECT_EQ(p.preview.background(), red);
+    EXPECT_TRUE(p.preview.savingCutout());
+    EXPECT_EQ(cutoutAlpha(p, 255), 166);
+    p.preview.clear();
+    EXPECT_EQ(cutoutAlpha(p, 0), 0);
+}
+
+TEST(CompositedPreview, ClearDropsTheShownPicture) {
+    Preview p;
+    p.preview.show(blur, false);
+    p.preview.process(cameraFrame(), false);
+    EXPECT_TRUE(p.preview.layer().shown());
+    p.preview.clear();
+    EXPECT_FALSE(p.preview.layer().shown());
+    EXPECT_TRUE(p.preview.layer().isReadyForMoreMediaData());
+}
+
+TEST(CompositedPreview, FailedSegmentationYieldsNothingAndKeepsThePreviousPicture) {
+    Preview p;
+    p.preview.show(blur, true);
+    p.preview.process(cameraFrame(), true);
+    auto shown = p.preview.layer().take();
+    ASSERT_TRUE(shown);
+    p.segmenter->next.reset();
+    CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
+    EXPECT_FALSE(frames.composite);
+    EXPECT_FALSE(frames.cutout);
+    ASSERT_TRUE(p.preview.layer().shown());
+    EXPECT_EQ(p.preview.layer().shown()->image.pixels, shown->image.pixels);
+}
+
+TEST(CompositedPreview, PoolFollowsTheFrameSizeAndRecyclesFreedBuffers) {
+    Preview p;
+    p.preview.show(blur, false);
+    EXPECT_EQ(p.preview.poolSize(), (std::pair{0, 0}));
+    auto first = p.preview.process(cameraFrame(64, 36), false).composite;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(p.preview.poolSize(), (std::pair{64, 36}));
+    auto* pixels = first->image.pixels.get();
+    first.reset();
+    p.preview.layer().take();
+    p.preview.layer().flush();
+    // Nobody holds the buffer any more: it is handed out again.
+    auto second = p.preview.process(cameraFrame(64, 36), false).composite;
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->image.pixels.get(), pixels);
+
+    auto resized = p.preview.process(cameraFrame(32, 18), true).composite;
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(p.preview.poolSize(), (std::pair{32, 18}));
+    EXPECT_EQ(resized->image.width, 32);
+}
+
+TEST(CompositedPreview, RunsDryWhenEveryBufferIsHeldAndRecoversOnceOneIsFreed) {
+    Preview p;
+    p.preview.show(off, true);
+    std::vector<CompositorFrame> held;
+    for (std::size_t i = 0; i < CompositedPreview::poolCapacity; ++i) {
+        auto frames = p.preview.process(cameraFrame(), true);
+        ASSERT_TRUE(frames.cutout);
+        held.push_back(*frames.cutout);
+    }
+    EXPECT_FALSE(p.preview.process(cameraFrame(), true).cutout);
+    held.pop_back();
+    EXPECT_TRUE(p.preview.process(cameraFrame(), true).cutout);
+}
+
+}  // namespace
+}  // namespace quillaro
