@@ -18,11 +18,13 @@ public:
 
     Kind kind() const { return kind_; }
     int code() const;
-    std::string message() const { return what(); }
+    // The whole text, also when it holds a NUL (what() would stop there).
+    const std::string& message() const { return message_; }
 
 private:
-    RPCError(Kind kind, const std::string& message) : Error(message), kind_(kind) {}
+    RPCError(Kind kind, const std::string& message) : Error(message), kind_(kind), message_(message) {}
     Kind kind_;
+    std::string message_;
 };
 
 }  // namespace quillaro

@@ -1,0 +1,45 @@
+// quillaro-mcp: the program an AI assistant starts to reach the script library. It reads the
+// sharing switches once, offers the script tools only when sharing is on (the writing tools only
+// when writing is allowed too), and serves the protocol on its standard streams until its input
+// ends. Its arguments are ignored.
+
+#include <csignal>
+#include <unistd.h>
+
+#include "quillaro/library/ScriptLibrary.h"
+#include "quillaro/library/VersionStore.h"
+#include "quillaro/mcp/McpTexts.h"
+#include "quillaro/mcp/Preferences.h"
+#include "quillaro/mcp/ScriptTools.h"
+#include "quillaro/mcp/Server.h"
+#include "quillaro/mcp/Transport.h"
+
+int main() {
+    using namespace quillaro;
+    // A client that goes away closes the pipe: the next answer fails to write and the program
+    // ends, rather than being killed by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // quillaro-mcp is not the application, so it has no bundle identifier of its own.
+    const auto defaults = Preferences::defaults(Preferences::bundleID, std::nullopt);
+    const Preferences sharing(defaults.get());
+
+    const ScriptLibrary library = ScriptLibrary::standard();
+    try {
+        library.prepare();
+    } catch (const std::exception&) {
+        // Served anyway: each tool then reports its own failure.
+    }
+
+    std::vector<Tool> tools;
+    if (sharing.isEnabled) {
+        const VersionStore versions = VersionStore::alongside(library);
+        tools = ScriptTools(library, versions).tools(sharing.allowsWrites);
+    } else {
+        const std::string_view message = mcptext::notSharing;
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+    }
+
+    Transport::run(Server("quillaro", std::move(tools)));
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "McpProcess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "quillaro/mcp/JSON.h"
+
+extern char** environ;
+
+namespace quillaro::testing {
+
+namespace fs = std::filesystem;
+
+McpProcess::McpProcess(const fs::path& home) {
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CONFIG_HOME=") ||
+            entry.starts_with("QuillaroStorageFolder=")) {
+            continue;
+        }
+        env.emplace_back(entry);
+    }
+    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    char program[] = QUILLARO_MCP_PROGRAM;
+    char ignored[] = "--ignored-argument";
+    char* argv[] = {program, ignored, nullptr};
+    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    if (spawned != 0) {
+        ADD_FAILURE() << "spawn " << program << ": " << std::strerror(spawned);
+        pid_ = -1;
+    }
+}
+
+McpProcess::~McpProcess() {
+    if (pid_ > 0) finish();
+    for (int fd : {in_, out_, err_}) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+void McpProcess::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(in_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ADD_FAILURE() << "write to quillaro-mcp: " << std::strerror(errno);
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string McpProcess::call(const std::string& line) {
+    send(line + "\n");
+    return readLine();
+}
+
+std::string McpProcess::readLine() {
+    for (;;) {
+        if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
+            std::string answer = buffer_.substr(0, newline);
+            buffer_.erase(0, newline + 1);
+            return answer;
+        }
+        char chunk[65536];
+        const ssize_t n = ::read(out_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ADD_FAILURE() << "quillaro-mcp closed its output before answering";
+            return {};
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+static std::string drain(int fd) {
+    std::string text;
+    char chunk[65536];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+int McpProcess::finish() {
+    if (pid_ <= 0) return -1;
+    ::close(in_);
+    in_ = -1;
+    remainingOutput = buffer_ + drain(out_);
+    buffer_.clear();
+    errorOutput = drain(err_);
+    int status = 0;
+    ::wait4(pid_, &status, 0, &usage);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void McpHome::share(bool enabled, bool writes) const {
+    fs::create_directories(preferences().parent_path());
+    std::ofstream(preferences()) << JSON(JSON::Object{{"mcpEnabled", enabled}, {"mcpAllowsWrites", writes}}).encoded();
+}
+
+McpHome freshHome() {
+    const char* base = std::getenv("QUILLARO_SCRATCH");
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path folder = fs::path(base ? base : "/tmp") / "mcp-cli-tests" /
+                            (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return McpHome{folder};
+}
+
+std::string toolCall(int id, const std::string& tool, const std::map<std::string, std::string>& arguments) {
+    JSON::Object args;
+    for (const auto& [key, value] : arguments) args.emplace(key, value);
+    return JSON(JSON::Object{
+                    {"jsonrpc", "2.0"},
+                    {"id", id},
+                    {"method", "tools/call"},
+                    {"params", JSON::Object{{"name", tool}, {"arguments", std::move(args)}}},
+                })
+        .encoded();
+}
+
+ToolAnswer toolAnswer(const std::string& line) {
+    const std::optional<JSON> answer = JSON::decoded(line);
+    const JSON* result = answer ? (*answer)["result"] : nullptr;
+    const JSON* content = result ? (*result)["content"] : nullptr;
+    if (content == nullptr || content->items() == nullptr || content->items()->size() != 1) {
+        ADD_FAILURE() << "not a tool result: " << line;
+        return {};
+    }
+    const JSON* text = content->items()->front()["text"];
+    const JSON* isError = (*result)["isError"];
+    return ToolAnswer{text && text->string() ? *text->string() : "",
+                      isError && std::get_if<bool>(&isError->value()) && std::get<bool>(isError->value())};
+}
+
+}  // namespace quillaro::testing

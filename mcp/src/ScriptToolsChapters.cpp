@@ -1,0 +1,150 @@
+#include "quillaro/mcp/ScriptTools.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "quillaro/core/ChapterEdits.h"
+#include "quillaro/core/ScriptChapter.h"
+#include "quillaro/core/Text.h"
+#include "quillaro/mcp/McpTexts.h"
+#include "quillaro/mcp/RPCError.h"
+
+namespace quillaro {
+namespace {
+
+// Minutes (at least two digits) and seconds of reading time: 95 gives 01:35.
+std::string clock(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    std::string minutes = std::to_string(seconds / 60);
+    if (minutes.size() < 2) minutes.insert(0, 2 - minutes.size(), '0');
+    const std::int64_t rest = seconds % 60;
+    return minutes + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+// A whole decimal number with an optional sign, nothing around it, within 64 bits.
+std::optional<std::int64_t> wholeNumber(const std::string& text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    // Read with the sign attached so that the most negative number still fits.
+    const std::string signedDigits = (negative ? "-" : "") + std::string(digits);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
+    if (error != std::errc() || end != signedDigits.data() + signedDigits.size()) return std::nullopt;
+    return value;
+}
+
+std::string applied(const std::optional<TextEdit>& edit, const std::string& text) {
+    return edit ? edit->applied(text) : text;
+}
+
+// rename_chapter and update_chapter: a position, one required text, and the edit to make.
+template <typename Edit>
+std::string chapterEdit(const ScriptTools::Arguments& args, const Script& script, std::string_view argument,
+                        Edit&& using_) {
+    const int index = ScriptTools::chapterIndex(requiredArgument("chapter", args), script);
+    const std::string value = requiredArgument(argument, args);
+    return applied(using_(index, value, script), script.text());
+}
+
+}  // namespace
+
+int ScriptTools::chapterIndex(const std::string& position, const Script& script) {
+    const auto count = static_cast<std::int64_t>(ScriptChapters::chapters(script).size());
+    if (const std::optional<std::int64_t> n = wholeNumber(position); n && *n >= 1 && *n <= count) {
+        return static_cast<int>(*n - 1);
+    }
+    if (count == 0) throw RPCError::invalidParams(std::string(mcptext::noChapters));
+    throw RPCError::invalidParams(mcptext::noSuchChapter(position, count));
+}
+
+std::string ScriptTools::chapterListJSON(const std::string& text) {
+    const Script script(text);
+    JSON::Array entries;
+    for (const ScriptChapter& chapter : ScriptChapters::chapters(script)) {
+        entries.emplace_back(JSON::Object{
+            {"chapter", chapter.index + 1},
+            {"title", chapter.title},
+            {"words", chapter.wordRange.count()},
+            {"starts_at", clock(chapter.startsAt)},
+        });
+    }
+    return JSON(std::move(entries)).encoded();
+}
+
+std::string ScriptTools::listChapters(const Arguments& args) const {
+    return chapterListJSON(text(script(requiredArgument("id", args))));
+}
+
+std::string ScriptTools::readChapter(const Arguments& args) const {
+    const Script parsed(text(script(requiredArgument("id", args))));
+    const int index = chapterIndex(requiredArgument("chapter", args), parsed);
+    const ScriptChapter chapter = ScriptChapters::chapters(parsed)[static_cast<std::size_t>(index)];
+    const int headingEnd = parsed.headings()[static_cast<std::size_t>(index)].sourceRange.upperBound;
+    return text::trimmingWhitespace(parsed.substring(IndexRange(headingEnd, chapter.sourceRange.upperBound)));
+}
+
+std::string ScriptTools::editChapters(const Arguments& args, const LabelStep& label, const EditStep& edit) const {
+    const ScriptItem found = script(requiredArgument("id", args));
+    const std::string current = text(found);
+    const std::string changed = edit(args, Script(current));
+    if (text::canonicallyEqual(changed, current)) return chapterListJSON(current);
+    keepPrevious(found, label(args));
+    library.write(changed, found);
+    return chapterListJSON(changed);
+}
+
+std::string ScriptTools::addChapter(const Arguments& args, const Script& script) {
+    std::optional<Script> working;
+    if (ScriptChapters::chapters(script).empty() && !script.words().empty()) {
+        // The text already there becomes chapter 1 first.
+        const std::optional<std::string> firstTitle = optionalArgument("first_title", args);
+        if (!firstTitle) throw RPCError::invalidParams(std::string(mcptext::needsFirstTitle));
+        working.emplace(std::string(ScriptHeadings::marker) + *firstTitle + "\n\n" + script.text());
+    }
+    const Script& base = working ? *working : script;
+    std::optional<int> before;
+    if (const std::optional<std::string> position = optionalArgument("before", args)) {
+        before = chapterIndex(*position, base);
+    }
+    const std::string title = requiredArgument("title", args);
+    const std::string body = optionalArgument("text", args).value_or("");
+    const std::optional<TextEdit> edit = ChapterEdits::add(title, body, before, base);
+    if (!edit) throw RPCError::invalidParams(std::string(mcptext::couldNotAddChapter));
+    return edit->applied(base.text());
+}
+
+std::string ScriptTools::renameChapter(const Arguments& args, const Script& script) {
+    return chapterEdit(args, script, "title", [](int i, const std::string& title, const Script& s) {
+        return ChapterEdits::rename(i, title, s);
+    });
+}
+
+std::string ScriptTools::updateChapter(const Arguments& args, const Script& script) {
+    return chapterEdit(args, script, "text", [](int i, const std::string& body, const Script& s) {
+        return ChapterEdits::replaceText(i, body, s);
+    });
+}
+
+std::string ScriptTools::moveChapter(const Arguments& args, const Script& script) {
+    const int from = chapterIndex(requiredArgument("chapter", args), script);
+    const int to = chapterIndex(requiredArgument("to", args), script);
+    // The same position gives no edit, and the text stays as it is.
+    return applied(ChapterEdits::move(from, to, script), script.text());
+}
+
+std::string ScriptTools::removeChapter(const Arguments& args, const Script& script) {
+    const int index = chapterIndex(requiredArgument("chapter", args), script);
+    const std::string choice = text::lowercased(requiredArgument("keep_text", args));
+    if (choice != "yes" && choice != "no") throw RPCError::invalidParams(std::string(mcptext::keepTextChoice));
+    return applied(ChapterEdits::remove(index, choice == "yes", script), script.text());
+}
+
+}  // namespace quillaro
