@@ -51,14 +51,22 @@ Date dateFromSeconds1970(double seconds) {
     if (!std::isfinite(seconds) || std::fabs(seconds) > maxDateSeconds) {
         throw JsonError("A date is out of range.");
     }
-    return Date(std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(seconds)));
+    // Rounded, not truncated: 700000000.25 s must come back as written.
+    return Date(std::chrono::round<Date::duration>(std::chrono::duration<double>(seconds)));
 }
 
-double secondsSinceReferenceDate(Date date) { return secondsSince1970(date) - referenceDateOffset; }
+// Counted from the reference date itself, so that small offsets keep their precision.
+const Date referenceDate2001 = Date(std::chrono::seconds(978307200));
+
+double secondsSinceReferenceDate(Date date) {
+    return std::chrono::duration<double>(date - referenceDate2001).count();
+}
 
 Date dateFromReferenceSeconds(double seconds) {
-    if (!std::isfinite(seconds)) throw JsonError("A date is out of range.");
-    return dateFromSeconds1970(seconds + referenceDateOffset);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > maxDateSeconds) {
+        throw JsonError("A date is out of range.");
+    }
+    return referenceDate2001 + std::chrono::round<Date::duration>(std::chrono::duration<double>(seconds));
 }
 
 Json referenceDate(Date date) { return number(secondsSinceReferenceDate(date)); }

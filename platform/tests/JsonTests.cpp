@@ -86,6 +86,10 @@ TEST(Json, ReferenceDates) {
     EXPECT_EQ(json::dump(json::referenceDate(reference)), "0.0");
     Date d = json::readReferenceDate(json::number(123.25));
     EXPECT_DOUBLE_EQ(json::secondsSince1970(d), json::referenceDateOffset + 123.25);
+    // Round trips keep the written seconds (truncation would give 700000000.2499998).
+    for (double seconds : {700000000.25, 0.001, -12.5, 123456789.123}) {
+        EXPECT_DOUBLE_EQ(json::secondsSinceReferenceDate(json::dateFromReferenceSeconds(seconds)), seconds) << seconds;
+    }
     EXPECT_THROW(json::dateFromReferenceSeconds(std::nan("")), JsonError);
     EXPECT_THROW(json::dateFromReferenceSeconds(1e300), JsonError);
 }
