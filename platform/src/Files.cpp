@@ -314,16 +314,17 @@ std::optional<std::string> readText(const fs::path& path) {
 void writeAtomically(const fs::path& path, std::string_view bytes) {
     auto [fd, scratch] = createScratchFile(path, Op::save);
     try {
-        if (!writeAll(fd.get(), bytes)) fail(Op::save, path);
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             // The replacement is a new file: give it what the old one carried before it takes
-            // its place, so no reader ever sees the file without its tags.
+            // its place, so no reader ever sees the file without its tags. The mode comes
+            // before the content, so a private file's text is never readable by others.
             Descriptor old(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
             if (!old) fail(Op::save, path);
-            if (!xattr::detail::copyUserAttributes(old.get(), fd.get())) fail(Op::save, path);
             if (::fchmod(fd.get(), st.st_mode & 07777) != 0) fail(Op::save, path);
+            if (!xattr::detail::copyUserAttributes(old.get(), fd.get())) fail(Op::save, path);
         }
+        if (!writeAll(fd.get(), bytes)) fail(Op::save, path);
         if (::fsync(fd.get()) != 0) fail(Op::save, path);
         if (!fd.close()) fail(Op::save, path);
         if (::rename(scratch.c_str(), path.c_str()) != 0) fail(Op::save, path);
