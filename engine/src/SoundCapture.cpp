@@ -52,11 +52,11 @@ void SoundCapture::start(const std::optional<std::string>& input, int frames, De
     }
 
     SoundServer::Lock lock(*server);
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(source->format.sampleRate),
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(source->format.sampleRate),
                         static_cast<std::uint8_t>(source->format.channels)};
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    pa_stream* stream = pa_stream_new(server->context(), "Microphone", &spec, &map);
+    pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_stream* stream = pa_stream_new(server->context(), "Microphone", &sampleFormat, &map);
     if (stream == nullptr) {
         throw AudioError("The microphone could not be opened");
     }
@@ -66,7 +66,7 @@ void SoundCapture::start(const std::optional<std::string>& input, int frames, De
     format_ = source->format;
     frames_ = frames;
     pending_.clear();
-    pending_.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(spec.channels) * 2);
+    pending_.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(sampleFormat.channels) * 2);
     framesTaken_ = 0;
     framesDelivered_ = 0;
     firstFrameHost_.reset();
@@ -78,7 +78,7 @@ void SoundCapture::start(const std::optional<std::string>& input, int frames, De
     // Fragments of half a buffer keep the delay of each buffer near its own length.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_frame_size(&spec) * static_cast<std::size_t>(frames) / 2);
+    attr.fragsize = static_cast<std::uint32_t>(pa_frame_size(&sampleFormat) * static_cast<std::size_t>(frames) / 2);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_INTERPOLATE_TIMING);
     bool failed = pa_stream_connect_record(stream, source->name.c_str(), &attr, flags) < 0;

@@ -32,9 +32,9 @@ inline bool waitUntil(const std::function<bool()>& condition, std::chrono::secon
 }
 
 inline CaptureSourceSpec testSource(std::vector<std::pair<std::string, std::string>> extra = {}) {
-    CaptureSourceSpec spec{"videotestsrc", {{"is-live", "true"}, {"pattern", "ball"}}};
-    for (auto& p : extra) spec.properties.push_back(std::move(p));
-    return spec;
+    CaptureSourceSpec source{"videotestsrc", {{"is-live", "true"}, {"pattern", "ball"}}};
+    for (auto& p : extra) source.properties.push_back(std::move(p));
+    return source;
 }
 
 inline CameraFormat rawFormat(std::int64_t w, std::int64_t h, std::vector<std::int64_t> rates) {
@@ -89,11 +89,11 @@ private:
 };
 
 inline CameraDevice testCamera(std::string id, std::vector<CameraFormat> formats, bool isDefault = false,
-                               CaptureSourceSpec spec = testSource()) {
+                               CaptureSourceSpec source = testSource()) {
     CameraDevice d;
     d.source = {id, "Camera " + id, isDefault, false};
     d.formats = std::move(formats);
-    d.capture = std::move(spec);
+    d.capture = std::move(source);
     return d;
 }
 

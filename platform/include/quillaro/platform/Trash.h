@@ -9,7 +9,7 @@
 
 namespace quillaro {
 
-// A trash can of the freedesktop.org Trash specification: trashed items live in "files/", each
+// A trash can laid out as freedesktop.org says: trashed items live in "files/", each
 // with its "info/<name>.trashinfo" naming where it came from and when. File managers and
 // `gio trash` see what is put here, and anything can be put back from where it went.
 class Trash {
