@@ -93,8 +93,14 @@ TEST(Program, SkipsAnOverlongLineWithoutHoldingIt) {
     EXPECT_EQ(mcp.readLine(), R"({"error":{"code":-32700,"message":"Could not parse JSON"},"id":null,"jsonrpc":"2.0"})");
     EXPECT_EQ(mcp.call(R"({"id":2,"method":"ping"})"), R"({"id":2,"jsonrpc":"2.0","result":{}})");
     EXPECT_EQ(mcp.finish(), 0);
-    // 256 MiB went through a program that keeps at most the 16 MiB limit of a line.
-    EXPECT_LT(mcp.usage.ru_maxrss, 100L * 1024) << "peak KiB";
+    // 256 MiB went through a program that keeps at most the 16 MiB limit of a line. The address
+    // sanitizer's shadow memory and quarantine add to the peak, so the bound is wider there.
+#ifdef __SANITIZE_ADDRESS__
+    const long peakLimitKiB = 200L * 1024;
+#else
+    const long peakLimitKiB = 100L * 1024;
+#endif
+    EXPECT_LT(mcp.usage.ru_maxrss, peakLimitKiB) << "peak KiB";
 }
 
 }  // namespace
