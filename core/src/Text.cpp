@@ -241,13 +241,17 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     return canonicalForm(a) == canonicalForm(b);
 }
 
+// Folding and lowering agree on ASCII, and most words are ASCII: no ICU call for them.
+static std::string asciiLowercased(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    return out;
+}
+
 std::string foldCase(std::string_view text) {
     std::string out;
-    if (allASCII(text)) {
-        out.reserve(text.size());
-        for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-        return out;
-    }
+    if (allASCII(text)) return asciiLowercased(text);
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT,
@@ -259,11 +263,7 @@ std::string foldCase(std::string_view text) {
 
 std::string lowercased(std::string_view text) {
     std::string out;
-    if (allASCII(text)) {
-        out.reserve(text.size());
-        for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-        return out;
-    }
+    if (allASCII(text)) return asciiLowercased(text);
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())),
