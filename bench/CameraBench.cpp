@@ -1,5 +1,5 @@
-// How many 1920x1080 frames per second the camera feed sustains through conversion to NV12, the
-// pass-through compositing step and a recording sink; and what the forwarder costs per frame.
+// How many 1920x1080 frames per second the camera feed sustains through conversion to NV12 and a
+// recording sink; and what the forwarder costs per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -41,15 +41,12 @@ void FeedFramesPerSecond(benchmark::State& state) {
     std::mutex lock;
     std::condition_variable arrived;
     std::int64_t frames = 0;
-    feed.sendFrames([&](const CameraFrame&, const std::optional<CameraFrame>&) {
+    feed.sendFrames([&](const CameraFrame&, const CameraFrame*) {
         std::lock_guard guard(lock);
         ++frames;
         arrived.notify_all();
     });
-    CameraAdjustment cutout;
-    cutout.savesCutout = true;  // the compositing step runs on every frame
     feed.start(std::nullopt);
-    feed.adjust(cutout);
     constexpr std::int64_t batch = 30;
     for (auto _ : state) {
         std::unique_lock guard(lock);
@@ -64,14 +61,14 @@ BENCHMARK(FeedFramesPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 
 void ForwarderPerFrame(benchmark::State& state) {
     FrameForwarder forwarder;
-    PassThroughCompositor preview;
-    forwarder.setCutout([&](const CameraFrame& f, bool recording) { return preview.process(f, recording); });
+    // Person finding that makes nothing: the forwarder's own cost of calling it.
+    forwarder.setCutout([](const CameraFrame&, bool) { return CompositedPreview::Frames{}; });
     forwarder.setCrop(Rect(0.25, 0, 0.5, 1));
     std::int64_t seen = 0;
-    forwarder.setSink([&](const CameraFrame& picture, const std::optional<CameraFrame>&) {
+    forwarder.setSink([&](const CameraFrame& picture, const CameraFrame*) {
         seen += picture.cleanAperture ? 1 : 0;
     });
-    const CameraFrame frame = CameraFrame::blank(1920, 1080, 0);
+    const CameraFrame frame = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, 1920, 1080, 0);
     for (auto _ : state) {
         forwarder.forward(frame);
         benchmark::DoNotOptimize(seen);

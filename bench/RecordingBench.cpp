@@ -16,15 +16,15 @@
 
 namespace {
 
-using quillaro::RecorderFrame;
+using quillaro::CameraFrame;
 using quillaro::RecordingWriter;
 
 // Camera-like pictures: a moving gradient with sensor noise, a few distinct ones reused.
-std::vector<RecorderFrame> pictures(int width, int height, int count) {
-    std::vector<RecorderFrame> list;
+std::vector<CameraFrame> pictures(int width, int height, int count) {
+    std::vector<CameraFrame> list;
     std::minstd_rand noise(7);
     for (int i = 0; i < count; ++i) {
-        RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::nv12, width, height, 0);
+        CameraFrame f = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
         std::uint8_t* y = f.mutablePlane(0);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c)
@@ -59,7 +59,7 @@ void writeCameraTake(benchmark::State& state) {
         std::int64_t soundFrames = 0;
         for (int i = 0; i < fps * seconds; ++i) {
             const double t = 10.0 + double(i) / fps;
-            RecorderFrame f = frames[i % frames.size()];
+            CameraFrame f = frames[i % frames.size()];
             f.time = t;
             writer.appendVideo(f);
             while (double(soundFrames) / rate < t - 10.0 + 1.0 / fps) {

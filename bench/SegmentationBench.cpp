@@ -28,7 +28,7 @@ void pipeline(benchmark::State& state, CameraBackground background, bool recordi
     int height = int(state.range(1));
     CompositedPreview preview;
     preview.show(background, recording);
-    CompositorFrame frame{photoFrame(width, height), 0, 1.0 / 30, false};
+    const CameraFrame frame = asCameraFrame(photoFrame(width, height), 0);
     for (auto _ : state) {
         auto frames = preview.process(frame, recording);
         if (!frames.composite && !frames.cutout) {

@@ -40,13 +40,13 @@ const std::string& couldNotOpen() {
 
 }  // namespace
 
-CameraFeed::CameraFeed(std::shared_ptr<CameraSystem> system, std::shared_ptr<FrameCompositor> composited,
+CameraFeed::CameraFeed(std::shared_ptr<CameraSystem> system, std::unique_ptr<PersonSegmenter> segmenter,
                        QObject* parent)
     : QObject(parent),
       system_(std::move(system)),
       catalog_(system_),
       access_(CameraPermission::current(*system_)),
-      composited_(std::move(composited)),
+      composited_(std::make_shared<CompositedPreview>(std::move(segmenter))),
       shared_(std::make_shared<Shared>()) {
     shared_->feed = this;
     std::weak_ptr<Shared> weak = shared_;
@@ -90,6 +90,10 @@ std::optional<Size> CameraFeed::dimensions() const {
     if (!resolution_) return std::nullopt;
     const CameraResolution turned = applied(rotation_, *resolution_);
     return Size{double(turned.width), double(turned.height)};
+}
+
+CompositedPreviewLayer* CameraFeed::backgroundLayer() {
+    return adjustment_.background.needsCutout() ? &composited_->layer() : nullptr;
 }
 
 std::optional<Rect> CameraFeed::crop() const {
@@ -172,10 +176,10 @@ void CameraFeed::updateBackground() {
     composited_->show(adjustment_.background, adjustment_.savesCutout);
     if (!adjustment_.background.needsCutout()) composited_->clear();
     if (adjustment_.findsPerson()) {
-        std::weak_ptr<FrameCompositor> preview = composited_;
+        std::weak_ptr<CompositedPreview> preview = composited_;
         shared_->forwarder.setCutout([preview](const CameraFrame& frame, bool recording) {
             auto p = preview.lock();
-            return p ? p->process(frame, recording) : FrameCompositor::Frames{};
+            return p ? p->process(frame, recording) : CompositedPreview::Frames{};
         });
     } else {
         shared_->forwarder.setCutout({});
@@ -306,7 +310,7 @@ void CameraFeed::adjust(const CameraAdjustment& adjustment) {
     updateCrop();
 }
 
-void CameraFeed::sendFrames(FrameForwarder::Sink sink) { shared_->forwarder.setSink(std::move(sink)); }
+void CameraFeed::sendFrames(FrameSink sink) { shared_->forwarder.setSink(std::move(sink)); }
 
 void CameraFeed::sendPreview(std::function<void(const CameraFrame&)> preview) {
     std::lock_guard guard(shared_->lock);

@@ -68,8 +68,8 @@ struct CapturePipeline::Gst {
         } else {
             seconds = double(gst_clock_get_time(gst->clock)) / double(GST_SECOND);
         }
-        const CameraFrame frame(std::make_shared<const CameraFrame::Pixels>(sample, seconds));
-        if (gst->callbacks->frame) gst->callbacks->frame(gst->generation.load(), frame);
+        const std::optional<CameraFrame> frame = frameOf(sample, seconds);
+        if (frame && gst->callbacks->frame) gst->callbacks->frame(gst->generation.load(), *frame);
         return GST_FLOW_OK;
     }
 

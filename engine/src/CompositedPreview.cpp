@@ -65,7 +65,7 @@ std::optional<BgraImage> CompositedPreview::pixelBuffer(int width, int height) {
     return pool_.back();
 }
 
-CompositedPreview::Frames CompositedPreview::process(const CompositorFrame& frame, bool recording) {
+CompositedPreview::Frames CompositedPreview::process(const CameraFrame& frame, bool recording) {
     CameraBackground background;
     bool saving;
     {
@@ -74,39 +74,35 @@ CompositedPreview::Frames CompositedPreview::process(const CompositorFrame& fram
         saving = savingCutout_;
     }
     Plan plan = CompositedPreview::plan(background, layer_.isReadyForMoreMediaData(), recording, saving);
-    if (!plan.segments() || frame.image.empty()) {
+    if (!plan.segments() || frame.width <= 0 || frame.height <= 0 || !frame.planes[0]) {
         return {};
     }
-    std::optional<GreyImage> mask = segmenter_->mask(frame.image);
+    readPicture(frame, picture_);
+    std::optional<GreyImage> mask = segmenter_->mask(picture_);
     if (!mask || mask->values.empty()) {
         return {};
     }
-    GreyImage soft = BackgroundCompositor::softened(*mask, frame.image.width, frame.image.height);
+    GreyImage soft = BackgroundCompositor::softened(*mask, frame.width, frame.height);
     GreyImage matte;
     {
         std::lock_guard guard(lock_);
         matte = compositor_.smoothed(soft);
     }
 
-    auto timed = [&](const BgraImage& image) {
-        return CompositorFrame{image, frame.time, frame.duration, false};
-    };
     Frames frames;
     if (plan.composite) {
-        if (auto buffer = pixelBuffer(frame.image.width, frame.image.height)) {
-            compositor_.composite(frame.image, matte, background, *buffer);
+        if (auto buffer = pixelBuffer(frame.width, frame.height)) {
+            compositor_.composite(picture_, matte, background, *buffer);
             if (plan.shown) {
-                CompositorFrame preview = timed(*buffer);
-                preview.displayImmediately = true;
-                layer_.enqueue(std::move(preview));
+                layer_.enqueue(CompositorFrame{*buffer, frame.time, true});
             }
-            frames.composite = timed(*buffer);
+            frames.composite = asCameraFrame(*buffer, frame.time);
         }
     }
     if (plan.cutout) {
-        if (auto buffer = pixelBuffer(frame.image.width, frame.image.height)) {
-            BackgroundCompositor::cutOut(frame.image, matte, *buffer);
-            frames.cutout = timed(*buffer);
+        if (auto buffer = pixelBuffer(frame.width, frame.height)) {
+            BackgroundCompositor::cutOut(picture_, matte, *buffer);
+            frames.cutout = asCameraFrame(*buffer, frame.time);
         }
     }
     return frames;

@@ -69,7 +69,7 @@ public:
         if (!saved_) remove();
     }
 
-    void append(const RecorderFrame* cutout, double time) {
+    void append(const CameraFrame* cutout, double time) {
         std::lock_guard g(lock_);
         if (finished_ || status_ != Status::writing) return;
         if (!started_) {
@@ -77,7 +77,7 @@ public:
             start_ = time;
         }
         if (!cutout || queue_.size() >= queuedFrames) return;
-        RecorderFrame frame = *cutout;
+        CameraFrame frame = *cutout;
         frame.time = time;
         queue_.push_back(std::move(frame));
         ++frames_;
@@ -134,7 +134,7 @@ private:
             std::int64_t last = -1;
             double latest = 0;
             for (;;) {
-                RecorderFrame frame;
+                CameraFrame frame;
                 double start;
                 {
                     std::unique_lock g(lock_);
@@ -196,7 +196,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable wake_;
     mutable std::condition_variable taken_;
-    std::deque<RecorderFrame> queue_;
+    std::deque<CameraFrame> queue_;
     Status status_ = Status::writing;
     bool started_ = false;
     double start_ = 0;
@@ -216,7 +216,7 @@ CutoutWriter::~CutoutWriter() = default;
 
 const std::filesystem::path& CutoutWriter::url() const { return state_->url; }
 
-void CutoutWriter::append(const RecorderFrame* cutout, double time) { state_->append(cutout, time); }
+void CutoutWriter::append(const CameraFrame* cutout, double time) { state_->append(cutout, time); }
 
 void CutoutWriter::waitForQueue() const { state_->waitForQueue(); }
 

@@ -2,7 +2,7 @@
 
 namespace quillaro {
 
-void FrameForwarder::setSink(Sink sink) {
+void FrameForwarder::setSink(FrameSink sink) {
     std::lock_guard guard(lock_);
     sink_ = std::move(sink);
 }
@@ -18,7 +18,7 @@ void FrameForwarder::setCutout(Cutout cutout) {
 }
 
 void FrameForwarder::forward(const CameraFrame& frame) {
-    Sink sink;
+    FrameSink sink;
     std::optional<Rect> crop;
     Cutout cutout;
     {
@@ -27,7 +27,7 @@ void FrameForwarder::forward(const CameraFrame& frame) {
         crop = crop_;
         cutout = cutout_;
     }
-    FrameCompositor::Frames made;
+    CompositedPreview::Frames made;
     if (cutout) made = cutout(frame, bool(sink));
     if (!sink) return;
     CameraFrame picture = made.composite ? *made.composite : frame;
@@ -35,12 +35,12 @@ void FrameForwarder::forward(const CameraFrame& frame) {
         applyCrop(*crop, picture);
         if (made.cutout) applyCrop(*crop, *made.cutout);
     }
-    sink(picture, made.cutout);
+    sink(picture, made.cutout ? &*made.cutout : nullptr);
 }
 
 void FrameForwarder::applyCrop(const Rect& crop, CameraFrame& frame) {
-    const double w = frame.width();
-    const double h = frame.height();
+    const double w = frame.width;
+    const double h = frame.height;
     const Rect scaled(crop.minX() * w, crop.minY() * h, crop.width() * w, crop.height() * h);
     if (scaled.width() < 2 || scaled.height() < 2) return;
     if (scaled.width() >= w - 1 && scaled.height() >= h - 1) return;

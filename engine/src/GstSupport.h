@@ -1,10 +1,12 @@
 #pragma once
 
 // Small helpers shared by the GStreamer side of the camera: one-time initialisation and the
-// pixels behind a CameraFrame.
+// frame of a captured sample.
 
 #include <gst/gst.h>
 #include <gst/video/video.h>
+
+#include <optional>
 
 #include "quillaro/engine/CameraFrame.h"
 
@@ -13,17 +15,8 @@ namespace quillaro {
 // Initialises GStreamer once per process; safe from any thread.
 void ensureGstreamer();
 
-struct CameraFrame::Pixels {
-    GstSample* sample = nullptr;
-    GstVideoFrame video{};
-    bool mapped = false;
-    double time = 0;
-
-    // Takes over the sample and maps its buffer for reading.
-    Pixels(GstSample* taken, double hostSeconds);
-    ~Pixels();
-    Pixels(const Pixels&) = delete;
-    Pixels& operator=(const Pixels&) = delete;
-};
+// Takes over the sample and maps its NV12 picture for reading, for as long as any copy of the
+// frame lives; none (the sample released) when it holds no NV12 picture.
+std::optional<CameraFrame> frameOf(GstSample* taken, double hostSeconds);
 
 }  // namespace quillaro

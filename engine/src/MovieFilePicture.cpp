@@ -16,7 +16,7 @@ struct Region {
 
 // The clean aperture within the frame, then cut to the output's aspect around its centre. NV12
 // regions start and span on even pixels, since chroma covers two by two.
-Region sourceRegion(const RecorderFrame& frame, int outWidth, int outHeight) {
+Region sourceRegion(const CameraFrame& frame, int outWidth, int outHeight) {
     double w = frame.width, h = frame.height, cx = frame.width / 2.0, cy = frame.height / 2.0;
     if (frame.cleanAperture && frame.cleanAperture->width >= 2 && frame.cleanAperture->height >= 2) {
         w = std::min(frame.cleanAperture->width, double(frame.width));
@@ -28,7 +28,7 @@ Region sourceRegion(const RecorderFrame& frame, int outWidth, int outHeight) {
     if (w / h > outAspect) w = h * outAspect;
     else h = w / outAspect;
     Region r;
-    const int align = frame.format == RecorderFrame::PixelFormat::nv12 ? 2 : 1;
+    const int align = frame.format == CameraFrame::PixelFormat::nv12 ? 2 : 1;
     auto down = [align](double v) { return int(std::floor(v / align)) * align; };
     r.width = std::max(align, down(w));
     r.height = std::max(align, down(h));
@@ -44,9 +44,9 @@ Region sourceRegion(const RecorderFrame& frame, int outWidth, int outHeight) {
 MovieFilePicture::MovieFilePicture(int width, int height, AVPixelFormat format)
     : width_(width), height_(height), format_(format) {}
 
-ffmpeg::Frame MovieFilePicture::convert(const RecorderFrame& frame) {
+ffmpeg::Frame MovieFilePicture::convert(const CameraFrame& frame) {
     if (frame.width < 2 || frame.height < 2 || !frame.planes[0]) return nullptr;
-    const bool nv12 = frame.format == RecorderFrame::PixelFormat::nv12;
+    const bool nv12 = frame.format == CameraFrame::PixelFormat::nv12;
     if (nv12 && !frame.planes[1]) return nullptr;
     const Region r = sourceRegion(frame, width_, height_);
     if (r.width < 1 || r.height < 1) return nullptr;

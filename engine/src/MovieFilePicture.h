@@ -1,7 +1,7 @@
 #pragma once
 
 #include "quillaro/engine/Ffmpeg.h"
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 
 namespace quillaro {
 
@@ -13,7 +13,7 @@ public:
     MovieFilePicture(int width, int height, AVPixelFormat format);
 
     // A new frame, or nothing when the frame has no pixels to take.
-    ffmpeg::Frame convert(const RecorderFrame& frame);
+    ffmpeg::Frame convert(const CameraFrame& frame);
 
 private:
     int width_;

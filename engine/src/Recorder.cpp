@@ -34,7 +34,7 @@ Recorder::Recorder(AudioTap& tap, RecorderCamera& camera, FreeSpaceProbe freeSpa
 
 Recorder::~Recorder() {
     if (writer_) {
-        camera_.sendFrames(std::nullopt);
+        camera_.sendFrames({});
         tap_.removeSink(sinkName);
     }
 }
@@ -112,7 +112,7 @@ void Recorder::start(const std::filesystem::path& folder, const std::optional<st
     const int width = int(crop.width()), height = int(crop.height());
     const std::filesystem::path file =
         folder / RecordingName::file(script, at, TimeZone::current(), RecordingName::Kind::video);
-    const int frameRate = camera_.frameRate().value_or(30);
+    const int frameRate = int(camera_.frameRate().value_or(30));
     const CameraAdjustment adjustment = camera_.adjustment();
 
     auto writer = makeWriter(file, width, height, false, frameRate,
@@ -132,7 +132,7 @@ void Recorder::start(const std::filesystem::path& folder, const std::optional<st
 
     std::weak_ptr<RecordingWriter> weakWriter = writer;
     std::weak_ptr<CutoutWriter> weakCutout = cutout;
-    camera_.sendFrames([weakWriter, weakCutout](const RecorderFrame& picture, const RecorderFrame* cut) {
+    camera_.sendFrames([weakWriter, weakCutout](const CameraFrame& picture, const CameraFrame* cut) {
         if (auto w = weakWriter.lock()) w->appendVideo(picture);
         if (auto c = weakCutout.lock()) c->append(cut, picture.time);
     });
@@ -169,7 +169,7 @@ QFuture<void> Recorder::stop(std::optional<double> endingAt) {
     }
     setRecording(false);
     setStartedAt(std::nullopt);
-    camera_.sendFrames(std::nullopt);
+    camera_.sendFrames({});
     tap_.removeSink(sinkName);
     std::shared_ptr<RecordingWriter> writer = std::move(writer_);
     std::shared_ptr<CutoutWriter> cutout = std::move(cutout_);

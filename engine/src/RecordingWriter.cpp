@@ -83,7 +83,7 @@ public:
           int channels, double audioDelay, FileType fileType);
     ~State();
 
-    void appendVideo(const RecorderFrame& frame);
+    void appendVideo(const CameraFrame& frame);
     void appendAudio(std::span<const float> samples, std::int64_t frames, double hostSeconds);
     std::optional<double> firstSound() const {
         std::lock_guard g(lock_);
@@ -99,7 +99,7 @@ public:
 
 private:
     struct Picture {
-        RecorderFrame frame;
+        CameraFrame frame;
     };
     struct Sound {
         std::vector<float> samples;
@@ -208,7 +208,7 @@ RecordingWriter::State::~State() {
     removeTemporary();
 }
 
-void RecordingWriter::State::appendVideo(const RecorderFrame& frame) {
+void RecordingWriter::State::appendVideo(const CameraFrame& frame) {
     std::lock_guard g(lock_);
     if (finished_ || status_ != Status::writing || !hasVideo_) return;
     if (!sessionStarted_) {
@@ -432,7 +432,7 @@ RecordingWriter::~RecordingWriter() = default;
 
 const std::filesystem::path& RecordingWriter::url() const { return state_->url; }
 
-void RecordingWriter::appendVideo(const RecorderFrame& frame) { state_->appendVideo(frame); }
+void RecordingWriter::appendVideo(const CameraFrame& frame) { state_->appendVideo(frame); }
 
 void RecordingWriter::appendAudio(std::span<const float> interleaved, std::int64_t frames, double hostSeconds) {
     state_->appendAudio(interleaved, frames, hostSeconds);

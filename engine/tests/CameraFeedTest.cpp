@@ -32,8 +32,8 @@ struct Recorded {
     std::mutex lock;
     std::vector<CameraFrame> frames;
 
-    FrameForwarder::Sink sink() {
-        return [this](const CameraFrame& picture, const std::optional<CameraFrame>&) {
+    FrameSink sink() {
+        return [this](const CameraFrame& picture, const CameraFrame*) {
             std::lock_guard guard(lock);
             if (frames.size() < 64) frames.push_back(picture);
         };
@@ -81,17 +81,17 @@ TEST_F(CameraFeedTest, CapturesTurnsAndCropsTheTestPicture) {
     const double now = SystemClock().seconds();
     auto frames = recorded.take();
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].width(), 1920);
-        EXPECT_EQ(frames[i].height(), 1080);
-        EXPECT_EQ(frames[i].planeCount(), 2);  // NV12
+        EXPECT_EQ(frames[i].width, 1920);
+        EXPECT_EQ(frames[i].height, 1080);
+        EXPECT_EQ(frames[i].format, CameraFrame::PixelFormat::nv12);
         // The landscape crop of a landscape 16:9 picture is the whole picture.
         EXPECT_FALSE(frames[i].cleanAperture);
         if (i > 0) {
-            EXPECT_NEAR(frames[i].time() - frames[i - 1].time(), 1.0 / 30, 1e-4);
+            EXPECT_NEAR(frames[i].time - frames[i - 1].time, 1.0 / 30, 1e-4);
         }
     }
     // Stamped on the host's monotonic clock, the one the sound is stamped with.
-    EXPECT_NEAR(frames.back().time(), now, 2.0);
+    EXPECT_NEAR(frames.back().time, now, 2.0);
 
     CameraAdjustment turned;
     turned.rotation = CameraRotation::quarter;
@@ -102,10 +102,10 @@ TEST_F(CameraFeedTest, CapturesTurnsAndCropsTheTestPicture) {
     recorded.take();
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard guard(recorded.lock);
-        return !recorded.frames.empty() && recorded.frames.back().width() == 1080;
+        return !recorded.frames.empty() && recorded.frames.back().width == 1080;
     }));
     const CameraFrame upright = recorded.take().back();
-    EXPECT_EQ(upright.height(), 1920);
+    EXPECT_EQ(upright.height, 1920);
     EXPECT_EQ(upright.cleanAperture, (CleanAperture{1080, 608, 0, 0}));
 
     // A smaller preferred resolution reopens the format.
@@ -115,7 +115,7 @@ TEST_F(CameraFeedTest, CapturesTurnsAndCropsTheTestPicture) {
     EXPECT_EQ(feed.dimensions(), (Size{360, 640}));
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard guard(recorded.lock);
-        return !recorded.frames.empty() && recorded.frames.back().height() == 640;
+        return !recorded.frames.empty() && recorded.frames.back().height == 640;
     }));
 
     feed.sendFrames({});
@@ -143,7 +143,7 @@ TEST_F(CameraFeedTest, FramesAdvanceAtThePreferredRate) {
     ASSERT_TRUE(waitUntil([&] { return recorded.count() >= 4; }));
     auto frames = recorded.take();
     for (std::size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_NEAR(frames[i].time() - frames[i - 1].time(), 1.0 / 15, 1e-4);
+        EXPECT_NEAR(frames[i].time - frames[i - 1].time, 1.0 / 15, 1e-4);
     }
     // Back to automatic: 30 is offered.
     feed.preferFrameRate(std::nullopt);

@@ -23,11 +23,16 @@ struct Preview {
         : segmenter(fake.get()), preview(std::move(fake)) {}
 
     // Fills the layer so it is not ready for more until the view takes the picture.
-    void stallLayer() { preview.layer().enqueue(CompositorFrame{patternFrame(4, 4), 0, 0, true}); }
+    void stallLayer() { preview.layer().enqueue(CompositorFrame{patternFrame(4, 4), 0, true}); }
 };
 
-CompositorFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
-    return CompositorFrame{patternFrame(width, height), time, 1.0 / 30, false};
+CameraFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
+    return asCameraFrame(patternFrame(width, height), time);
+}
+
+std::vector<std::uint8_t> bytes(const CameraFrame& frame) {
+    const std::uint8_t* p = frame.planes[0];
+    return {p, p + std::size_t(frame.strides[0]) * frame.height};
 }
 
 TEST(CompositedPreview, DecisionTable) {
@@ -84,32 +89,64 @@ TEST(CompositedPreview, OutputsCarryTheCameraTimingAndOnlyThePreviewDisplaysImme
     ASSERT_TRUE(frames.composite && frames.cutout);
     for (const auto& out : {*frames.composite, *frames.cutout}) {
         EXPECT_EQ(out.time, 42.25);
-        EXPECT_DOUBLE_EQ(out.duration, 1.0 / 30);
-        EXPECT_FALSE(out.displayImmediately);
+        EXPECT_EQ(out.format, CameraFrame::PixelFormat::bgra);
+        EXPECT_FALSE(out.cleanAperture);
     }
-    EXPECT_NE(frames.composite->image.pixels, frames.cutout->image.pixels);
+    EXPECT_NE(frames.composite->planes[0], frames.cutout->planes[0]);
     auto shown = p.preview.layer().take();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->displayImmediately);
-    EXPECT_EQ(shown->image.pixels, frames.composite->image.pixels);
+    EXPECT_EQ(shown->time, 42.25);
+    EXPECT_EQ(shown->image.data(), frames.composite->planes[0]);
     EXPECT_TRUE(p.preview.layer().isReadyForMoreMediaData());
 }
 
 TEST(CompositedPreview, PersonEverywhereGivesTheFrameAndAnOpaqueCutout) {
     Preview p;
     p.preview.show(red, true);
-    CompositorFrame frame = cameraFrame();
+    CameraFrame frame = cameraFrame();
     CompositedPreview::Frames frames = p.preview.process(frame, true);
     ASSERT_TRUE(frames.composite && frames.cutout);
-    EXPECT_EQ(*frames.composite->image.pixels, *frame.image.pixels);
-    EXPECT_EQ(*frames.cutout->image.pixels, *frame.image.pixels);
+    EXPECT_EQ(bytes(*frames.composite), bytes(frame));
+    EXPECT_EQ(bytes(*frames.cutout), bytes(frame));
+}
+
+TEST(CompositedPreview, CameraFramesAreReadAsBT709VideoRange) {
+    struct Colour {
+        std::uint8_t y, cb, cr;
+        std::array<int, 3> bgr;
+    };
+    const std::vector<Colour> colours = {
+        {235, 128, 128, {255, 255, 255}}, {16, 128, 128, {0, 0, 0}}, {63, 102, 240, {0, 0, 255}},
+        {173, 42, 26, {0, 255, 0}},       {32, 240, 118, {255, 0, 0}},
+    };
+    // Two pixels of each colour, on two rows: one chroma sample each.
+    const int width = int(colours.size()) * 2;
+    CameraFrame frame = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, 2, 3.0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        for (int row = 0; row < 2; ++row) {
+            std::fill_n(frame.mutablePlane(0) + row * frame.strides[0] + i * 2, 2, colours[i].y);
+        }
+        frame.mutablePlane(1)[i * 2] = colours[i].cb;
+        frame.mutablePlane(1)[i * 2 + 1] = colours[i].cr;
+    }
+    Preview p;
+    p.preview.show(red, false);
+    auto composite = p.preview.process(frame, true).composite;
+    ASSERT_TRUE(composite);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(composite->planes[0][(width + i * 2 + 1) * 4 + c], colours[i].bgr[c], 2)
+                << "colour " << i << " component " << c;
+        }
+    }
 }
 
 // The cut-out's alpha is the matte, so it shows the smoothing directly.
 int cutoutAlpha(Preview& p, std::uint8_t mask) {
     p.segmenter->next = constantMask(mask);
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
-    return frames.cutout ? frames.cutout->image.pixel(20, 20)[3] : -1;
+    return frames.cutout ? frames.cutout->planes[0][(20 * frames.cutout->width + 20) * 4 + 3] : -1;
 }
 
 TEST(CompositedPreview, NewBackgroundStartsWithoutSmoothingButANewSavingFlagDoesNot) {
@@ -158,25 +195,25 @@ TEST(CompositedPreview, PoolFollowsTheFrameSizeAndRecyclesFreedBuffers) {
     auto first = p.preview.process(cameraFrame(64, 36), false).composite;
     ASSERT_TRUE(first);
     EXPECT_EQ(p.preview.poolSize(), (std::pair{64, 36}));
-    auto* pixels = first->image.pixels.get();
+    auto* pixels = first->planes[0];
     first.reset();
     p.preview.layer().take();
     p.preview.layer().flush();
     // Nobody holds the buffer any more: it is handed out again.
     auto second = p.preview.process(cameraFrame(64, 36), false).composite;
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->image.pixels.get(), pixels);
+    EXPECT_EQ(second->planes[0], pixels);
 
     auto resized = p.preview.process(cameraFrame(32, 18), true).composite;
     ASSERT_TRUE(resized);
     EXPECT_EQ(p.preview.poolSize(), (std::pair{32, 18}));
-    EXPECT_EQ(resized->image.width, 32);
+    EXPECT_EQ(resized->width, 32);
 }
 
 TEST(CompositedPreview, RunsDryWhenEveryBufferIsHeldAndRecoversOnceOneIsFreed) {
     Preview p;
     p.preview.show(off, true);
-    std::vector<CompositorFrame> held;
+    std::vector<CameraFrame> held;
     for (std::size_t i = 0; i < CompositedPreview::poolCapacity; ++i) {
         auto frames = p.preview.process(cameraFrame(), true);
         ASSERT_TRUE(frames.cutout);

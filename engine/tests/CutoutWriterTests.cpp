@@ -16,8 +16,8 @@ std::uint8_t mask(int x, int y, int width, int height) {
     return std::uint8_t(std::clamp((1.2 - d) / 0.4, 0.0, 1.0) * 255);
 }
 
-RecorderFrame cutout(int width, int height, double time) {
-    RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::bgra, width, height, time);
+CameraFrame cutout(int width, int height, double time) {
+    CameraFrame f = CameraFrame::allocate(CameraFrame::PixelFormat::bgra, width, height, time);
     std::uint8_t* p = f.mutablePlane(0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -35,7 +35,7 @@ TEST(CutoutWriter, ProResWithAlphaWhoseAlphaIsTheMask) {
     // The first frame has no cut-out: the movie's time line still starts there.
     w.append(nullptr, 10.0);
     for (int i = 1; i < 30; ++i) {
-        const RecorderFrame c = cutout(320, 180, 0);
+        const CameraFrame c = cutout(320, 180, 0);
         w.append(&c, 10.0 + i / 30.0);
         w.waitForQueue();
     }
@@ -76,12 +76,12 @@ TEST(CutoutWriter, EndTimeAndLateAppends) {
     const auto file = folder / "y cut-out.mov";
     CutoutWriter w(file, 30, 160, 90);
     for (int i = 0; i < 60; ++i) {
-        const RecorderFrame c = cutout(160, 90, 0);
+        const CameraFrame c = cutout(160, 90, 0);
         w.append(&c, 3.0 + i / 30.0);
         w.waitForQueue();
     }
     ASSERT_TRUE(w.finish(4.0));
-    const RecorderFrame late = cutout(160, 90, 0);
+    const CameraFrame late = cutout(160, 90, 0);
     w.append(&late, 5.0);  // after finishing: ignored
     const Json* video = nullptr;
     const Json p = test::probe(file);

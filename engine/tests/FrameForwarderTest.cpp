@@ -5,6 +5,10 @@
 namespace quillaro {
 namespace {
 
+CameraFrame blank(int width, int height, double time) {
+    return CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, time);
+}
+
 TEST(FrameForwarder, AttachesACropOnlyWhenItCutsSomething) {
     struct Case {
         const char* name;
@@ -23,7 +27,7 @@ TEST(FrameForwarder, AttachesACropOnlyWhenItCutsSomething) {
         SCOPED_TRACE(c.name);
         // The turned 1080x1920 picture for the crop of a quarter turn, 1920x1080 otherwise.
         const bool turned = std::string(c.name).find("turned") != std::string::npos;
-        CameraFrame frame = CameraFrame::blank(turned ? 1080 : 1920, turned ? 1920 : 1080, 1.0);
+        CameraFrame frame = blank(turned ? 1080 : 1920, turned ? 1920 : 1080, 1.0);
         FrameForwarder::applyCrop(c.crop, frame);
         ASSERT_EQ(frame.cleanAperture.has_value(), c.aperture.has_value());
         if (c.aperture) {
@@ -37,17 +41,17 @@ TEST(FrameForwarder, AttachesACropOnlyWhenItCutsSomething) {
 
 TEST(FrameForwarder, HandsFramesToTheSinkOnlyWhileOneIsInstalled) {
     FrameForwarder forwarder;
-    const CameraFrame frame = CameraFrame::blank(64, 36, 2.5);
+    const CameraFrame frame = blank(64, 36, 2.5);
     std::vector<bool> recordingFlags;
     forwarder.setCutout([&](const CameraFrame&, bool recording) {
         recordingFlags.push_back(recording);
-        return FrameCompositor::Frames{};
+        return CompositedPreview::Frames{};
     });
     forwarder.forward(frame);  // only the preview sees it
 
     std::vector<CameraFrame> pictures;
     forwarder.setCrop(Rect(0.25, 0, 0.5, 1));
-    forwarder.setSink([&](const CameraFrame& picture, const std::optional<CameraFrame>& cutout) {
+    forwarder.setSink([&](const CameraFrame& picture, const CameraFrame* cutout) {
         EXPECT_FALSE(cutout);
         pictures.push_back(picture);
     });
@@ -58,40 +62,43 @@ TEST(FrameForwarder, HandsFramesToTheSinkOnlyWhileOneIsInstalled) {
     EXPECT_EQ(recordingFlags, (std::vector<bool>{false, true, false}));
     ASSERT_EQ(pictures.size(), 1u);
     // No composite: the camera's own frame goes on, cropped, and the original stays uncropped.
-    EXPECT_EQ(pictures[0].time(), 2.5);
+    EXPECT_EQ(pictures[0].time, 2.5);
     EXPECT_EQ(pictures[0].cleanAperture, (CleanAperture{32, 36, 0, 0}));
     EXPECT_FALSE(frame.cleanAperture);
 }
 
 TEST(FrameForwarder, PrefersTheCompositeAndCropsTheCutoutToo) {
     FrameForwarder forwarder;
-    const CameraFrame camera = CameraFrame::blank(64, 36, 1.0);
-    const CameraFrame composite = CameraFrame::blank(64, 36, 7.0);
-    const CameraFrame cutout = CameraFrame::blank(64, 36, 8.0);
-    forwarder.setCutout([&](const CameraFrame&, bool) { return FrameCompositor::Frames{composite, cutout}; });
+    const CameraFrame camera = blank(64, 36, 1.0);
+    const CameraFrame composite = blank(64, 36, 7.0);
+    const CameraFrame cutout = blank(64, 36, 8.0);
+    forwarder.setCutout([&](const CameraFrame&, bool) { return CompositedPreview::Frames{composite, cutout}; });
     forwarder.setCrop(Rect(0, 0, 0.5, 0.5));
     std::optional<CameraFrame> picture, cut;
-    forwarder.setSink([&](const CameraFrame& p, const std::optional<CameraFrame>& c) {
+    forwarder.setSink([&](const CameraFrame& p, const CameraFrame* c) {
         picture = p;
-        cut = c;
+        if (c) cut = *c;
     });
     forwarder.forward(camera);
     ASSERT_TRUE(picture && cut);
-    EXPECT_EQ(picture->time(), 7.0);
-    EXPECT_EQ(cut->time(), 8.0);
+    EXPECT_EQ(picture->time, 7.0);
+    EXPECT_EQ(cut->time, 8.0);
     EXPECT_EQ(picture->cleanAperture, (CleanAperture{32, 18, -16, -9}));
     EXPECT_EQ(cut->cleanAperture, picture->cleanAperture);
 }
 
-TEST(CameraFrame, BlankFramesAreNV12) {
-    const CameraFrame frame = CameraFrame::blank(32, 18, 0);
-    ASSERT_EQ(frame.planeCount(), 2);
-    EXPECT_EQ(frame.width(), 32);
-    EXPECT_EQ(frame.height(), 18);
-    EXPECT_GE(frame.stride(0), 32);
-    EXPECT_EQ(frame.plane(0)[0], 16);
-    EXPECT_EQ(frame.plane(1)[0], 128);
-    EXPECT_EQ(frame.plane(2), nullptr);
+TEST(CameraFrame, AllocatedFramesAreBlackOrTransparent) {
+    const CameraFrame nv12 = blank(32, 18, 0);
+    EXPECT_EQ(nv12.format, CameraFrame::PixelFormat::nv12);
+    EXPECT_EQ(nv12.width, 32);
+    EXPECT_EQ(nv12.height, 18);
+    EXPECT_GE(nv12.strides[0], 32);
+    EXPECT_EQ(nv12.planes[0][0], 16);
+    EXPECT_EQ(nv12.planes[1][0], 128);
+    const CameraFrame bgra = CameraFrame::allocate(CameraFrame::PixelFormat::bgra, 3, 2, 0);
+    EXPECT_EQ(bgra.strides[0], 12);
+    EXPECT_EQ(bgra.planes[0][11], 0);
+    EXPECT_EQ(bgra.planes[1], nullptr);
 }
 
 }  // namespace

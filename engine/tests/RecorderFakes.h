@@ -49,35 +49,35 @@ public:
     std::optional<Size> size = Size{640, 360};
     CameraFraming framingValue = CameraFraming::landscape;
     FrameOffset offsetValue;
-    std::optional<int> rate = 30;
+    std::optional<std::int64_t> rate = 30;
     CameraAdjustment adjustmentValue;
 
     bool isRunning() const override { return running; }
     std::optional<Size> dimensions() const override { return size; }
     CameraFraming framing() const override { return framingValue; }
     FrameOffset offset() const override { return offsetValue; }
-    std::optional<int> frameRate() const override { return rate; }
-    CameraAdjustment adjustment() const override { return adjustmentValue; }
-    void sendFrames(std::optional<RecorderFrameSink> sink) override {
+    std::optional<std::int64_t> frameRate() const override { return rate; }
+    const CameraAdjustment& adjustment() const override { return adjustmentValue; }
+    void sendFrames(FrameSink sink) override {
         std::lock_guard g(lock_);
         sink_ = std::move(sink);
     }
     bool hasSink() const {
         std::lock_guard g(lock_);
-        return sink_.has_value();
+        return bool(sink_);
     }
-    void deliver(const RecorderFrame& picture, const RecorderFrame* cutout) {
-        std::optional<RecorderFrameSink> sink;
+    void deliver(const CameraFrame& picture, const CameraFrame* cutout) {
+        FrameSink sink;
         {
             std::lock_guard g(lock_);
             sink = sink_;
         }
-        if (sink) (*sink)(picture, cutout);
+        if (sink) sink(picture, cutout);
     }
 
 private:
     mutable std::mutex lock_;
-    std::optional<RecorderFrameSink> sink_;
+    FrameSink sink_;
 };
 
 }  // namespace quillaro::test

@@ -34,7 +34,7 @@ protected:
         while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QCoreApplication::processEvents();
     }
-    void frames(int count, double from = 100.0, const RecorderFrame* cutout = nullptr) {
+    void frames(int count, double from = 100.0, const CameraFrame* cutout = nullptr) {
         for (int i = 0; i < count; ++i)
             camera.deliver(test::cameraFrame(640, 360, from + i / 30.0, i), cutout);
     }
@@ -207,7 +207,7 @@ TEST_F(RecorderTest, TakeWithoutFramesIsDeleted) {
 TEST_F(RecorderTest, CutoutMovieBesideTheTake) {
     camera.adjustmentValue.savesCutout = true;
     recorder.start(folder.path(), "Intro", date);
-    const RecorderFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
+    const CameraFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
     camera.deliver(test::cameraFrame(640, 360, 100.0, 0), nullptr);
     for (int i = 1; i < 6; ++i) camera.deliver(test::cameraFrame(640, 360, 100.0 + i / 30.0, i), &cut);
     wait(recorder.stop());
@@ -234,7 +234,7 @@ TEST_F(RecorderTest, CutoutThatCannotBeMadeIsLeftOut) {
 TEST_F(RecorderTest, FailedMovieTakesItsCutoutWithIt) {
     camera.adjustmentValue.savesCutout = true;
     recorder.start(folder.path(), "Intro", date);
-    const RecorderFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
+    const CameraFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
     for (int i = 0; i < 5; ++i) camera.deliver(test::cameraFrame(640, 360, 100.0 + i / 30.0, i), &cut);
     // Something takes the movie's name while the take runs: the movie cannot be put in place.
     test::run("touch " + test::quoted(folder / "Intro 2026-01-01 at 10.00.00.mov"));

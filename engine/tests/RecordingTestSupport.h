@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 #include "quillaro/platform/Json.h"
 #include "quillaro/platform/Uuid.h"
 
@@ -98,8 +98,8 @@ inline double firstSoundSeconds(const std::filesystem::path& file) {
 }
 
 // An NV12 frame: a smooth moving pattern with a little noise, so the encoder has work to do.
-inline RecorderFrame cameraFrame(int width, int height, double time, int index, unsigned seed = 1) {
-    RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::nv12, width, height, time);
+inline CameraFrame cameraFrame(int width, int height, double time, int index, unsigned seed = 1) {
+    CameraFrame f = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, time);
     std::minstd_rand noise(seed + unsigned(index));
     std::uint8_t* y = f.mutablePlane(0);
     for (int r = 0; r < height; ++r)
@@ -113,8 +113,8 @@ inline RecorderFrame cameraFrame(int width, int height, double time, int index, 
 }
 
 // A BGRA frame of one colour.
-inline RecorderFrame solidFrame(int width, int height, double time, std::array<std::uint8_t, 4> bgra) {
-    RecorderFrame f = RecorderFrame::allocate(RecorderFrame::PixelFormat::bgra, width, height, time);
+inline CameraFrame solidFrame(int width, int height, double time, std::array<std::uint8_t, 4> bgra) {
+    CameraFrame f = CameraFrame::allocate(CameraFrame::PixelFormat::bgra, width, height, time);
     std::uint8_t* p = f.mutablePlane(0);
     for (int i = 0; i < width * height; ++i) std::copy(bgra.begin(), bgra.end(), p + std::size_t(i) * 4);
     return f;

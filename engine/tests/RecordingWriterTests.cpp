@@ -77,7 +77,7 @@ TEST(RecordingWriter, CropsTheCleanApertureAndFillsTheOutput) {
     RecordingWriter w(file, 160, 160, false, 30, rate, 1, 0, Type::quickTimeMovie);
     for (int i = 0; i < 10; ++i) {
         // Red left half, blue right half; the aperture is a square in the blue half.
-        RecorderFrame f = test::solidFrame(640, 360, 5.0 + i / 30.0, {255, 0, 0, 255});
+        CameraFrame f = test::solidFrame(640, 360, 5.0 + i / 30.0, {255, 0, 0, 255});
         std::uint8_t* p = f.mutablePlane(0);
         for (int r = 0; r < 360; ++r)
             for (int c = 0; c < 320; ++c) {

@@ -16,8 +16,9 @@
 #include "quillaro/core/Geometry.h"
 #include "quillaro/core/MicrophoneAccess.h"
 #include "quillaro/engine/CameraCatalog.h"
-#include "quillaro/engine/FrameCompositor.h"
+#include "quillaro/engine/CompositedPreview.h"
 #include "quillaro/engine/FrameForwarder.h"
+#include "quillaro/engine/RecorderCamera.h"
 
 namespace quillaro {
 
@@ -26,16 +27,16 @@ class CapturePipeline;
 // The one store of the computer's camera, on the main thread: lists the cameras, opens one into
 // the capture pipeline at the format the preferences pick, turns and frames its picture, keeps an
 // adjustment per camera, and fans the frames out (on the capture thread) to the preview, the
-// compositing step and, while a take records, the recorder's sink. Every signal fires only when
+// composited preview and, while a take records, the recorder's sink. Every signal fires only when
 // its value really changed.
-class CameraFeed : public QObject {
+class CameraFeed : public QObject, public RecorderCamera {
     Q_OBJECT
 
 public:
     inline static const std::string noCamera = "No camera found.";
 
-    explicit CameraFeed(std::shared_ptr<CameraSystem> system,
-                        std::shared_ptr<FrameCompositor> composited = std::make_shared<PassThroughCompositor>(),
+    // The composited preview finds the person with the converted models unless given a segmenter.
+    explicit CameraFeed(std::shared_ptr<CameraSystem> system, std::unique_ptr<PersonSegmenter> segmenter = nullptr,
                         QObject* parent = nullptr);
     ~CameraFeed() override;
 
@@ -43,24 +44,26 @@ public:
     MicrophoneAccess access() const { return access_; }
     const std::optional<std::string>& failure() const { return failure_; }
     // The pipeline was started by the feed, is delivering, and was not stopped since.
-    bool isRunning() const { return isRunning_; }
-    CameraFraming framing() const { return framing_; }
-    FrameOffset offset() const { return offset_; }
+    bool isRunning() const override { return isRunning_; }
+    CameraFraming framing() const override { return framing_; }
+    FrameOffset offset() const override { return offset_; }
     const std::vector<CameraResolution>& resolutions() const { return resolutions_; }
     // The open camera's format, before turning.
     const std::optional<CameraResolution>& resolution() const { return resolution_; }
     const std::optional<CameraResolution>& preferredResolution() const { return preferredResolution_; }
     const std::vector<std::int64_t>& frameRates() const { return frameRates_; }
-    std::optional<std::int64_t> frameRate() const { return frameRate_; }
+    std::optional<std::int64_t> frameRate() const override { return frameRate_; }
     std::optional<std::int64_t> preferredFrameRate() const { return preferredFrameRate_; }
     // The turn the frames really carry.
     CameraRotation rotation() const { return rotation_; }
-    const CameraAdjustment& adjustment() const { return adjustment_; }
+    const CameraAdjustment& adjustment() const override { return adjustment_; }
     const std::optional<std::string>& currentID() const { return currentID_; }
-    FrameCompositor& composited() { return *composited_; }
+    CompositedPreview& composited() { return *composited_; }
+    // What the views show in place of the plain preview while the background is replaced.
+    CompositedPreviewLayer* backgroundLayer();
 
     // The picture's size after turning; nothing while no camera is open.
-    std::optional<Size> dimensions() const;
+    std::optional<Size> dimensions() const override;
     // The framing crop in picture pixels; nothing while no camera is open.
     std::optional<Rect> crop() const;
 
@@ -80,7 +83,7 @@ public:
     // Remembers the adjustment for the open camera and applies it; nothing without one.
     void adjust(const CameraAdjustment& adjustment);
     // Installs the recorder's sink, or removes it with an empty one.
-    void sendFrames(FrameForwarder::Sink sink);
+    void sendFrames(FrameSink sink) override;
     // Every frame, for the plain preview, on the capture thread; must not block.
     void sendPreview(std::function<void(const CameraFrame&)> preview);
 
@@ -145,7 +148,7 @@ private:
     std::optional<CameraFormat> activeFormat_;
     std::optional<Fraction> activeRate_;
     std::uint64_t generation_ = 0;
-    std::shared_ptr<FrameCompositor> composited_;
+    std::shared_ptr<CompositedPreview> composited_;
     std::shared_ptr<Shared> shared_;  // what the capture thread reaches
     std::unique_ptr<CapturePipeline> pipeline_;
 };

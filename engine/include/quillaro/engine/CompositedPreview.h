@@ -17,10 +17,11 @@ namespace quillaro {
 // show() and clear() run on the main thread, process() on the capture queue.
 class CompositedPreview {
 public:
-    // What one frame yields for recording; both absent when nothing was made.
+    // What one frame yields for recording, with the camera frame's time; both absent when nothing
+    // was made.
     struct Frames {
-        std::optional<CompositorFrame> composite;
-        std::optional<CompositorFrame> cutout;
+        std::optional<CameraFrame> composite;
+        std::optional<CameraFrame> cutout;
     };
 
     // What to make of one frame.
@@ -43,7 +44,7 @@ public:
 
     void show(const CameraBackground& background, bool savingCutout);
     void clear();
-    Frames process(const CompositorFrame& frame, bool recording);
+    Frames process(const CameraFrame& frame, bool recording);
 
     CompositedPreviewLayer& layer() { return layer_; }
     CameraBackground background() const;
@@ -60,6 +61,7 @@ private:
     bool savingCutout_ = false;
     std::unique_ptr<PersonSegmenter> segmenter_;
     BackgroundCompositor compositor_;
+    BgraImage picture_;  // the camera frame in BGRA, for the segmenter and the compositor
     std::vector<BgraImage> pool_;
     int poolWidth_ = 0;
     int poolHeight_ = 0;

@@ -12,7 +12,6 @@ namespace quillaro {
 struct CompositorFrame {
     BgraImage image;
     double time = 0;
-    double duration = 0;
     // Preview copies are drawn at once rather than at their time.
     bool displayImmediately = false;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quillaro/engine/CameraFrame.h"
+
 namespace quillaro {
 
 // A picture of packed 8-bit blue, green, red and alpha, rows without padding. Copies share the
@@ -30,6 +32,12 @@ struct GreyImage {
 
     std::uint8_t at(int x, int y) const { return values[std::size_t(y) * width + x]; }
 };
+
+// The camera frame's picture as opaque BGRA in `into` (re-made when its size differs). NV12 is
+// taken as BT.709 video range, as the camera delivers it and the take's movie is tagged.
+void readPicture(const CameraFrame& frame, BgraImage& into);
+// A BGRA camera frame over the image's pixels, without a copy: the frame keeps them alive.
+CameraFrame asCameraFrame(const BgraImage& image, double time);
 
 // Reads a picture file (any format the image codecs know) as opaque BGRA; none when it can't.
 std::optional<BgraImage> readBgraImage(const std::string& path);

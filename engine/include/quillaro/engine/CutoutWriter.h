@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 
 namespace quillaro {
 
@@ -28,7 +28,7 @@ public:
     const std::filesystem::path& url() const;
 
     // Called once per camera frame of the take with the frame's time and its cut-out, if any.
-    void append(const RecorderFrame* cutout, double time);
+    void append(const CameraFrame* cutout, double time);
     // Waits until the writer's thread has taken every queued frame.
     void waitForQueue() const;
     // True when a complete movie is at url(); false when no cut-out was ever taken or writing

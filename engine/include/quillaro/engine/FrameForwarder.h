@@ -6,7 +6,7 @@
 
 #include "quillaro/core/Geometry.h"
 #include "quillaro/engine/CameraFrame.h"
-#include "quillaro/engine/FrameCompositor.h"
+#include "quillaro/engine/CompositedPreview.h"
 
 namespace quillaro {
 
@@ -15,11 +15,9 @@ namespace quillaro {
 // from the main thread; the capture thread copies them under the lock and works outside it.
 class FrameForwarder {
 public:
-    // Picture and optional cut-out; runs on the capture thread and must not block.
-    using Sink = std::function<void(const CameraFrame& picture, const std::optional<CameraFrame>& cutout)>;
-    using Cutout = std::function<FrameCompositor::Frames(const CameraFrame& frame, bool recording)>;
+    using Cutout = std::function<CompositedPreview::Frames(const CameraFrame& frame, bool recording)>;
 
-    void setSink(Sink sink);
+    void setSink(FrameSink sink);
     // The crop as fractions of the picture's width and height.
     void setCrop(std::optional<Rect> crop);
     void setCutout(Cutout cutout);
@@ -32,7 +30,7 @@ public:
 
 private:
     std::mutex lock_;
-    Sink sink_;
+    FrameSink sink_;
     std::optional<Rect> crop_;
     Cutout cutout_;
 };

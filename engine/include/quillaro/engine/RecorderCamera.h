@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "quillaro/core/CameraAdjustment.h"
 #include "quillaro/core/CameraFraming.h"
 #include "quillaro/core/Geometry.h"
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 
 namespace quillaro {
 
@@ -18,10 +19,10 @@ public:
     virtual std::optional<Size> dimensions() const = 0;
     virtual CameraFraming framing() const = 0;
     virtual FrameOffset offset() const = 0;
-    virtual std::optional<int> frameRate() const = 0;
-    virtual CameraAdjustment adjustment() const = 0;
-    // Installs the frame sink, or with none removes it.
-    virtual void sendFrames(std::optional<RecorderFrameSink> sink) = 0;
+    virtual std::optional<std::int64_t> frameRate() const = 0;
+    virtual const CameraAdjustment& adjustment() const = 0;
+    // Installs the frame sink, or with an empty one removes it.
+    virtual void sendFrames(FrameSink sink) = 0;
 };
 
 }  // namespace quillaro

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -57,7 +57,7 @@ public:
     const std::filesystem::path& url() const;
 
     // One camera frame (capture queue). Ignored for a sound-only take.
-    void appendVideo(const RecorderFrame& frame);
+    void appendVideo(const CameraFrame& frame);
     // One microphone buffer: `frames` frames of interleaved float samples in the writer's sound
     // format, the first captured at `hostSeconds` (audio thread). The sound delay is added.
     void appendAudio(std::span<const float> interleaved, std::int64_t frames, double hostSeconds);

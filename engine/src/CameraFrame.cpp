@@ -1,11 +1,11 @@
-#include "quillaro/engine/RecorderFrame.h"
+#include "quillaro/engine/CameraFrame.h"
 
 #include <vector>
 
 namespace quillaro {
 
-RecorderFrame RecorderFrame::allocate(PixelFormat format, int width, int height, double time) {
-    RecorderFrame frame;
+CameraFrame CameraFrame::allocate(PixelFormat format, int width, int height, double time) {
+    CameraFrame frame;
     frame.format = format;
     frame.width = width;
     frame.height = height;

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "CameraTestSupport.h"
+#include "RecorderFakes.h"
+#include "RecordingTestSupport.h"
+#include "SegmentationFixtures.h"
+#include "quillaro/engine/CameraFeed.h"
+#include "quillaro/engine/Recorder.h"
+
+namespace quillaro {
+namespace {
+
+using test::rawFormat;
+using test::testCamera;
+using test::waitUntil;
+
+// Takes recorded from the real camera feed, on GStreamer's test picture, into real movies.
+class CameraTakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ensureApplication();
+        ::setenv("TZ", "UTC", 1);
+    }
+
+    void addCamera(const std::string& pattern) {
+        system->add(testCamera("cam", {rawFormat(320, 180, {30})}, true,
+                               {"videotestsrc", {{"is-live", "true"}, {"pattern", pattern}}}));
+    }
+
+    // Records a take of `frames` camera frames and answers the saved movie.
+    std::filesystem::path record(CameraFeed& feed, int frames) {
+        Recorder recorder(tap, feed, [](const std::filesystem::path&) { return std::nullopt; });
+        std::atomic<int> seen = 0;
+        recorder.start(folder.path(), "Intro", date);
+        EXPECT_TRUE(recorder.isRecording()) << recorder.failure().value_or("");
+        // Every frame reaches the preview before it is forwarded to the take.
+        feed.sendPreview([&](const CameraFrame&) { ++seen; });
+        EXPECT_TRUE(waitUntil([&] { return seen >= frames; }));
+        auto stopped = recorder.stop();
+        EXPECT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+        QCoreApplication::processEvents();
+        feed.sendPreview({});
+        EXPECT_EQ(recorder.failure(), std::nullopt);
+        return recorder.lastRecording().value_or(std::filesystem::path());
+    }
+
+    // Red, green and blue of the movie's first picture at (x, y).
+    static std::array<int, 3> colourAt(const std::string& rgb, int width, int x, int y) {
+        const std::size_t at = (std::size_t(y) * width + x) * 3;
+        return {std::uint8_t(rgb[at]), std::uint8_t(rgb[at + 1]), std::uint8_t(rgb[at + 2])};
+    }
+
+    static void expectNear(std::array<int, 3> actual, std::array<int, 3> expected) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 32) << "component " << i;
+    }
+
+    test::MovieScratch folder;
+    std::shared_ptr<test::FakeSoundCapture> capture = std::make_shared<test::FakeSoundCapture>();
+    AudioTap tap{capture};
+    std::shared_ptr<test::FakeCameraSystem> system = std::make_shared<test::FakeCameraSystem>();
+    const Date date = json::dateFromSeconds1970(1767261600);  // 2026-01-01 10:00:00 UTC
+};
+
+TEST_F(CameraTakeTest, TheMovieHoldsTheFeedsCrop) {
+    addCamera("smpte");
+    CameraFeed feed(system);
+    feed.start(std::nullopt);
+    ASSERT_TRUE(feed.isRunning());
+    // A portrait crop against the left edge of the colour bars.
+    feed.frame(CameraFraming::portrait, FrameOffset(-1, 0));
+    const Rect crop = *feed.crop();
+    ASSERT_EQ(crop, Rect(0, 0, 102, 180));
+
+    const auto movie = record(feed, 20);
+    ASSERT_EQ(movie, folder / "Intro 2026-01-01 at 10.00.00.mov");
+    const Json p = test::probe(movie);
+    const Json& video = *test::stream(p, "video");
+    EXPECT_EQ(video["width"], 102);
+    EXPECT_EQ(video["height"], 180);
+    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), 19);
+
+    // The bars are 320 / 7 pixels wide: the crop holds the white bar, the yellow one and the start
+    // of the cyan one, unscaled.
+    const std::string rgb = test::decodedPicture(movie, "rgb24");
+    ASSERT_EQ(rgb.size(), 102u * 180 * 3);
+    expectNear(colourAt(rgb, 102, 20, 40), {255, 255, 255});
+    expectNear(colourAt(rgb, 102, 68, 40), {255, 255, 0});
+    expectNear(colourAt(rgb, 102, 97, 40), {0, 255, 255});
+}
+
+TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
+    addCamera("white");
+    // The person is the left half of the picture.
+    auto segmenter = std::make_unique<testing::FakeSegmenter>();
+    segmenter->next = testing::maskOf(32, 18, [](int x, int) { return std::uint8_t(x < 16 ? 255 : 0); });
+    testing::FakeSegmenter* fake = segmenter.get();
+    CameraFeed feed(system, std::move(segmenter));
+    feed.start(std::nullopt);
+    ASSERT_TRUE(feed.isRunning());
+    EXPECT_EQ(feed.backgroundLayer(), nullptr);
+    CameraAdjustment green;
+    green.background = CameraBackground{CameraBackground::Colour{RGBA(0, 1, 0, 0.5)}};
+    green.savesCutout = true;
+    feed.adjust(green);
+    EXPECT_EQ(feed.backgroundLayer(), &feed.composited().layer());
+
+    const auto movie = record(feed, 20);
+    ASSERT_FALSE(movie.empty());
+    EXPECT_GT(fake->calls, 0);
+    const std::string rgb = test::decodedPicture(movie, "rgb24");
+    ASSERT_EQ(rgb.size(), 320u * 180 * 3);
+    expectNear(colourAt(rgb, 320, 60, 90), {255, 255, 255});
+    expectNear(colourAt(rgb, 320, 260, 90), {0, 255, 0});
+
+    const auto cutout = folder / "Intro 2026-01-01 at 10.00.00 cut-out.mov";
+    const Json p = test::probe(cutout);
+    const Json& video = *test::stream(p, "video");
+    EXPECT_EQ(video["pix_fmt"], "yuva444p12le");
+    EXPECT_EQ(video["width"], 320);
+    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), 19);
+    const std::string rgba = test::decodedPicture(cutout, "rgba");
+    ASSERT_EQ(rgba.size(), 320u * 180 * 4);
+    auto alpha = [&](int x, int y) { return int(std::uint8_t(rgba[(std::size_t(y) * 320 + x) * 4 + 3])); };
+    EXPECT_NEAR(alpha(60, 90), 255, 2);
+    EXPECT_NEAR(alpha(260, 90), 0, 2);
+}
+
+}  // namespace
+}  // namespace quillaro
