@@ -1,6 +1,7 @@
 // The clap listener and the level meter: their rules against a capture that plays known samples
 // at known host times, then on the real tap with sox-made sound played into the test sound
-// server's "quillaro_room" sink, which no other test plays into.
+// server. The claps go to the "quillaro_room" sink, which no other test plays into; the meter's
+// tone goes to the speaker, where other tests' speech only delays its silence.
 
 #include <gtest/gtest.h>
 
@@ -233,14 +234,12 @@ TEST_F(ListenerFixture, DroppingTheListenerOrTheMeterLetsTheMicrophoneGo) {
     EXPECT_FALSE(tap.isRunning());
 }
 
-// The real tap on the room sink's monitor.
+// The real tap, on a null sink's monitor: a moving default input cannot take it elsewhere.
 struct RoomFixture : ::testing::Test {
-    void SetUp() override {
-        test::application();
-        tap.use("quillaro_room.monitor");
-    }
-    static void playInRoom(const std::filesystem::path& wav) {
-        test::run("paplay -d quillaro_room '" + wav.string() + "'");
+    void SetUp() override { test::application(); }
+    void listenTo(const std::string& sink) { tap.use(sink + ".monitor"); }
+    static void play(const std::string& sink, const std::filesystem::path& wav) {
+        test::run("paplay -d " + sink + " '" + wav.string() + "'");
     }
     static double hostNow() {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -251,6 +250,7 @@ struct RoomFixture : ::testing::Test {
 TEST_F(RoomFixture, TwoClapsHeardByTheMicrophoneReachTheOwnerOnTheMainThread) {
     QUILLARO_REQUIRE_SOUND_SERVER();
     const ClapTrain train("claps-room", 48000);
+    listenTo("quillaro_room");
     ClapListener listener(tap);
     std::vector<ClapGesture> seen;
     bool onMainThread = true;
@@ -260,7 +260,7 @@ TEST_F(RoomFixture, TwoClapsHeardByTheMicrophoneReachTheOwnerOnTheMainThread) {
     });
     ASSERT_TRUE(tap.isRunning());
     const double before = hostNow();
-    playInRoom(train.wav);
+    play("quillaro_room", train.wav);
     ASSERT_TRUE(test::waitUntil([&] { return !seen.empty(); }));
     const double after = hostNow();
     settle();
@@ -281,12 +281,13 @@ TEST_F(RoomFixture, TheMeterRisesWithSoundAndFallsWithSilence) {
     const auto folder = test::scratch("meter-room");
     const auto tone = folder / "tone.wav";
     test::run("sox -n -r 48000 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 vol 0.5");
+    listenTo("quillaro_speaker");
     LevelMeter meter(tap);
     double peak = 0;
     QObject::connect(&meter, &LevelMeter::levelChanged, [&](double level) { peak = std::max(peak, level); });
     meter.start();
     ASSERT_TRUE(meter.isMetering()) << "the test sound server authorises the microphone";
-    playInRoom(tone);
+    play("quillaro_speaker", tone);
     ASSERT_TRUE(test::waitUntil([&] { return peak > 0.8; })) << peak;  // a -9 dB tone
     EXPECT_TRUE(test::waitUntil([&] { return meter.level() < 0.05; })) << meter.level();
     meter.stop();
