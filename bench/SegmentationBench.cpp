@@ -1,6 +1,6 @@
-// The whole per-frame path of a replaced background: segmentation, matte, background and blend,
-// with the preview copy shown; and the same while recording with cut-outs. Run on two cores with
-// `taskset -c 0,1 build/bench/bench-SegmentationBench`.
+// The whole per-frame path of a replaced background from the camera's NV12 frame: conversion,
+// segmentation, matte, background and blend, with the preview copy shown; and the same while
+// recording with cut-outs. Run on two cores with `taskset -c 0,1 build/bin/bench-SegmentationBench`.
 #include <benchmark/benchmark.h>
 
 #include "quillaro/engine/CompositedPreview.h"
@@ -23,12 +23,32 @@ BgraImage photoFrame(int width, int height) {
     return frame;
 }
 
+// The photo as the camera delivers it: NV12 in BT.709 video range.
+CameraFrame cameraFrame(int width, int height) {
+    const BgraImage photo = photoFrame(width, height);
+    CameraFrame frame = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = photo.pixel(x, y);
+            const double b = p[0], g = p[1], r = p[2];
+            const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            frame.mutablePlane(0)[y * frame.strides[0] + x] = std::uint8_t(16 + luma * 219 / 255);
+            if (y % 2 == 0 && x % 2 == 0) {
+                std::uint8_t* uv = frame.mutablePlane(1) + (y / 2) * frame.strides[1] + x;
+                uv[0] = std::uint8_t(128 + (b - luma) * 224 / 255 / 1.8556);
+                uv[1] = std::uint8_t(128 + (r - luma) * 224 / 255 / 1.5748);
+            }
+        }
+    }
+    return frame;
+}
+
 void pipeline(benchmark::State& state, CameraBackground background, bool recording) {
     int width = int(state.range(0));
     int height = int(state.range(1));
     CompositedPreview preview;
     preview.show(background, recording);
-    const CameraFrame frame = asCameraFrame(photoFrame(width, height), 0);
+    const CameraFrame frame = cameraFrame(width, height);
     for (auto _ : state) {
         auto frames = preview.process(frame, recording);
         if (!frames.composite && !frames.cutout) {

@@ -6,6 +6,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AreaShrink.h"
+
 namespace quillaro {
 namespace {
 
@@ -52,7 +54,7 @@ void blurred(const BgraImage& frame, BgraImage& into, BgraImage& scratch) {
     int h = std::max(1, int(std::lround(frame.height / factor)));
     ensureSize(scratch, w, h);
     cv::Mat small = matOf(scratch);
-    cv::resize(matOf(frame), small, small.size(), 0, 0, cv::INTER_AREA);
+    shrink(matOf(frame), small, small.size());
     double reduced = sigma * w / frame.width;
     cv::GaussianBlur(small, small, cv::Size(0, 0), reduced, reduced, cv::BORDER_REPLICATE);
     cv::Mat out = matOf(into);

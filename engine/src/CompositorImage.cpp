@@ -21,21 +21,36 @@ BgraImage BgraImage::make(int width, int height) {
 
 namespace {
 
-inline std::uint8_t clamped(int v) { return std::uint8_t(std::clamp(v, 0, 255)); }
+// BT.709 video range to full-range RGB in 8.8 fixed point, by table: the luma entry carries the
+// rounding and an offset that keeps every sum a valid index of the clamping table.
+struct Bt709 {
+    static constexpr int offset = 384;
+    int luma[256];
+    int redV[256], greenU[256], greenV[256], blueU[256];
+    std::uint8_t clamp[1024];
 
-// BT.709 video range to full-range RGB, in 8.8 fixed point.
-void nv12Rows(const CameraFrame& frame, BgraImage& into, int from, int to) {
-    for (int y = from; y < to; ++y) {
-        const std::uint8_t* luma = frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0];
-        const std::uint8_t* chroma = frame.planes[1] + std::ptrdiff_t(y / 2) * frame.strides[1];
-        std::uint8_t* out = into.data() + std::size_t(y) * frame.width * 4;
-        for (int x = 0; x < frame.width; ++x, out += 4) {
-            const int c = 298 * (luma[x] - 16) + 128;
-            const int u = chroma[x & ~1] - 128;
-            const int v = chroma[x | 1] - 128;
-            out[0] = clamped((c + 541 * u) >> 8);
-            out[1] = clamped((c - 55 * u - 136 * v) >> 8);
-            out[2] = clamped((c + 459 * v) >> 8);
+    Bt709() {
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = 298 * (i - 16) + 128 + (offset << 8);
+            redV[i] = 459 * (i - 128);
+            greenU[i] = -55 * (i - 128);
+            greenV[i] = -136 * (i - 128);
+            blueU[i] = 541 * (i - 128);
+        }
+        for (int i = 0; i < 1024; ++i) clamp[i] = std::uint8_t(std::clamp(i - offset, 0, 255));
+    }
+};
+
+void nv12Row(const std::uint8_t* luma, const std::uint8_t* chroma, int width, std::uint8_t* out) {
+    static const Bt709 t;
+    for (int x = 0; x < width; x += 2) {
+        const int u = chroma[x], v = chroma[x + 1];
+        const int red = t.redV[v], green = t.greenU[u] + t.greenV[v], blue = t.blueU[u];
+        for (int j = 0; j < 2 && x + j < width; ++j, out += 4) {
+            const int c = t.luma[luma[x + j]];
+            out[0] = t.clamp[(c + blue) >> 8];
+            out[1] = t.clamp[(c + green) >> 8];
+            out[2] = t.clamp[(c + red) >> 8];
             out[3] = 255;
         }
     }
@@ -54,8 +69,13 @@ void readPicture(const CameraFrame& frame, BgraImage& into) {
         }
         return;
     }
-    cv::parallel_for_(cv::Range(0, frame.height),
-                      [&](const cv::Range& rows) { nv12Rows(frame, into, rows.start, rows.end); });
+    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            nv12Row(frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0],
+                    frame.planes[1] + std::ptrdiff_t(y / 2) * frame.strides[1], frame.width,
+                    into.data() + std::size_t(y) * frame.width * 4);
+        }
+    });
 }
 
 CameraFrame asCameraFrame(const BgraImage& image, double time) {

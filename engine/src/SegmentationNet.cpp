@@ -7,6 +7,8 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AreaShrink.h"
+
 namespace quillaro {
 namespace {
 
@@ -85,8 +87,8 @@ std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
     ModelSize size = sizeOf(model);
     // Stretched to the model's size; RGB in [0, 1].
     cv::Mat small;
-    cv::resize(cv::Mat(frame.height, frame.width, CV_8UC4, const_cast<std::uint8_t*>(frame.data())), small,
-               cv::Size(size.width, size.height), 0, 0, cv::INTER_AREA);
+    shrink(cv::Mat(frame.height, frame.width, CV_8UC4, const_cast<std::uint8_t*>(frame.data())), small,
+           cv::Size(size.width, size.height));
     cv::Mat rgb;
     cv::cvtColor(small, rgb, cv::COLOR_BGRA2RGB);
     cv::Mat blob = cv::dnn::blobFromImage(rgb, 1.0 / 255);
