@@ -224,5 +224,21 @@ TEST(CompositedPreview, RunsDryWhenEveryBufferIsHeldAndRecoversOnceOneIsFreed) {
     EXPECT_TRUE(p.preview.process(cameraFrame(), true).cutout);
 }
 
+TEST(CompositedPreview, WritersQueuesNeverDrainThePool) {
+    Preview p;
+    p.preview.show(red, true);
+    std::vector<CameraFrame> queued;
+    for (std::size_t i = 0; i < RecordingWriter::queuedFrames; ++i) {
+        auto frames = p.preview.process(cameraFrame(), true);
+        ASSERT_TRUE(frames.composite && frames.cutout);
+        queued.push_back(*frames.composite);
+        if (i < CutoutWriter::queuedFrames) queued.push_back(*frames.cutout);
+    }
+    auto viewed = p.preview.layer().take();
+    auto frames = p.preview.process(cameraFrame(), true);
+    EXPECT_TRUE(frames.composite);
+    EXPECT_TRUE(frames.cutout);
+}
+
 }  // namespace
 }  // namespace quillaro

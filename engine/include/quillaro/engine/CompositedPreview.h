@@ -7,8 +7,11 @@
 
 #include "quillaro/core/CameraBackground.h"
 #include "quillaro/engine/BackgroundCompositor.h"
+#include "quillaro/engine/CameraFrame.h"
 #include "quillaro/engine/CompositedPreviewLayer.h"
+#include "quillaro/engine/CutoutWriter.h"
 #include "quillaro/engine/PersonSegmenter.h"
+#include "quillaro/engine/RecordingWriter.h"
 
 namespace quillaro {
 
@@ -35,9 +38,10 @@ public:
     static Plan plan(const CameraBackground& background, bool layerReady, bool recording,
                      bool savingCutout);
 
-    // Buffers the pool hands out before it runs dry (the layer, the recorder and the writers may
-    // each hold some).
-    static constexpr std::size_t poolCapacity = 8;
+    // Buffers the pool hands out before it runs dry: every frame a take's writers may have queued,
+    // and the layer's, the view's and the frame in hand, so a lagging writer costs that writer
+    // frames and never the take its composite.
+    static constexpr std::size_t poolCapacity = RecordingWriter::queuedFrames + CutoutWriter::queuedFrames + 4;
 
     // Segments with the converted models unless given another segmenter.
     explicit CompositedPreview(std::unique_ptr<PersonSegmenter> segmenter = nullptr);
