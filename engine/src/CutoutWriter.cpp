@@ -38,6 +38,12 @@ ffmpeg::CodecContext openEncoder(int width, int height, int frameRate) {
     av_opt_set(c->priv_data, "profile", "4444", 0);
     av_opt_set(c->priv_data, "vendor", "apl0", 0);
     av_opt_set_int(c->priv_data, "alpha_bits", 16, 0);
+    // The encoder's search for a quantiser per slice costs five times the encoding itself: at a
+    // fixed fine quantiser, on every core, a 1080p cut-out keeps up with the camera. The alpha
+    // plane is coded losslessly either way.
+    c->flags |= AV_CODEC_FLAG_QSCALE;
+    c->global_quality = FF_QP2LAMBDA * 4;
+    c->thread_count = 0;
     if (avcodec_open2(c.get(), codec, nullptr) < 0) throw RecordingError(RecordingError::Case::unsupportedVideo);
     return c;
 }
