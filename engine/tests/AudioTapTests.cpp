@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "FakeAudioCapture.h"
 #include "SoundTestSupport.h"
 #include "quillaro/engine/AudioError.h"
 #include "quillaro/engine/AudioTap.h"
@@ -11,47 +12,9 @@
 namespace quillaro {
 namespace {
 
-class FakeCapture final : public AudioCapture {
-public:
-    AudioFormat format(const std::optional<std::string>&) override { return {48000, 2}; }
-    void start(const std::optional<std::string>& input, int frames, Deliver deliver) override {
-        attempts.push_back(input);
-        if (failing.count(input.value_or("")) > 0) {
-            throw AudioError("The microphone could not be started");
-        }
-        EXPECT_FALSE(running) << "one stream at a time";
-        running = true;
-        startedOn = input;
-        this->frames = frames;
-        deliver_ = std::move(deliver);
-        ++starts;
-    }
-    void stop() override {
-        running = false;
-        deliver_ = nullptr;
-    }
-    // Delivers one buffer of `length` frames, as the capture thread would.
-    void push(std::int64_t length) {
-        std::vector<float> samples(static_cast<std::size_t>(length) * 2, 0.25f);
-        if (deliver_) {
-            deliver_(CapturedAudio{{48000, 2}, length, samples.data()}, AudioTime{1.0, 0});
-        }
-    }
-
-    bool running = false;
-    int starts = 0;
-    int frames = 0;
-    std::optional<std::string> startedOn;
-    std::vector<std::optional<std::string>> attempts;
-    std::set<std::string> failing;  // "" is the default input
-
-private:
-    Deliver deliver_;
-};
-
 struct TapFixture : ::testing::Test {
     void SetUp() override { test::application(); }
-    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
+    std::shared_ptr<test::FakeAudioCapture> capture = std::make_shared<test::FakeAudioCapture>();
     AudioTap tap{capture};
     int speech = 0, claps = 0;
     AudioTap::Sink count(int& n) {

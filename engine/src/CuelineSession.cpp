@@ -1,0 +1,184 @@
+#include "quillaro/engine/CuelineSession.h"
+
+#include <algorithm>
+
+#include "CuelineSessionHandle.h"
+#include "quillaro/engine/AudioInputCatalog.h"
+#include "quillaro/engine/MicrophonePermission.h"
+#include "quillaro/engine/SpeechModelStore.h"
+
+namespace quillaro {
+
+using namespace session_phase;
+
+CuelineSession::Services CuelineSession::Services::real() {
+    return Services{
+        .makeEngine = [](SpeechModel model) { return std::make_shared<SpeechEngine>(model); },
+        .microphoneAccess = MicrophonePermission::current,
+        .requestMicrophoneAccess = MicrophonePermission::request,
+        .availableInputs = AudioInputCatalog::available,
+        .modelsDirectory = ModelStore::modelsDirectory,
+        .folderSize = ModelStore::size,
+        .timeline = Timeline::system(),
+    };
+}
+
+AlignerConfig CuelineSession::alignerTuning() {
+    return AlignerConfig{.tailLength = 8,
+                         .lookBehind = 8,
+                         .lookAhead = 45,
+                         .acceptScore = 0.5,
+                         .fuzzyFloor = 0.72,
+                         .recencyDecay = 0.82,
+                         .backwardPenalty = 0.015,
+                         .forwardPenalty = 0.004};
+}
+
+ScrollConfig CuelineSession::scrollTuning() {
+    return ScrollConfig{.defaultRate = 2.6,
+                        .minRate = 0.8,
+                        .maxRate = 6.5,
+                        .rateSmoothing = 0.25,
+                        .convergence = 5.0,
+                        .maxLead = 3.0,
+                        .holdAfterSilence = 0.6,
+                        .predictionGain = 0.85,
+                        .backStepThreshold = 8.0,
+                        .backStepDelay = 0.8};
+}
+
+CuelineSession::CuelineSession(Script script, SpeechModel model, AudioTap& tap, Services services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      tap_(tap),
+      handle_(std::make_shared<Handle>(Handle{this})),
+      script_(std::move(script)),
+      microphone_(services_.microphoneAccess()),
+      model_(model),
+      aligner_(script_, alignerTuning()),
+      scroll_(scrollTuning()) {
+    deviceMonitor_.start([handle = handle_] {
+        if (handle->session != nullptr) {
+            handle->session->refreshInputs();
+        }
+    });
+}
+
+CuelineSession::~CuelineSession() {
+    handle_->session = nullptr;
+    deviceMonitor_.stop();
+    // The tap outlives the session: it must not keep feeding an engine nobody follows.
+    tap_.removeSink(sinkName);
+    if (engine_) {
+        engine_->stop();
+    }
+}
+
+void CuelineSession::setPhase(Phase phase) {
+    assign(phase_, std::move(phase), &CuelineSession::phaseChanged);
+}
+
+void CuelineSession::setSpeaking(bool speaking) {
+    assign(isSpeaking_, speaking, &CuelineSession::isSpeakingChanged);
+    scroll_.setSpeaking(speaking);
+}
+
+void CuelineSession::setDisplayLines(std::vector<PromptLine> lines) {
+    assign(displayLines_, std::move(lines), &CuelineSession::displayLinesChanged);
+}
+
+void CuelineSession::load(const std::string& text) {
+    fullText_ = text;
+    std::string followed = text;
+    std::optional<ChapterFocus> chapter;
+    if (focusedChapter_) {
+        if (auto excerpt = ChapterExcerpt::make(text, *focusedChapter_)) {
+            chapter = std::move(excerpt->focus);
+            followed = std::move(excerpt->text);
+        }
+    }
+    assign(chapter_, std::move(chapter), &CuelineSession::chapterChanged);
+    stop();
+    const bool changed = followed != script_.text();
+    script_ = Script(std::move(followed));
+    if (changed) {
+        emit scriptChanged();
+    }
+    aligner_ = VoiceAligner(script_, alignerTuning());
+    scroll_.reset();
+    assign(position_, 0.0, &CuelineSession::positionChanged);
+    assign(cursor_, -1, &CuelineSession::cursorChanged);
+}
+
+void CuelineSession::focus(std::optional<int> chapter) {
+    if (!chapter && !focusedChapter_) {
+        return;
+    }
+    if (chapter && chapter == focusedChapter_ && chapter_) {
+        return;
+    }
+    focusedChapter_ = chapter;
+    load(std::string(fullText_));
+}
+
+void CuelineSession::seek(int tokenIndex) {
+    aligner_.seek(tokenIndex);
+    assign(cursor_, aligner_.cursor(), &CuelineSession::cursorChanged);
+    scroll_.jump(std::max(cursor_, 0), services_.timeline->uptime());
+    assign(position_, scroll_.position(), &CuelineSession::positionChanged);
+}
+
+void CuelineSession::browse(int tokenIndex) {
+    if (!isBrowsing_) {
+        assign(browseOrigin_, std::optional<int>(cursor_), &CuelineSession::browseOriginChanged);
+    }
+    setSpeaking(false);
+    lastMatchTime_.reset();
+    seek(tokenIndex);
+    assign(isBrowsing_, true, &CuelineSession::isBrowsingChanged);
+}
+
+void CuelineSession::jump(int tokenIndex) {
+    seek(tokenIndex);
+    resumeFollowing();
+}
+
+void CuelineSession::returnFromBrowsing() {
+    if (!browseOrigin_) {
+        return;
+    }
+    seek(*browseOrigin_);
+    resumeFollowing();
+}
+
+void CuelineSession::resumeFollowing() {
+    assign(isBrowsing_, false, &CuelineSession::isBrowsingChanged);
+    assign(browseOrigin_, std::optional<int>(), &CuelineSession::browseOriginChanged);
+}
+
+void CuelineSession::restart() {
+    resumeFollowing();
+    aligner_.reset();
+    scroll_.reset();
+    assign(cursor_, -1, &CuelineSession::cursorChanged);
+    assign(position_, 0.0, &CuelineSession::positionChanged);
+    lastMatchTime_.reset();
+}
+
+void CuelineSession::stop() {
+    ++ticker_;
+    ++run_;  // partial transcripts still on their way belong to the run that ended
+    tap_.removeSink(sinkName);
+    if (engine_) {
+        // Not awaited: the engine stops on its own thread and stays loaded for the next start.
+        engine_->stop();
+    }
+    setSpeaking(false);
+    resumeFollowing();
+    if (holds<Running>(phase_)) {
+        auto failure = std::exchange(failureAfterRun_, std::nullopt);
+        setPhase(failure ? Phase(Failed{*failure}) : Phase(Ready{}));
+    }
+}
+
+}  // namespace quillaro

@@ -1,0 +1,185 @@
+// Following the voice on fake recognisers and a hand-moved clock: start, partial transcripts,
+// the ticker and stop.
+
+#include <gtest/gtest.h>
+
+#include "SessionTestSupport.h"
+
+namespace quillaro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Emissions;
+using test::SessionFixture;
+
+const std::string text =
+    "Good evening and welcome to the show. Tonight we talk about the weather in the mountains, "
+    "where the snow came early this year and the roads closed before the first of November.";
+
+struct Following : SessionFixture {
+    CuelineSession& following() {
+        auto& s = make();
+        s.load(text);
+        run(s.start());
+        return s;
+    }
+    // Advances to the next tick, so that what follows happens at a tick's own time.
+    void toNextTick() {
+        advance(0.016);
+    }
+};
+
+TEST_F(Following, StartPreparesListensAndMovesWithTheVoice) {
+    auto& s = make();
+    s.load(text);
+    Emissions starting(s, &CuelineSession::isStartingChanged);
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(starting.count, 2);
+    EXPECT_FALSE(s.isStarting());
+    EXPECT_EQ(speech.loads(SpeechModel::balanced), 1) << "start prepared the model";
+    EXPECT_EQ(speech.script(), text) << "the recogniser listens for the script's words";
+    EXPECT_TRUE(tap.isRunning());
+    capture->push(2048);
+    ASSERT_TRUE(test::waitUntil([&] { return speech.appended == 1; }));
+
+    say("good evening and welcome");
+    EXPECT_EQ(s.cursor(), 3);
+    EXPECT_TRUE(s.isSpeaking());
+    EXPECT_EQ(s.position(), 0) << "the position moves on the ticker only";
+    advance(0.5);
+    EXPECT_GT(s.position(), 2.5);
+    EXPECT_LE(s.position(), 3 + CuelineSession::scrollTuning().maxLead);
+    advance(3);
+    EXPECT_LE(s.position(), 6.0) << "the text glides at most three tokens past the last word heard";
+
+    say("nothing like the script at all");
+    EXPECT_EQ(s.cursor(), 3) << "an unmatched transcript changes nothing";
+}
+
+TEST_F(Following, TheSpeakingMarkClearsAtTheFirstTickMoreThanTheSilenceLimitAfterAMatch) {
+    auto& s = following();
+    toNextTick();
+    say("good evening and welcome");
+    ASSERT_TRUE(s.isSpeaking());
+    advance(1.2);  // 75 ticks: the last of them exactly 1.2 s after the match
+    EXPECT_TRUE(s.isSpeaking());
+    say("the weather on the moon tonight is grim");  // matches nowhere near
+    advance(0.016);
+    EXPECT_FALSE(s.isSpeaking()) << "an unmatched transcript does not keep the mark on";
+}
+
+TEST_F(Following, AMatchWhileBrowsingEndsBrowsingAtTheMatchedToken) {
+    auto& s = following();
+    say("good evening and welcome");
+    s.browse(14);
+    EXPECT_FALSE(s.isSpeaking());
+    say("the weather in the mountains");
+    EXPECT_FALSE(s.isBrowsing());
+    EXPECT_EQ(s.cursor(), 15) << "aligned from the browsed place";
+    EXPECT_TRUE(s.isSpeaking());
+}
+
+TEST_F(Following, StartDoesNothingWhileRunningOrWithoutAReadyEngine) {
+    auto& s = following();
+    Emissions starting(s, &CuelineSession::isStartingChanged);
+    run(s.start());
+    EXPECT_EQ(starting.count, 2);
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(speech.loads(SpeechModel::balanced), 1);
+
+    auto& other = make(text);
+    speech.failNextLoad(SpeechModel::balanced, "The speech model could not be installed");
+    run(other.start());
+    EXPECT_EQ(failure(), "The speech model could not be installed");
+    EXPECT_FALSE(other.isStarting());
+    EXPECT_FALSE(tap.isRunning());
+}
+
+TEST_F(Following, StopEndsTheRunAndAStartGoesOnFromTheSamePlace) {
+    auto& s = following();
+    say("good evening and welcome");
+    advance(0.3);
+    s.stop();
+    EXPECT_TRUE(isReady());
+    EXPECT_FALSE(tap.isRunning());
+    EXPECT_FALSE(s.isSpeaking());
+    ASSERT_TRUE(test::waitUntil([&] { return speech.stops(SpeechModel::balanced) == 1; }));
+    const double stoppedAt = s.position();
+    advance(1);
+    EXPECT_EQ(s.position(), stoppedAt) << "the ticker ended";
+    EXPECT_EQ(timeline->pending(), 0u);
+
+    // A transcript of the ended run arrives late: it belongs to nobody.
+    say("to the show tonight we talk");
+    EXPECT_EQ(s.cursor(), 3);
+    EXPECT_FALSE(s.isSpeaking());
+
+    s.stop();
+    EXPECT_TRUE(isReady()) << "a second stop is harmless";
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(speech.loads(SpeechModel::balanced), 1) << "the engine is reused";
+    EXPECT_EQ(s.cursor(), 3);
+    say("to the show tonight we talk");
+    EXPECT_EQ(s.cursor(), 9);
+}
+
+TEST_F(Following, ARefusedMicrophoneFailsTheStartUntilItIsAllowed) {
+    auto& s = make(text);
+    access = MicrophoneAccess::notDetermined;
+    afterRequest = MicrophoneAccess::denied;
+    run(s.start());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(s.microphone(), MicrophoneAccess::denied);
+    EXPECT_EQ(failure(), "Microphone access is turned off for Quillaro");
+    EXPECT_FALSE(tap.isRunning()) << "the tap is not touched";
+
+    // Allowed afterwards: the loaded engine starts without a change of model.
+    afterRequest = MicrophoneAccess::authorized;
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(speech.loads(SpeechModel::balanced), 1);
+
+    s.stop();
+    afterRequest = MicrophoneAccess::restricted;
+    run(s.start());
+    EXPECT_EQ(failure(), "Microphone access is blocked by a system policy");
+}
+
+TEST_F(Following, AMicrophoneThatCannotRecordFailsWithTheTapsText) {
+    auto& s = make(text);
+    capture->failing = {""};
+    run(s.start());
+    EXPECT_EQ(failure(), "The microphone could not be started");
+    EXPECT_FALSE(s.isStarting());
+    // Plugged back in: the same engine starts.
+    capture->failing.clear();
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+}
+
+TEST_F(Following, RestartGoesBackToTheTopWithoutStopping) {
+    auto& s = following();
+    say("good evening and welcome to the show");
+    advance(0.5);
+    s.restart();
+    EXPECT_EQ(s.cursor(), -1);
+    EXPECT_EQ(s.position(), 0);
+    EXPECT_TRUE(isRunning());
+    say("good evening");
+    EXPECT_EQ(s.cursor(), 1);
+}
+
+TEST_F(Following, AReleasedSessionLeavesTheTapAndItsTickerEnds) {
+    following();
+    ASSERT_TRUE(tap.isRunning());
+    session.reset();
+    EXPECT_FALSE(tap.isRunning());
+    advance(0.1);
+    EXPECT_EQ(timeline->pending(), 0u);
+    say("good evening");  // reaches nobody
+}
+
+}  // namespace
+}  // namespace quillaro

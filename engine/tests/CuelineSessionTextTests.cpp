@@ -1,0 +1,147 @@
+// The session's text, chapter focus and hand navigation.
+
+#include <gtest/gtest.h>
+
+#include "SessionTestSupport.h"
+
+namespace quillaro {
+namespace {
+
+using test::Emissions;
+using test::SessionFixture;
+
+std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? " word" : "word") + std::to_string(i);
+    }
+    return text;
+}
+
+const std::string chapters = "# Opening\n\nGood evening everyone\n\n# Closing\nThank you and good night";
+
+TEST_F(SessionFixture, ANewSessionAndALoadStartFromTheTop) {
+    auto& s = make("Hello there");
+    EXPECT_TRUE(std::holds_alternative<session_phase::Idle>(s.phase()));
+    EXPECT_EQ(s.cursor(), -1);
+    EXPECT_EQ(s.position(), 0);
+    EXPECT_EQ(s.chapter(), std::nullopt);
+    EXPECT_TRUE(s.inputs().empty());
+    EXPECT_EQ(s.download(), std::nullopt);
+    EXPECT_EQ(s.microphone(), MicrophoneAccess::authorized);
+    EXPECT_EQ(s.script().text(), "Hello there");
+
+    s.seek(1);
+    s.browse(0);
+    s.setDisplayLines({PromptLine{}});
+    Emissions scripts(s, &CuelineSession::scriptChanged);
+    s.load(words(50));
+    EXPECT_EQ(s.script().tokens().size(), 50u);
+    EXPECT_EQ(scripts.count, 1);
+    EXPECT_EQ(s.cursor(), -1);
+    EXPECT_EQ(s.position(), 0);
+    EXPECT_FALSE(s.isBrowsing());
+    EXPECT_FALSE(s.isSpeaking());
+    EXPECT_EQ(s.displayLines().size(), 1u) << "the old lines stay until the cue display lays out the new script";
+    s.load(words(50));
+    EXPECT_EQ(scripts.count, 1) << "the same text again is no change";
+}
+
+TEST_F(SessionFixture, AFocusedChapterIsFollowedAloneAndRememberedAcrossTexts) {
+    auto& s = make();
+    s.load(chapters);
+    s.focus(1);
+    ASSERT_TRUE(s.chapter());
+    EXPECT_EQ(s.chapter()->index, 1);
+    EXPECT_EQ(s.script().text(), "# Closing\nThank you and good night\n\n# End of Closing");
+
+    s.seek(2);
+    Emissions loads(s, &CuelineSession::scriptChanged);
+    s.focus(1);
+    EXPECT_EQ(s.cursor(), 2) << "focusing the chapter already followed changes nothing";
+    EXPECT_EQ(loads.count, 0);
+
+    s.load("No chapters here");
+    EXPECT_EQ(s.chapter(), std::nullopt);
+    EXPECT_EQ(s.script().text(), "No chapters here");
+    s.load(chapters);
+    ASSERT_TRUE(s.chapter()) << "the remembered index focuses a text that has the chapter";
+    EXPECT_EQ(s.chapter()->index, 1);
+
+    s.seek(3);
+    s.focus(std::nullopt);
+    EXPECT_EQ(s.chapter(), std::nullopt);
+    EXPECT_EQ(s.script().text(), chapters);
+    EXPECT_EQ(s.cursor(), -1);
+}
+
+TEST_F(SessionFixture, SeekingClampsToTheScript) {
+    struct Case {
+        int tokens;
+        int to;
+        int cursor;
+        double position;
+    };
+    for (const auto& c : {Case{50, 100, 49, 49}, Case{50, -5, -1, 0}, Case{50, 20, 20, 20}, Case{0, 3, -1, 0},
+                          Case{0, -5, -1, 0}}) {
+        auto& s = make(words(c.tokens));
+        s.seek(c.to);
+        EXPECT_EQ(s.cursor(), c.cursor) << c.tokens << " tokens, seek to " << c.to;
+        EXPECT_EQ(s.position(), c.position) << c.tokens << " tokens, seek to " << c.to;
+    }
+}
+
+TEST_F(SessionFixture, BrowsingRemembersWhereItBeganUntilItEnds) {
+    auto& s = make(words(50));
+    s.seek(10);
+    s.browse(20);
+    s.browse(30);
+    EXPECT_TRUE(s.isBrowsing());
+    EXPECT_EQ(s.browseOrigin(), 10) << "a continued browse keeps the first origin";
+    EXPECT_EQ(s.cursor(), 30);
+    s.returnFromBrowsing();
+    EXPECT_EQ(s.cursor(), 10);
+    EXPECT_EQ(s.position(), 10);
+    EXPECT_FALSE(s.isBrowsing());
+    EXPECT_EQ(s.browseOrigin(), std::nullopt);
+
+    Emissions cursors(s, &CuelineSession::cursorChanged);
+    s.returnFromBrowsing();
+    EXPECT_EQ(cursors.count, 0) << "nothing to return to";
+
+    s.browse(40);
+    s.jump(5);
+    EXPECT_EQ(s.cursor(), 5) << "a jump moves on without going back";
+    EXPECT_FALSE(s.isBrowsing());
+
+    s.browse(25);
+    s.resumeFollowing();
+    EXPECT_EQ(s.cursor(), 25);
+    EXPECT_FALSE(s.isBrowsing());
+
+    s.browse(12);
+    s.restart();
+    EXPECT_EQ(s.cursor(), -1);
+    EXPECT_EQ(s.position(), 0);
+    EXPECT_FALSE(s.isBrowsing());
+}
+
+TEST(TranscriptTail, KeepsTheLastWordsSplitAtAnyWhiteSpace) {
+    const TranscriptTail tail{12};
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(tail.words("  good   evening\r\n\teveryone \u2028"), (Words{"good", "evening", "everyone"}));
+    EXPECT_EQ(tail.words("a\u00a0b"), (Words{"a", "b"})) << "a no-break space is white space";
+    EXPECT_EQ(tail.words(""), Words{});
+    EXPECT_EQ(tail.words(" \n "), Words{});
+    std::string twenty;
+    Words lastTwelve;
+    for (int i = 0; i < 20; ++i) {
+        twenty += "w" + std::to_string(i) + " ";
+        if (i >= 8) lastTwelve.push_back("w" + std::to_string(i));
+    }
+    EXPECT_EQ(tail.words(twenty), lastTwelve);
+    EXPECT_EQ(TranscriptTail{0}.words("a b"), Words{});
+}
+
+}  // namespace
+}  // namespace quillaro
