@@ -14,6 +14,7 @@
 
 #include "quillaro/engine/LanguageModel.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/engine/SpeechModelStore.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -77,6 +78,12 @@ std::unordered_map<std::string, std::vector<std::string>> readPronunciations(con
 }
 
 }  // namespace
+
+std::unique_ptr<SpeechDecoder> SpeechDecoder::forModel(SpeechModel model) {
+    return std::make_unique<SpeechDecoder>(RecogniserConfig::of(model),
+                                           ModelStore::modelsDirectory().value_or(std::filesystem::path()),
+                                           SpeechModelInstaller::packagedSource());
+}
 
 SpeechDecoder::SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                              std::filesystem::path source)

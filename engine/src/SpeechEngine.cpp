@@ -1,11 +1,8 @@
 #include "quillaro/engine/SpeechEngine.h"
 
 #include "SpeechWorker.h"
-#include "quillaro/engine/RecogniserConfig.h"
 #include "quillaro/engine/SpeechDecoder.h"
 #include "quillaro/engine/SpeechModel.h"
-#include "quillaro/engine/SpeechModelInstaller.h"
-#include "quillaro/engine/SpeechModelStore.h"
 
 namespace quillaro {
 
@@ -35,25 +32,17 @@ struct SpeechEngine::Core {
     std::unique_ptr<SpeechRecogniser> recogniser;
     std::atomic<bool> loaded{false};
     std::shared_ptr<Pump> pump;  // touched on the worker only
+    std::shared_ptr<SpeechPace> pace;  // none: the wall clock
     SpeechWorker worker;
 
-    explicit Core(std::unique_ptr<SpeechRecogniser> r) : recogniser(std::move(r)) {}
+    Core(std::unique_ptr<SpeechRecogniser> r, std::shared_ptr<SpeechPace> p)
+        : recogniser(std::move(r)), pace(std::move(p)) {}
 };
 
-namespace {
+SpeechEngine::SpeechEngine(SpeechModel model) : SpeechEngine(SpeechDecoder::forModel(model)) {}
 
-std::unique_ptr<SpeechRecogniser> recogniserFor(SpeechModel model) {
-    auto folder = ModelStore::modelsDirectory();
-    return std::make_unique<SpeechDecoder>(RecogniserConfig::of(model), folder.value_or(std::filesystem::path()),
-                                           SpeechModelInstaller::packagedSource());
-}
-
-}  // namespace
-
-SpeechEngine::SpeechEngine(SpeechModel model) : SpeechEngine(recogniserFor(model)) {}
-
-SpeechEngine::SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser)
-    : core_(std::make_shared<Core>(std::move(recogniser))) {}
+SpeechEngine::SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser, std::shared_ptr<SpeechPace> pace)
+    : core_(std::make_shared<Core>(std::move(recogniser), std::move(pace))) {}
 
 SpeechEngine::~SpeechEngine() {
     cancelPump();
@@ -108,7 +97,9 @@ QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCal
         // The loop holds the core (through its own reference), not the engine.
         std::thread([owner = std::move(owner), pump, interval] {
             while (!pump->isCancelled()) {
-                {
+                if (owner->pace) {
+                    owner->pace->wait(interval, [&] { return pump->isCancelled(); });
+                } else {
                     std::unique_lock lock(pump->lock);
                     pump->wake.wait_for(lock, interval, [&] { return pump->cancelled; });
                 }
@@ -117,6 +108,9 @@ QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCal
                     done.waitForFinished();
                 } catch (...) {
                     // A failed processing call is followed by the next one.
+                }
+                if (owner->pace) {
+                    owner->pace->processed();
                 }
             }
         }).detach();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,6 +31,8 @@ public:
 
     SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                   std::filesystem::path source);
+    // The model's configuration over the model folder, installed from the packaged model.
+    static std::unique_ptr<SpeechDecoder> forModel(SpeechModel model);
     ~SpeechDecoder() override;
 
     std::string name() const override;

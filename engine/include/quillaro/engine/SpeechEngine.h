@@ -15,6 +15,17 @@ namespace quillaro {
 
 enum class SpeechModel;
 
+// When the engine's pump has the recogniser process: every interval of wall time, unless a pace
+// says otherwise (following a recording faster than real time paces it by the sound's own time).
+class SpeechPace {
+public:
+    virtual ~SpeechPace() = default;
+    // Returns once the next processing is due, or soon after `cancelled` turns true.
+    virtual void wait(std::chrono::milliseconds interval, const std::function<bool()>& cancelled) = 0;
+    // The processing that the last wait let through has run.
+    virtual void processed() = 0;
+};
+
 // The serial actor around the streaming recogniser of one speech model. Its operations run one at
 // a time, in call order, on its own thread, and return futures that finish when they have run.
 // While started, a processing pump asks the recogniser to recognise the buffered sound at a fixed
@@ -25,7 +36,7 @@ public:
 
     // The PocketSphinx recogniser configured for the model, over the model folder.
     explicit SpeechEngine(SpeechModel model);
-    explicit SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser);
+    explicit SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser, std::shared_ptr<SpeechPace> pace = nullptr);
     // Ends the pump without waiting; calls already made still run.
     ~SpeechEngine();
     SpeechEngine(const SpeechEngine&) = delete;

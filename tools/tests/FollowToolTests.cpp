@@ -1,0 +1,139 @@
+// quillaro-follow as a program: an espeak-ng reading in several rates and channel counts, in fast
+// and in real-time mode, and its one-line errors.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "SoundTestSupport.h"
+#include "quillaro/core/Script.h"
+
+namespace quillaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string script =
+    "Good evening and welcome to the show. Tonight we talk about the weather in the mountains, where the snow "
+    "came early this year.\n\nThe roads closed before the first of November, and the villages waited for the "
+    "ploughs.\n";
+// "The roads closed ... ploughs." is the last sentence.
+const int lastSentenceStart = 23;
+
+struct Output {
+    int status = -1;
+    std::vector<nlohmann::json> lines;
+    std::string errors;
+};
+
+Output follow(const std::string& arguments, const std::string& environment = "") {
+    const auto folder = test::scratch("follow-run");
+    const auto errors = folder / "errors.txt";
+    Output out;
+    const auto printed = test::run(environment + " '" QUILLARO_FOLLOW_TOOL "' " + arguments + " 2>'" +
+                                       errors.string() + "'",
+                                   &out.status);
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) {
+        out.lines.push_back(nlohmann::json::parse(line));
+    }
+    std::ifstream in(errors);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // The private session bus may complain about its limits; that is not the tool's output.
+    std::istringstream all(text.str());
+    for (std::string line; std::getline(all, line);) {
+        if (line.find("dbus-daemon") == std::string::npos) out.errors += line + "\n";
+    }
+    return out;
+}
+
+struct FollowTool : ::testing::Test {
+    fs::path folder = test::scratch("follow");
+    fs::path scriptFile = folder / "script.txt";
+    void SetUp() override { std::ofstream(scriptFile) << script; }
+
+    // The last tick's cursor, after checking every line's form.
+    int lastCursor(const Output& out) {
+        EXPECT_EQ(out.status, 0) << out.errors;
+        int partials = 0;
+        double time = 0;
+        int cursor = -2;
+        for (const auto& line : out.lines) {
+            EXPECT_GE(line.at("time").get<double>(), time) << "lines come in time order";
+            time = line.at("time").get<double>();
+            if (line.contains("partial")) {
+                ++partials;
+                continue;
+            }
+            cursor = line.at("cursor").get<int>();
+            EXPECT_TRUE(line.at("position").is_number());
+            EXPECT_TRUE(line.at("speaking").is_boolean());
+        }
+        EXPECT_GT(partials, 5);
+        return cursor;
+    }
+};
+
+TEST_F(FollowTool, FollowsAReadingToItsLastSentenceWhateverTheFilesFormat) {
+    const int tokens = static_cast<int>(Script(script).tokens().size());
+    struct Case {
+        int rate, channels;
+    };
+    for (const auto& c : {Case{16000, 1}, Case{44100, 2}, Case{48000, 1}, Case{8000, 1}}) {
+        const auto name = std::to_string(c.rate) + "-" + std::to_string(c.channels);
+        const auto wav = test::speechWav(script, folder, name, c.rate, c.channels);
+        const auto out = follow("--fast '" + scriptFile.string() + "' '" + wav.string() + "'");
+        const int cursor = lastCursor(out);
+        EXPECT_GE(cursor, lastSentenceStart) << name;
+        EXPECT_LT(cursor, tokens) << name;
+    }
+}
+
+TEST_F(FollowTool, AFastRunProcessesAtTheSameSoundTimesEveryTime) {
+    const auto wav = test::speechWav(script, folder, "again", 44100, 1);
+    const auto arguments = "--fast '" + scriptFile.string() + "' '" + wav.string() + "'";
+    const auto first = follow(arguments);
+    const auto second = follow(arguments);
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(first.lines, second.lines) << "the sound's time, not the machine's speed, paces the recogniser";
+}
+
+TEST_F(FollowTool, FollowsInRealTimeAtTheSoundsOwnPace) {
+    const std::string shortScript = "Good evening and welcome to the show. Tonight we talk about the weather.";
+    std::ofstream(scriptFile) << shortScript;
+    const auto wav = test::speechWav(shortScript, folder, "short", 48000, 2);
+    const auto out = follow("'" + scriptFile.string() + "' '" + wav.string() + "'");
+    EXPECT_GE(lastCursor(out), 7) << "the cursor reached the second sentence";
+    // Ticks every 16 ms from the start to a second past the sound's end.
+    const double seconds = test::floatSamples(wav).size() / 2 / 48000.0;
+    EXPECT_NEAR(out.lines.back().at("time").get<double>(), seconds + 1.0, 0.1);
+}
+
+TEST_F(FollowTool, ErrorsAreOneLineAndAFailedExit) {
+    const auto wav = test::speechWav("Good evening", folder, "evening");
+    struct Case {
+        std::string arguments, environment, message;
+    };
+    for (const auto& c : {
+             Case{"--fast '" + (folder / "missing.txt").string() + "' '" + wav.string() + "'", "",
+                  "quillaro-follow: Cannot read the script " + (folder / "missing.txt").string() + "\n"},
+             Case{"--fast '" + scriptFile.string() + "' '" + scriptFile.string() + "'", "",
+                  "quillaro-follow: Cannot read the sound file " + scriptFile.string() + ": Format not recognised.\n"},
+             // No model can be installed where the data folder is a file.
+             Case{"--fast '" + scriptFile.string() + "' '" + wav.string() + "'",
+                  "XDG_DATA_HOME='" + scriptFile.string() + "'",
+                  "quillaro-follow: The speech model folder could not be created\n"},
+         }) {
+        const auto out = follow(c.arguments, c.environment);
+        EXPECT_NE(out.status, 0) << c.message;
+        EXPECT_TRUE(out.lines.empty()) << c.message;
+        EXPECT_EQ(out.errors, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace quillaro
