@@ -8,7 +8,7 @@ namespace quillaro {
 
 // A processing loop: it sleeps the interval, has the recogniser process, and sees its
 // cancellation only at the top of a cycle, so a cancelled sleep still lets one processing call
-// run. It holds the core, not the engine.
+// run. The engine ends only once its pumps have ended.
 struct SpeechEngine::Pump {
     std::mutex lock;
     std::condition_variable wake;
@@ -33,6 +33,12 @@ struct SpeechEngine::Core {
     std::atomic<bool> loaded{false};
     std::shared_ptr<Pump> pump;  // touched on the worker only
     std::shared_ptr<SpeechPace> pace;  // none: the wall clock
+    // The pump threads still running; the engine's end waits for them, so that none outlives the
+    // recogniser (or the process's exit).
+    std::mutex pumpsLock;
+    std::condition_variable pumpsEnded;
+    int runningPumps = 0;
+    bool closing = false;
     SpeechWorker worker;
 
     Core(std::unique_ptr<SpeechRecogniser> r, std::shared_ptr<SpeechPace> p)
@@ -45,7 +51,13 @@ SpeechEngine::SpeechEngine(std::unique_ptr<SpeechRecogniser> recogniser, std::sh
     : core_(std::make_shared<Core>(std::move(recogniser), std::move(pace))) {}
 
 SpeechEngine::~SpeechEngine() {
+    {
+        std::lock_guard guard(core_->pumpsLock);
+        core_->closing = true;
+    }
     cancelPump();
+    std::unique_lock lock(core_->pumpsLock);
+    core_->pumpsEnded.wait(lock, [core = core_.get()] { return core->runningPumps == 0; });
 }
 
 bool SpeechEngine::isLoaded() const {
@@ -82,37 +94,41 @@ QFuture<void> SpeechEngine::useScript(std::string text) {
 }
 
 QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCallback onPartial) {
-    return core_->worker.call([weak = std::weak_ptr<Core>(core_), core = core_.get(), interval,
-                               onPartial = std::move(onPartial)]() mutable {
+    return core_->worker.call([core = core_.get(), interval, onPartial = std::move(onPartial)]() mutable {
         core->recogniser->setPartialCallback(std::move(onPartial));
         if (core->pump) {
             core->pump->cancel();
         }
-        auto owner = weak.lock();
-        if (!owner) {
-            return;  // the engine is gone; its last calls are draining
+        {
+            std::lock_guard guard(core->pumpsLock);
+            if (core->closing) {
+                return;  // the engine is ending; its last calls are draining
+            }
+            ++core->runningPumps;
         }
         auto pump = std::make_shared<Pump>();
         core->pump = pump;
-        // The loop holds the core (through its own reference), not the engine.
-        std::thread([owner = std::move(owner), pump, interval] {
+        std::thread([core, pump, interval] {
             while (!pump->isCancelled()) {
-                if (owner->pace) {
-                    owner->pace->wait(interval, [&] { return pump->isCancelled(); });
+                if (core->pace) {
+                    core->pace->wait(interval, [&] { return pump->isCancelled(); });
                 } else {
                     std::unique_lock lock(pump->lock);
                     pump->wake.wait_for(lock, interval, [&] { return pump->cancelled; });
                 }
-                auto done = owner->worker.call([core = owner.get()] { core->recogniser->processBufferedAudio(); });
+                auto done = core->worker.call([core] { core->recogniser->processBufferedAudio(); });
                 try {
                     done.waitForFinished();
                 } catch (...) {
                     // A failed processing call is followed by the next one.
                 }
-                if (owner->pace) {
-                    owner->pace->processed();
+                if (core->pace) {
+                    core->pace->processed();
                 }
             }
+            std::lock_guard guard(core->pumpsLock);
+            --core->runningPumps;
+            core->pumpsEnded.notify_all();
         }).detach();
     });
 }

@@ -23,6 +23,7 @@ public:
         std::vector<std::string> calls;
         std::atomic<int> processed{0};
         std::atomic<int> loadFailures{0};
+        std::atomic<int> destroyed{0};
 
         void add(std::string call) {
             std::lock_guard guard(lock);
@@ -39,6 +40,7 @@ public:
     };
 
     explicit FakeRecogniser(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    ~FakeRecogniser() override { ++log_->destroyed; }
 
     std::string name() const override { return "fake"; }
     void loadModels() override {
@@ -139,10 +141,16 @@ TEST_F(EngineFixture, UnloadEndsThePumpAndADroppedEngineStopsQuietly) {
     std::this_thread::sleep_for(20ms);
     EXPECT_LE(log->processed, atUnload + 1);
 
+    // A dropped engine ends with its pump and its recogniser: nothing of it runs on afterwards (a
+    // pump left running crashed the follow tool at exit).
     auto other = std::make_unique<SpeechEngine>(std::make_unique<FakeRecogniser>(log));
     other->start(1ms, [](const std::string&) {});
-    other.reset();  // the pump holds the recogniser, not the engine
-    SUCCEED();
+    ASSERT_TRUE(test::waitUntil([&] { return log->processed >= atUnload + 3; }));
+    other.reset();
+    EXPECT_EQ(log->destroyed, 1);
+    const int atEnd = log->processed;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(log->processed, atEnd);
 }
 
 }  // namespace
