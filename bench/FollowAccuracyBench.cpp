@@ -114,7 +114,7 @@ Reading read(const std::vector<std::string>& sentences, int wordsPerMinute) {
         std::ofstream(stem.string() + ".txt") << sentences[i];
         run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + stem.string() + "-voice.wav' -f '" +
             stem.string() + ".txt'");
-        run("sox '" + stem.string() + "-voice.wav' -r 48000 -c 1 -b 16 '" + stem.string() + ".wav'");
+        run("sox -D '" + stem.string() + "-voice.wav' -r 48000 -c 1 -b 16 '" + stem.string() + ".wav'");
         const auto s = floats(stem.string() + ".wav");
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;

@@ -110,7 +110,7 @@ const Reading& reading() {
             const auto voice = dir / ("s" + std::to_string(i) + "-voice.wav");
             const auto wav = dir / ("s" + std::to_string(i) + ".wav");
             run("espeak-ng -v en-us -s 175 -w '" + voice.string() + "' -f '" + txt.string() + "'");
-            run("sox '" + voice.string() + "' -r 48000 -c 1 -b 16 '" + wav.string() + "'");
+            run("sox -D '" + voice.string() + "' -r 48000 -c 1 -b 16 '" + wav.string() + "'");
             auto s = floats(wav);
             // The speech ends at the last sample above the noise floor; the rest is the voice's
             // own trailing silence.

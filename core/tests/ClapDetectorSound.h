@@ -108,7 +108,7 @@ public:
         const auto voice = folder_ / ("voice" + std::to_string(pieces_.size()) + ".wav");
         run("espeak-ng -w " + quoted(voice) + " '" + text + "'");
         const auto converted = next();
-        run("sox " + quoted(voice) + " -r " + std::to_string(rate_) + " -c 1 -b 16 " + quoted(converted));
+        run("sox -D " + quoted(voice) + " -r " + std::to_string(rate_) + " -c 1 -b 16 " + quoted(converted));
         length_ += static_cast<int>(readWav(converted).samples.size());
         return *this;
     }

@@ -280,7 +280,7 @@ TEST_F(RoomFixture, TheMeterRisesWithSoundAndFallsWithSilence) {
     QUILLARO_REQUIRE_SOUND_SERVER();
     const auto folder = test::scratch("meter-room");
     const auto tone = folder / "tone.wav";
-    test::run("sox -n -r 48000 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 vol 0.5");
+    test::run("sox -R -n -r 48000 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 vol 0.5");
     listenTo("quillaro_speaker");
     LevelMeter meter(tap);
     double peak = 0;

@@ -88,7 +88,8 @@ inline bool soundServerRuns() {
         }                                                                                        \
     } while (false)
 
-// espeak-ng reading of the text as a 16-bit WAV file at the rate and channel count, through sox.
+// espeak-ng reading of the text as a 16-bit WAV file at the rate and channel count, through sox
+// (without dither: sox otherwise dithers at random, and no two readings would be the same).
 inline std::filesystem::path speechWav(const std::string& text, const std::filesystem::path& folder,
                                        const std::string& name, int rate = 48000, int channels = 1,
                                        int wordsPerMinute = 160) {
@@ -98,7 +99,7 @@ inline std::filesystem::path speechWav(const std::string& text, const std::files
     const auto wav = folder / (name + ".wav");
     run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + voice.string() + "' -f '" +
         textFile.string() + "'");
-    run("sox '" + voice.string() + "' -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
+    run("sox -D '" + voice.string() + "' -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
         wav.string() + "'");
     return wav;
 }

@@ -29,8 +29,12 @@ struct Output {
     std::string errors;
 };
 
-Output follow(const std::string& arguments, const std::string& environment = "") {
-    const auto folder = test::scratch("follow-run");
+// Each test has its own folder: CTest runs them side by side.
+fs::path testFolder() {
+    return test::scratch(std::string("follow-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+Output follow(const fs::path& folder, const std::string& arguments, const std::string& environment = "") {
     const auto errors = folder / "errors.txt";
     Output out;
     const auto printed = test::run(environment + " '" QUILLARO_FOLLOW_TOOL "' " + arguments + " 2>'" +
@@ -52,7 +56,7 @@ Output follow(const std::string& arguments, const std::string& environment = "")
 }
 
 struct FollowTool : ::testing::Test {
-    fs::path folder = test::scratch("follow");
+    fs::path folder = testFolder();
     fs::path scriptFile = folder / "script.txt";
     void SetUp() override { std::ofstream(scriptFile) << script; }
 
@@ -83,10 +87,10 @@ TEST_F(FollowTool, FollowsAReadingToItsLastSentenceWhateverTheFilesFormat) {
     struct Case {
         int rate, channels;
     };
-    for (const auto& c : {Case{16000, 1}, Case{44100, 2}, Case{48000, 1}, Case{8000, 1}}) {
+    for (const auto& c : {Case{16000, 1}, Case{22050, 1}, Case{44100, 2}, Case{48000, 1}}) {
         const auto name = std::to_string(c.rate) + "-" + std::to_string(c.channels);
         const auto wav = test::speechWav(script, folder, name, c.rate, c.channels);
-        const auto out = follow("--fast '" + scriptFile.string() + "' '" + wav.string() + "'");
+        const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + wav.string() + "'");
         const int cursor = lastCursor(out);
         EXPECT_GE(cursor, lastSentenceStart) << name;
         EXPECT_LT(cursor, tokens) << name;
@@ -96,8 +100,8 @@ TEST_F(FollowTool, FollowsAReadingToItsLastSentenceWhateverTheFilesFormat) {
 TEST_F(FollowTool, AFastRunProcessesAtTheSameSoundTimesEveryTime) {
     const auto wav = test::speechWav(script, folder, "again", 44100, 1);
     const auto arguments = "--fast '" + scriptFile.string() + "' '" + wav.string() + "'";
-    const auto first = follow(arguments);
-    const auto second = follow(arguments);
+    const auto first = follow(folder, arguments);
+    const auto second = follow(folder, arguments);
     ASSERT_EQ(first.status, 0) << first.errors;
     EXPECT_EQ(first.lines, second.lines) << "the sound's time, not the machine's speed, paces the recogniser";
 }
@@ -106,7 +110,7 @@ TEST_F(FollowTool, FollowsInRealTimeAtTheSoundsOwnPace) {
     const std::string shortScript = "Good evening and welcome to the show. Tonight we talk about the weather.";
     std::ofstream(scriptFile) << shortScript;
     const auto wav = test::speechWav(shortScript, folder, "short", 48000, 2);
-    const auto out = follow("'" + scriptFile.string() + "' '" + wav.string() + "'");
+    const auto out = follow(folder, "'" + scriptFile.string() + "' '" + wav.string() + "'");
     EXPECT_GE(lastCursor(out), 7) << "the cursor reached the second sentence";
     // Ticks every 16 ms from the start to a second past the sound's end.
     const double seconds = test::floatSamples(wav).size() / 2 / 48000.0;
@@ -128,7 +132,7 @@ TEST_F(FollowTool, ErrorsAreOneLineAndAFailedExit) {
                   "XDG_DATA_HOME='" + scriptFile.string() + "'",
                   "quillaro-follow: The speech model folder could not be created\n"},
          }) {
-        const auto out = follow(c.arguments, c.environment);
+        const auto out = follow(folder, c.arguments, c.environment);
         EXPECT_NE(out.status, 0) << c.message;
         EXPECT_TRUE(out.lines.empty()) << c.message;
         EXPECT_EQ(out.errors, c.message);
