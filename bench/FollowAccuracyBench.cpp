@@ -8,9 +8,7 @@
 
 #include <QCoreApplication>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "FollowRun.h"
+#include "SpokenSentence.h"
 #include "quillaro/core/Script.h"
 
 namespace {
@@ -43,24 +42,6 @@ const std::vector<std::vector<std::string>> scripts{
      "Next year we will focus on reliability, privacy and the speed of our apps.",
      "Questions from the audience will follow after a short break."},
 };
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> chunk{};
-    while (pipe && std::fgets(chunk.data(), chunk.size(), pipe)) out += chunk.data();
-    if (pipe) ::pclose(pipe);
-    return out;
-}
-
-std::vector<float> floats(const fs::path& wav) {
-    const auto raw = wav.string() + ".f32";
-    run("sox '" + wav.string() + "' -t raw -e floating-point -b 32 '" + raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<float> s;
-    for (float x = 0; in.read(reinterpret_cast<char*>(&x), sizeof x);) s.push_back(x);
-    return s;
-}
 
 const fs::path& folder() {
     static const fs::path dir = [] {
@@ -111,11 +92,7 @@ Reading read(const std::vector<std::string>& sentences, int wordsPerMinute) {
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto stem = folder() / ("s" + std::to_string(&sentences - scripts.data()) + "-" +
                                       std::to_string(wordsPerMinute) + "-" + std::to_string(i));
-        std::ofstream(stem.string() + ".txt") << sentences[i];
-        run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + stem.string() + "-voice.wav' -f '" +
-            stem.string() + ".txt'");
-        run("sox -D '" + stem.string() + "-voice.wav' -r 48000 -c 1 -b 16 '" + stem.string() + ".wav'");
-        const auto s = floats(stem.string() + ".wav");
+        const auto s = bench::spokenSentence(sentences[i], stem, wordsPerMinute);
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;
         while (last > first && std::abs(s[last - 1]) < 0.01f) --last;

@@ -6,10 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SpokenSentence.h"
 #include "quillaro/engine/RecogniserConfig.h"
 #include "quillaro/engine/SpeechDecoder.h"
 #include "quillaro/engine/SpeechModel.h"
@@ -44,31 +43,6 @@ const std::vector<std::string> sentences{
     "Your voice is heard, matched and forgotten within a fraction of a second.",
     "Thank you for listening, and enjoy the rest of the evening.",
 };
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> chunk{};
-    while (pipe && std::fgets(chunk.data(), chunk.size(), pipe)) {
-        out += chunk.data();
-    }
-    if (pipe) {
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-std::vector<float> floats(const fs::path& wav) {
-    const auto raw = wav.string() + ".f32";
-    run("sox '" + wav.string() + "' -t raw -e floating-point -b 32 '" + raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<float> s;
-    float x = 0;
-    while (in.read(reinterpret_cast<char*>(&x), sizeof x)) {
-        s.push_back(x);
-    }
-    return s;
-}
 
 std::string lastWord(const std::string& sentence) {
     std::string w, last;
@@ -105,13 +79,7 @@ const Reading& reading() {
         const fs::path dir = fs::temp_directory_path() / "quillaro-speech-bench";
         fs::create_directories(dir);
         for (std::size_t i = 0; i < sentences.size(); ++i) {
-            const auto txt = dir / ("s" + std::to_string(i) + ".txt");
-            std::ofstream(txt) << sentences[i];
-            const auto voice = dir / ("s" + std::to_string(i) + "-voice.wav");
-            const auto wav = dir / ("s" + std::to_string(i) + ".wav");
-            run("espeak-ng -v en-us -s 175 -w '" + voice.string() + "' -f '" + txt.string() + "'");
-            run("sox -D '" + voice.string() + "' -r 48000 -c 1 -b 16 '" + wav.string() + "'");
-            auto s = floats(wav);
+            const auto s = bench::spokenSentence(sentences[i], dir / ("s" + std::to_string(i)), 175);
             // The speech ends at the last sample above the noise floor; the rest is the voice's
             // own trailing silence.
             std::size_t end = s.size();

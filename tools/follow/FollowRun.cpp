@@ -48,7 +48,7 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
                  const std::function<void(const FollowRecord&)>& record) {
     const auto manual = options.fast ? std::make_shared<ManualTimeline>() : nullptr;
     const std::shared_ptr<Timeline> timeline = manual ? std::shared_ptr<Timeline>(manual) : Timeline::system();
-    const auto pace = options.fast ? std::make_shared<SoundPace>() : nullptr;
+    const auto pace = options.fast ? std::make_shared<SoundPace>(CuelineSession::processingInterval) : nullptr;
     const auto capture = std::make_shared<FileAudioCapture>(
         sound, options.fast ? FileAudioCapture::Pace::onDemand : FileAudioCapture::Pace::realTime, timeline);
     auto run = std::make_shared<Run>();

@@ -4,29 +4,24 @@ namespace quillaro::follow {
 
 using namespace std::chrono_literals;
 
-void SoundPace::wait(std::chrono::milliseconds interval, const std::function<bool()>& cancelled) {
+void SoundPace::wait(std::chrono::milliseconds, const std::function<bool()>& cancelled) {
     std::unique_lock lock(lock_);
-    interval_ = std::chrono::duration<double>(interval).count();
-    pumping_ = true;
-    nextDue_ = lastDue_.value_or(heard_) + interval_;
-    wake_.notify_all();
+    ended_ = false;
     // Cancellation has no notification of its own: look at it every millisecond.
-    while (heard_ < nextDue_ && !cancelled()) {
+    while (heard_ < due_ && !cancelled()) {
         wake_.wait_for(lock, 1ms);
     }
     if (cancelled()) {
-        pumping_ = false;
-        lastDue_.reset();
-        processedDue_.reset();
+        ended_ = true;
         wake_.notify_all();
-        return;
     }
-    lastDue_ = nextDue_;
 }
 
 void SoundPace::processed() {
     std::lock_guard guard(lock_);
-    processedDue_ = lastDue_;
+    if (!ended_) {
+        due_ += interval_;
+    }
     wake_.notify_all();
 }
 
@@ -34,7 +29,7 @@ void SoundPace::heard(double seconds) {
     std::unique_lock lock(lock_);
     heard_ = seconds;
     wake_.notify_all();
-    wake_.wait(lock, [&] { return !pumping_ || (nextDue_ > seconds && processedDue_ == lastDue_); });
+    wake_.wait(lock, [&] { return ended_ || due_ > seconds; });
 }
 
 }  // namespace quillaro::follow
