@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <qcoro/qcorofuture.h>
+
 #include <chrono>
 #include <thread>
 
@@ -24,7 +26,6 @@ std::string text(std::string_view t) { return std::string(t); }
 struct Outcome {
     std::optional<std::string> failure;
     std::filesystem::path file;
-    std::optional<std::filesystem::path> savedCutout;
 };
 
 }  // namespace
@@ -160,13 +161,8 @@ std::optional<double> Recorder::firstSoundTime() const {
     return writer_ ? writer_->firstSound() : std::nullopt;
 }
 
-QFuture<void> Recorder::stop(std::optional<double> endingAt) {
-    if (!isRecording_ || !writer_) {
-        QPromise<void> done;
-        done.start();
-        done.finish();
-        return done.future();
-    }
+QCoro::Task<> Recorder::stop(std::optional<double> endingAt) {
+    if (!isRecording_ || !writer_) co_return;
     setRecording(false);
     setStartedAt(std::nullopt);
     camera_.sendFrames({});
@@ -178,26 +174,27 @@ QFuture<void> Recorder::stop(std::optional<double> endingAt) {
     QFuture<Outcome> finished = promise.future();
     promise.start();
     // Encoding what is still queued and writing the files can take a while: off the main thread.
+    // The files are settled there too, so a take ends the same when its recorder is gone meanwhile.
     std::thread([promise = std::move(promise), writer, cutout, endingAt]() mutable {
-        Outcome outcome;
-        if (cutout && cutout->finish(endingAt)) outcome.savedCutout = cutout->url();
-        outcome.failure = writer->finish(endingAt);
-        outcome.file = writer->url();
+        const bool savedCutout = cutout && cutout->finish(endingAt);
+        Outcome outcome{writer->finish(endingAt), writer->url()};
+        // A cut-out is only of use beside its movie.
+        if (outcome.failure && savedCutout) {
+            std::error_code ignored;
+            std::filesystem::remove(cutout->url(), ignored);
+        }
         promise.addResult(std::move(outcome));
         promise.finish();
     }).detach();
 
-    return finished.then(this, [this](const Outcome& outcome) {
-        if (outcome.failure) {
-            setFailure(outcome.failure);
-            if (outcome.savedCutout) {
-                std::error_code ignored;
-                std::filesystem::remove(*outcome.savedCutout, ignored);
-            }
-        } else {
-            setLastRecording(outcome.file);
-        }
-    });
+    const QPointer<Recorder> self(this);
+    const Outcome outcome = co_await finished;
+    if (!self) co_return;
+    if (outcome.failure) {
+        setFailure(outcome.failure);
+    } else {
+        setLastRecording(outcome.file);
+    }
 }
 
 double Recorder::elapsed(Date at) const {

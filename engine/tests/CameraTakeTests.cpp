@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <qcoro/qcorotask.h>
+
 #include "CameraTestSupport.h"
 #include "RecorderFakes.h"
 #include "RecordingTestSupport.h"
@@ -38,9 +40,7 @@ protected:
         // Every frame reaches the preview before it is forwarded to the take.
         feed.sendPreview([&](const CameraFrame&) { ++seen; });
         EXPECT_TRUE(waitUntil([&] { return seen >= frames; }));
-        auto stopped = recorder.stop();
-        EXPECT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
-        QCoreApplication::processEvents();
+        QCoro::waitFor(recorder.stop());
         feed.sendPreview({});
         EXPECT_EQ(recorder.failure(), std::nullopt);
         return recorder.lastRecording().value_or(std::filesystem::path());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <qcoro/qcorotask.h>
+
 #include "RecorderFakes.h"
 #include "RecordingTestSupport.h"
 #include "quillaro/engine/Recorder.h"
@@ -30,10 +32,6 @@ protected:
         ::setenv("TZ", "UTC", 1);
     }
 
-    void wait(QFuture<void> future) {
-        while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QCoreApplication::processEvents();
-    }
     void frames(int count, double from = 100.0, const CameraFrame* cutout = nullptr) {
         for (int i = 0; i < count; ++i)
             camera.deliver(test::cameraFrame(640, 360, from + i / 30.0, i), cutout);
@@ -108,7 +106,7 @@ TEST_F(RecorderTest, CameraTakeIsSavedUnderItsName) {
     recorder.start(folder / "New folder", std::nullopt, date);
     EXPECT_EQ(recorder.failure(), std::nullopt);
 
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(recorder.startedAt(), std::nullopt);
@@ -126,7 +124,7 @@ TEST_F(RecorderTest, CameraTakeIsSavedUnderItsName) {
     EXPECT_NE(test::stream(p, "audio"), nullptr);
 
     // Stopping again does nothing.
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_EQ(recorder.lastRecording(), file);
 }
 
@@ -136,7 +134,7 @@ TEST_F(RecorderTest, PortraitCropSetsThePictureSize) {
     recorder.start(folder.path(), "Intro", date);
     ASSERT_TRUE(recorder.isRecording());
     for (int i = 0; i < 5; ++i) camera.deliver(test::cameraFrame(1280, 720, 10 + i / 30.0, i), nullptr);
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     ASSERT_TRUE(recorder.lastRecording());
     EXPECT_EQ(recorder.lastRecording()->filename(), "Intro 2026-01-01 at 10.00.00.mov");
     const Json p = test::probe(*recorder.lastRecording());
@@ -150,7 +148,7 @@ TEST_F(RecorderTest, SoundOnlyTake) {
     EXPECT_FALSE(camera.hasSink());
     sound(20, 50.0);
     EXPECT_EQ(recorder.firstSoundTime(), 50.0);
-    wait(recorder.stop(52.0));
+    QCoro::waitFor(recorder.stop(52.0));
     ASSERT_EQ(recorder.lastRecording(), folder / "Intro 2026-01-01 at 10.00.00.m4a");
     const Json p = test::probe(*recorder.lastRecording());
     EXPECT_EQ(test::stream(p, "video"), nullptr);
@@ -192,14 +190,14 @@ TEST_F(RecorderTest, FailedStartsLeaveNoFile) {
 TEST_F(RecorderTest, TakeWithoutFramesIsDeleted) {
     recorder.start(folder.path(), std::nullopt, date);
     sound(10);
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_EQ(recorder.failure(), std::string(recorderText::noVideo));
     EXPECT_EQ(recorder.lastRecording(), std::nullopt);
     EXPECT_TRUE(folder.names().empty());
 
     recorder.startSound(folder.path(), std::nullopt, date);
     EXPECT_EQ(recorder.failure(), std::nullopt);
-    wait(recorder.stop(3.0));
+    QCoro::waitFor(recorder.stop(3.0));
     EXPECT_EQ(recorder.failure(), std::string(recorderText::noSound));
     EXPECT_TRUE(folder.names().empty());
 }
@@ -210,7 +208,7 @@ TEST_F(RecorderTest, CutoutMovieBesideTheTake) {
     const CameraFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
     camera.deliver(test::cameraFrame(640, 360, 100.0, 0), nullptr);
     for (int i = 1; i < 6; ++i) camera.deliver(test::cameraFrame(640, 360, 100.0 + i / 30.0, i), &cut);
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_EQ(recorder.failure(), std::nullopt);
     const auto cutout = folder / "Intro 2026-01-01 at 10.00.00 cut-out.mov";
     const Json p = test::probe(cutout);
@@ -226,7 +224,7 @@ TEST_F(RecorderTest, CutoutThatCannotBeMadeIsLeftOut) {
     ASSERT_TRUE(recorder.isRecording());
     EXPECT_EQ(recorder.failure(), std::nullopt);
     frames(5);
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_EQ(recorder.failure(), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_empty(taken));
 }
@@ -238,9 +236,35 @@ TEST_F(RecorderTest, FailedMovieTakesItsCutoutWithIt) {
     for (int i = 0; i < 5; ++i) camera.deliver(test::cameraFrame(640, 360, 100.0 + i / 30.0, i), &cut);
     // Something takes the movie's name while the take runs: the movie cannot be put in place.
     test::run("touch " + test::quoted(folder / "Intro 2026-01-01 at 10.00.00.mov"));
-    wait(recorder.stop());
+    QCoro::waitFor(recorder.stop());
     EXPECT_EQ(recorder.failure(), std::string(recorderText::notSaved));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Intro 2026-01-01 at 10.00.00.mov"});
+}
+
+// The recorder goes before its take's files are finished (the task can only end on a later turn
+// of the event loop): the files still end as they would have, and the gone recorder is left alone.
+TEST_F(RecorderTest, TakeEndsWhenItsRecorderIsGone) {
+    for (const bool movieFails : {false, true}) {
+        SCOPED_TRACE(movieFails);
+        MovieScratch into;
+        camera.adjustmentValue.savesCutout = true;
+        auto gone = std::make_unique<Recorder>(tap, camera, [](const std::filesystem::path&) { return std::nullopt; });
+        gone->start(into.path(), "Intro", date);
+        ASSERT_TRUE(gone->isRecording());
+        const CameraFrame cut = test::solidFrame(640, 360, 0, {0, 0, 255, 128});
+        for (int i = 0; i < 5; ++i) camera.deliver(test::cameraFrame(640, 360, 100.0 + i / 30.0, i), &cut);
+        if (movieFails) test::run("touch " + test::quoted(into / "Intro 2026-01-01 at 10.00.00.mov"));
+        QCoro::Task<> stopping = gone->stop();
+        gone.reset();
+        QCoro::waitFor(std::move(stopping));
+        if (movieFails) {
+            EXPECT_EQ(into.names(), std::vector<std::string>{"Intro 2026-01-01 at 10.00.00.mov"});
+        } else {
+            const Json p = test::probe(into / "Intro 2026-01-01 at 10.00.00.mov");
+            EXPECT_EQ((*test::stream(p, "video"))["nb_frames"], "5");
+            EXPECT_TRUE(std::filesystem::exists(into / "Intro 2026-01-01 at 10.00.00 cut-out.mov"));
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QFuture>
 #include <QObject>
+
+#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -56,9 +57,9 @@ public:
     std::optional<double> firstSoundTime() const;
 
     // Ends the take, at `endingAt` (host-clock seconds) when given, and finishes its files away
-    // from the main thread; the future finishes back on it, after failure() or lastRecording()
-    // has been set.
-    QFuture<void> stop(std::optional<double> endingAt = std::nullopt);
+    // from the main thread; the task ends back on it, after failure() or lastRecording() has
+    // been set (when the recorder is still there).
+    QCoro::Task<> stop(std::optional<double> endingAt = std::nullopt);
 
     // Seconds since the take started, never below 0; 0 when not recording.
     double elapsed(Date at) const;
