@@ -1,7 +1,8 @@
 #include "FollowRun.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+
+#include <qcoro/qcorotask.h>
 
 #include "FileAudioCapture.h"
 #include "FollowError.h"
@@ -16,30 +17,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the posted partials and the ticking sampler reach; cleared when the run ends, since either
-// may still be on its way then.
+// What the posted partials reach; the session is cleared when the run ends, since partials may
+// still be on their way then.
 struct Run {
     std::function<void(const FollowRecord&)> record;
     std::shared_ptr<Timeline> timeline;
     CuelineSession* session = nullptr;
     double origin = 0;
     double end = 0;
-    std::function<void()> finished;
 
     double time() const { return timeline->uptime() - origin; }
 };
 
-void sample(const std::shared_ptr<Run>& run) {
-    if (run->session == nullptr) {
-        return;
-    }
-    const auto& s = *run->session;
-    run->record(FollowRecord{run->time(), s.cursor(), s.position(), s.isSpeaking(), std::nullopt});
-    if (run->time() >= run->end) {
-        run->finished();
-        return;
-    }
-    run->timeline->after(CuelineSession::tickerPeriod, [run] { sample(run); });
+// Records the session's state on every tick of its ticker, until the run has reached its end.
+QCoro::Task<> sample(std::shared_ptr<Run> run) {
+    do {
+        co_await run->timeline->sleep(CuelineSession::tickerPeriod);
+        if (run->session == nullptr) {
+            co_return;
+        }
+        const auto& s = *run->session;
+        run->record(FollowRecord{run->time(), s.cursor(), s.position(), s.isSpeaking(), std::nullopt});
+    } while (run->time() < run->end);
 }
 
 }  // namespace
@@ -89,10 +88,8 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
     run->origin = capture->startedAt();
     run->end = sound->seconds() + options.tail;
 
+    QCoro::Task<> sampling = sample(run);
     if (manual) {
-        bool done = false;
-        run->finished = [&done] { done = true; };
-        timeline->after(CuelineSession::tickerPeriod, [run] { sample(run); });
         const double buffer = AudioTap::bufferFrames / sound->format.sampleRate;
         while (!capture->isFinished()) {
             manual->advanceSeconds(buffer);
@@ -100,15 +97,12 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
             pace->heard(capture->delivered());
             QCoreApplication::processEvents();
         }
-        while (!done) {
+        while (!sampling.isReady()) {
             manual->advance(CuelineSession::tickerPeriod);
             QCoreApplication::processEvents();
         }
     } else {
-        QEventLoop loop;
-        run->finished = [&loop] { loop.quit(); };
-        timeline->after(CuelineSession::tickerPeriod, [run] { sample(run); });
-        loop.exec();
+        QCoro::waitFor(std::move(sampling));
     }
     run->session = nullptr;
     session.stop();
