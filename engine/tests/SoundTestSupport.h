@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,5 +117,73 @@ inline std::vector<float> floatSamples(const std::filesystem::path& wav) {
     }
     return samples;
 }
+
+// A reading of sentences synthesised one by one and joined with sox, 48 kHz mono, with the time
+// each sentence's speech begins in the joined sound. It begins with a second of quiet, and a faint
+// noise lies under all of it, as a microphone hears a room: the recogniser finds words in digital
+// silence.
+struct SentenceReading {
+    std::filesystem::path wav;
+    std::vector<double> onsets;  // seconds
+    double duration = 0;         // seconds
+};
+
+inline SentenceReading readSentences(const std::vector<std::string>& sentences, const std::filesystem::path& folder,
+                                     int wordsPerMinute = 160) {
+    constexpr double rate = 48000;
+    SentenceReading reading{folder / "reading.wav", {}, 0};
+    const auto silence = folder / "silence.wav";
+    run("sox -n -r 48000 -c 1 -b 16 '" + silence.string() + "' trim 0 1");
+    const auto voice = folder / "voice.wav";
+    std::string parts = " '" + silence.string() + "'";
+    std::size_t frames = 48000;
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const auto wav = speechWav(sentences[i], folder, "sentence-" + std::to_string(i), 48000, 1, wordsPerMinute);
+        const auto samples = floatSamples(wav);
+        // The voice's own leading silence is not speech.
+        std::size_t onset = 0;
+        while (onset < samples.size() && std::abs(samples[onset]) < 0.01f) {
+            ++onset;
+        }
+        reading.onsets.push_back(static_cast<double>(frames + onset) / rate);
+        frames += samples.size();
+        parts += " '" + wav.string() + "'";
+    }
+    run("sox" + parts + " '" + voice.string() + "'");
+    reading.duration = static_cast<double>(frames) / rate;
+    const auto room = folder / "room.wav";
+    run("sox -n -r 48000 -c 1 -b 16 '" + room.string() + "' synth " + std::to_string(reading.duration) +
+        " pinknoise vol 0.01");
+    run("sox -m '" + voice.string() + "' '" + room.string() + "' '" + reading.wav.string() + "'");
+    return reading;
+}
+
+// A null sink of the test's own in the test sound server, unloaded with this object. What is
+// played to it is heard on its monitor source, and no other test plays there.
+class PrivateSink {
+public:
+    explicit PrivateSink(std::string name) : name_(std::move(name)) {
+        module_ = run("pactl load-module module-null-sink sink_name=" + name_ +
+                      " rate=48000 channels=1 sink_properties=device.description=" + name_);
+        module_.erase(module_.find_last_not_of(" \n") + 1);
+    }
+    ~PrivateSink() { unload(); }
+    PrivateSink(const PrivateSink&) = delete;
+    PrivateSink& operator=(const PrivateSink&) = delete;
+
+    bool isLoaded() const { return !module_.empty(); }
+    const std::string& name() const { return name_; }
+    std::string monitor() const { return name_ + ".monitor"; }
+    void unload() {
+        if (!module_.empty()) {
+            run("pactl unload-module " + module_);
+            module_.clear();
+        }
+    }
+
+private:
+    std::string name_;
+    std::string module_;
+};
 
 }  // namespace quillaro::test
