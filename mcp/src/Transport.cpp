@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Utf8.h"
+#include "quillaro/platform/Descriptor.h"
 
 namespace quillaro {
 namespace {
@@ -23,18 +24,6 @@ bool isBlank(std::string_view line) {
         const utf8::Step step = utf8::decode(line.substr(i));
         if (!isSpaceOrTab(step.codePoint)) return false;
         i += step.length;
-    }
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }

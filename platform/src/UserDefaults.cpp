@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quillaro/platform/Descriptor.h"
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/XdgFolders.h"
 
@@ -24,26 +25,6 @@ const Logger& log() {
 [[noreturn]] void fail(const std::string& what, int error) {
     throw UserDefaultsError("Could not save the settings: " + what + ": " + std::strerror(error) + ".");
 }
-
-// A file descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 // The whole file, or nothing with the reason in `error` (ENOENT when it does not exist).
 std::optional<std::string> readFile(const std::filesystem::path& path, int& error) {
@@ -73,16 +54,6 @@ std::optional<Json> parseDocument(const std::string& text) {
     Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!document.is_object()) return std::nullopt;
     return document;
-}
-
-void writeAll(int fd, const std::string& text, const std::string& name) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(name, errno);
-        done += std::size_t(n);
-    }
 }
 
 std::string utcStamp(Date date) {
@@ -211,9 +182,9 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) fail(temporary, errno);
     try {
-        writeAll(out.get(), text, temporary);
+        if (!writeAll(out.get(), text)) fail(temporary, errno);
         if (::fsync(out.get()) != 0) fail(temporary, errno);
-        if (::close(out.release()) != 0) fail(temporary, errno);
+        if (!out.close()) fail(temporary, errno);
         if (::rename(temporary.c_str(), path_.c_str()) != 0) fail(path_.string(), errno);
     } catch (...) {
         ::unlink(temporary.c_str());
