@@ -34,4 +34,14 @@ inline CommandResult run(const std::string& command, std::string_view input = {}
     return result;
 }
 
+// run, with the command's error output dropped.
+inline CommandResult runQuietly(const std::string& command) { return run(command + " 2>/dev/null"); }
+
+// The text as one single-quoted shell word.
+inline std::string shellQuoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace quillaro::test

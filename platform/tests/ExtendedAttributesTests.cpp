@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskTools.h"
 #include "FilesScratch.h"
 
 namespace quillaro {
@@ -14,11 +15,11 @@ TEST(ExtendedAttributes, WritesInTheUserNamespaceAsGetfattrSeesIt) {
     const auto file = dir / "Intro.txt";
     testing::writeFile(file, "text");
     EXPECT_TRUE(xattr::set(file, "com.brennovar.cueline.id", "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
-    EXPECT_EQ(testing::getfattr(file, "user.com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+    EXPECT_EQ(test::getfattr(file, "user.com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
     EXPECT_EQ(xattr::get(file, "com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
 
     xattr::remove(file, "com.brennovar.cueline.id");
-    EXPECT_FALSE(testing::getfattr(file, "user.com.brennovar.cueline.id"));
+    EXPECT_FALSE(test::getfattr(file, "user.com.brennovar.cueline.id"));
     EXPECT_FALSE(xattr::get(file, "com.brennovar.cueline.id"));
 }
 
@@ -28,7 +29,7 @@ TEST(ExtendedAttributes, AbsentEmptyAndMissingReadAsNothing) {
     testing::writeFile(file, "");
     EXPECT_FALSE(xattr::get(file, "never"));
     EXPECT_TRUE(xattr::set(file, "empty", ""));
-    EXPECT_EQ(testing::getfattr(file, "user.empty"), "");  // the attribute exists, with no bytes
+    EXPECT_EQ(test::getfattr(file, "user.empty"), "");  // the attribute exists, with no bytes
     EXPECT_FALSE(xattr::get(file, "empty"));
 
     const auto missing = dir / "missing.txt";

@@ -1,7 +1,6 @@
 #pragma once
 
-// A fresh folder for one test on the scratch disk, which carries "user." extended attributes,
-// and a way to ask the system's own tools (getfattr, gio) what they see.
+// A fresh folder for one test on the scratch disk, which carries "user." extended attributes.
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,43 +40,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
-inline CommandResult run(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-inline std::string shellQuoted(const std::filesystem::path& path) {
-    std::string out = "'";
-    for (char c : path.string()) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
-// The value getfattr reads for a full attribute name, or nothing when it finds none.
-inline std::optional<std::string> getfattr(const std::filesystem::path& path, const std::string& fullName) {
-    const auto r = run("getfattr --only-values --absolute-names -n " + shellQuoted(fullName) + " " + shellQuoted(path));
-    if (r.status != 0) return std::nullopt;
-    return r.output;
-}
-
-inline bool setfattr(const std::filesystem::path& path, const std::string& fullName, const std::string& value) {
-    return run("setfattr -n " + shellQuoted(fullName) + " -v " + shellQuoted(value) + " " + shellQuoted(path)).status == 0;
-}
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

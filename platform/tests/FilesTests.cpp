@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DiskTools.h"
+#include "FileErrorOf.h"
 #include "FilesScratch.h"
 #include "quillaro/platform/ExtendedAttributes.h"
 
@@ -16,23 +18,13 @@ namespace quillaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileErrorOf;
 using testing::ScratchFolder;
 
 std::vector<std::string> sortedNames(const fs::path& folder) {
     auto names = files::listNames(folder);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-template <typename F>
-FileError thrown(F&& f) {
-    try {
-        f();
-    } catch (const FileError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no FileError thrown";
-    return FileError(FileError::Operation::read, 0);
 }
 
 TEST(Files, ListingSkipsHiddenEntriesAndDescribesEachEntryItself) {
@@ -57,8 +49,8 @@ TEST(Files, ListingSkipsHiddenEntriesAndDescribesEachEntryItself) {
     EXPECT_EQ(entries[2].path, dir / "Talks");
 
     EXPECT_EQ(sortedNames(dir.path()), (std::vector<std::string>{".hidden.txt", ".versions", "Intro.txt", "Linked", "Talks"}));
-    EXPECT_TRUE(thrown([&] { files::list(dir / "missing"); }).noSuchFile());
-    EXPECT_TRUE(thrown([&] { files::listNames(dir / "Intro.txt"); }).errorNumber() == ENOTDIR);
+    EXPECT_TRUE(fileErrorOf([&] { files::list(dir / "missing"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { files::listNames(dir / "Intro.txt"); }).errorNumber() == ENOTDIR);
 }
 
 TEST(Files, AtomicWriteKeepsUserAttributesAndPermissionsOfTheReplacedFile) {
@@ -66,8 +58,8 @@ TEST(Files, AtomicWriteKeepsUserAttributesAndPermissionsOfTheReplacedFile) {
     const auto file = dir / "Intro.txt";
     testing::writeFile(file, "old");
     ::chmod(file.c_str(), 0640);
-    ASSERT_TRUE(testing::setfattr(file, "user.com.brennovar.cueline.id", "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
-    ASSERT_TRUE(testing::setfattr(file, "user.com.brennovar.cueline.phoneScript", "X"));
+    ASSERT_TRUE(test::setfattr(file, "user.com.brennovar.cueline.id", "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
+    ASSERT_TRUE(test::setfattr(file, "user.com.brennovar.cueline.phoneScript", "X"));
     ASSERT_TRUE(xattr::set(file, "empty", ""));
     struct stat before;
     ::stat(file.c_str(), &before);
@@ -79,9 +71,9 @@ TEST(Files, AtomicWriteKeepsUserAttributesAndPermissionsOfTheReplacedFile) {
     EXPECT_NE(before.st_ino, after.st_ino);  // a new file took the old one's place
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(files::readText(file), "new text ✓");
-    EXPECT_EQ(testing::getfattr(file, "user.com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
-    EXPECT_EQ(testing::getfattr(file, "user.com.brennovar.cueline.phoneScript"), "X");
-    EXPECT_EQ(testing::getfattr(file, "user.empty"), "");
+    EXPECT_EQ(test::getfattr(file, "user.com.brennovar.cueline.id"), "6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+    EXPECT_EQ(test::getfattr(file, "user.com.brennovar.cueline.phoneScript"), "X");
+    EXPECT_EQ(test::getfattr(file, "user.empty"), "");
     EXPECT_EQ(sortedNames(dir.path()), std::vector<std::string>{"Intro.txt"});  // no scratch file left
 
     // A new file gets the usual permissions, not a temporary file's 0600.
@@ -97,13 +89,13 @@ TEST(Files, FailedWritesLeaveTheOldFileAndNoScratchBehind) {
     ScratchFolder dir;
     const auto file = dir / "Intro.txt";
     testing::writeFile(file, "old");
-    const auto e = thrown([&] { files::writeTextAtomically(file, "bad \xC0\xAF text"); });
+    const auto e = fileErrorOf([&] { files::writeTextAtomically(file, "bad \xC0\xAF text"); });
     EXPECT_EQ(e.errorNumber(), EILSEQ);
     EXPECT_EQ(e.operation(), FileError::Operation::save);
     EXPECT_EQ(files::read(file), "old");
-    EXPECT_TRUE(thrown([&] { files::writeAtomically(dir / "missing" / "a.txt", "x"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { files::writeAtomically(dir / "missing" / "a.txt", "x"); }).noSuchFile());
     fs::create_directory(dir / "Folder");
-    EXPECT_EQ(thrown([&] { files::writeAtomically(dir / "Folder", "x"); }).errorNumber(), EISDIR);
+    EXPECT_EQ(fileErrorOf([&] { files::writeAtomically(dir / "Folder", "x"); }).errorNumber(), EISDIR);
     EXPECT_EQ(sortedNames(dir.path()), (std::vector<std::string>{"Folder", "Intro.txt"}));
 }
 
@@ -133,11 +125,11 @@ TEST(Files, ExclusiveCreateRefusesAnythingInTheWay) {
     ScratchFolder dir;
     files::createExclusive(dir / "Untitled.txt", "");
     EXPECT_EQ(files::read(dir / "Untitled.txt"), "");
-    EXPECT_TRUE(thrown([&] { files::createExclusive(dir / "Untitled.txt", "x"); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { files::createExclusive(dir / "Untitled.txt", "x"); }).alreadyExists());
     fs::create_symlink(dir / "nowhere", dir / "dangling.txt");
-    EXPECT_TRUE(thrown([&] { files::createExclusive(dir / "dangling.txt", "x"); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { files::createExclusive(dir / "dangling.txt", "x"); }).alreadyExists());
     EXPECT_FALSE(files::exists(dir / "nowhere"));
-    EXPECT_TRUE(thrown([&] { files::createExclusive(dir / "no" / "a.txt", ""); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { files::createExclusive(dir / "no" / "a.txt", ""); }).noSuchFile());
     EXPECT_EQ(files::read(dir / "Untitled.txt"), "");
 }
 
@@ -146,7 +138,7 @@ TEST(Files, MovesNeverReplaceAndNamesDifferingInCaseAreDistinct) {
     testing::writeFile(dir / "Notes.txt", "upper");
     testing::writeFile(dir / "notes.txt", "lower");
     ASSERT_TRUE(xattr::set(dir / "Notes.txt", "com.brennovar.cueline.id", "ID"));
-    const auto e = thrown([&] { files::moveNoReplace(dir / "Notes.txt", dir / "notes.txt"); });
+    const auto e = fileErrorOf([&] { files::moveNoReplace(dir / "Notes.txt", dir / "notes.txt"); });
     EXPECT_TRUE(e.alreadyExists());
     EXPECT_EQ(e.operation(), FileError::Operation::move);
     EXPECT_EQ(files::read(dir / "notes.txt"), "lower");
@@ -155,11 +147,11 @@ TEST(Files, MovesNeverReplaceAndNamesDifferingInCaseAreDistinct) {
     files::moveNoReplace(dir / "Notes.txt", dir / "Talks" / "Ideas.txt");
     EXPECT_FALSE(files::exists(dir / "Notes.txt"));
     EXPECT_EQ(files::read(dir / "Talks" / "Ideas.txt"), "upper");
-    EXPECT_EQ(testing::getfattr(dir / "Talks" / "Ideas.txt", "user.com.brennovar.cueline.id"), "ID");
+    EXPECT_EQ(test::getfattr(dir / "Talks" / "Ideas.txt", "user.com.brennovar.cueline.id"), "ID");
 
     fs::create_directory(dir / "Other");
-    EXPECT_TRUE(thrown([&] { files::moveNoReplace(dir / "Talks", dir / "Other"); }).alreadyExists());
-    EXPECT_TRUE(thrown([&] { files::moveNoReplace(dir / "gone.txt", dir / "x.txt"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { files::moveNoReplace(dir / "Talks", dir / "Other"); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { files::moveNoReplace(dir / "gone.txt", dir / "x.txt"); }).noSuchFile());
     EXPECT_TRUE(files::exists(dir / "Talks" / "Ideas.txt"));
 }
 
@@ -202,7 +194,7 @@ TEST(Files, MovesAcrossFileSystemsCopyEverythingThenRemove) {
 
     // Refused across file systems too, and the source stays.
     testing::writeFile(dir / "Talks", "a file now");
-    EXPECT_TRUE(thrown([&] { files::moveNoReplace(dir / "Talks", other / "Talks"); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { files::moveNoReplace(dir / "Talks", other / "Talks"); }).alreadyExists());
     EXPECT_EQ(files::read(dir / "Talks"), "a file now");
 }
 
@@ -211,8 +203,8 @@ TEST(Files, FoldersAreCreatedAndRemoved) {
     files::createDirectories(dir / "a" / "b" / "c");
     files::createDirectories(dir / "a" / "b" / "c");
     EXPECT_EQ(files::isDirectory(dir / "a" / "b" / "c"), true);
-    EXPECT_TRUE(thrown([&] { files::createDirectory(dir / "a"); }).alreadyExists());
-    EXPECT_TRUE(thrown([&] { files::createDirectory(dir / "x" / "y"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { files::createDirectory(dir / "a"); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { files::createDirectory(dir / "x" / "y"); }).noSuchFile());
     testing::writeFile(dir / "file", "");
     EXPECT_THROW(files::createDirectories(dir / "file"), FileError);
     EXPECT_EQ(files::isDirectory(dir / "file"), false);

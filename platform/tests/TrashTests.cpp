@@ -7,6 +7,8 @@
 
 #include "quillaro/platform/Uuid.h"
 
+#include "DiskTools.h"
+#include "FileErrorOf.h"
 #include "FilesScratch.h"
 #include "quillaro/platform/ExtendedAttributes.h"
 #include "quillaro/platform/Files.h"
@@ -16,36 +18,14 @@ namespace quillaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileErrorOf;
 using testing::ScratchFolder;
 
-// What `gio trash --list` reports: "trash:///<name>\t<original path>" lines.
-std::string gioTrashList() { return testing::run("gio trash --list").output; }
-
-// gvfsd-trash learns of changes through file monitors, a moment after they happen: ask until
-// it agrees or a few seconds have passed.
-bool gioListing(const fs::path& trashed, const fs::path& original) {
+// Whether gio lists `trashed` as an item trashed from `original`.
+bool gioLists(const fs::path& trashed, const fs::path& original, bool listed = true) {
     std::string uri = "trash:///";
     for (char c : trashed.filename().string()) uri += c == ' ' ? std::string("%20") : std::string(1, c);
-    return gioTrashList().find(uri + "\t" + original.string() + "\n") != std::string::npos;
-}
-
-bool gioLists(const fs::path& trashed, const fs::path& original, bool listed = true) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (gioListing(trashed, original) == listed) return listed;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return !listed;
-}
-
-template <typename F>
-FileError thrown(F&& f) {
-    try {
-        f();
-    } catch (const FileError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no FileError thrown";
-    return FileError(FileError::Operation::read, 0);
+    return test::gioTrashListHolds(uri + "\t" + original.string() + "\n", listed);
 }
 
 TEST(Trash, TrashedItemsAreWhereGioLooksAndComeBack) {
@@ -61,7 +41,7 @@ TEST(Trash, TrashedItemsAreWhereGioLooksAndComeBack) {
     EXPECT_FALSE(files::exists(original));
     EXPECT_EQ(files::read(trashed), "text");
     EXPECT_EQ(trash.originalPath(trashed), original);
-    EXPECT_TRUE(gioLists(trashed, original)) << gioTrashList();
+    EXPECT_TRUE(gioLists(trashed, original)) << test::gioTrashList();
 
     trash.restore(trashed, original);
     EXPECT_EQ(files::read(original), "text");
@@ -92,7 +72,7 @@ TEST(Trash, SameNamesGetTheirOwnPlacesAndInfo) {
 
     // Putting back never replaces: the item stays in the Trash until its place is free.
     fs::create_directory(dir / "a" / talks);
-    EXPECT_TRUE(thrown([&] { trash.restore(first, dir / "a" / talks); }).alreadyExists());
+    EXPECT_TRUE(fileErrorOf([&] { trash.restore(first, dir / "a" / talks); }).alreadyExists());
     EXPECT_TRUE(files::exists(first));
     EXPECT_EQ(trash.originalPath(first), dir / "a" / talks);
     trash.restore(first, dir / "a" / (talks + " 2"));
@@ -122,20 +102,20 @@ TEST(Trash, InfoRecordsEscapedPathAndLocalDeletionDate) {
 TEST(Trash, RefusalsLeaveEverythingInPlace) {
     ScratchFolder dir;
     const Trash trash(dir / "Trash");
-    EXPECT_TRUE(thrown([&] { trash.moveToTrash(dir / "missing.txt"); }).noSuchFile());
-    EXPECT_EQ(thrown([&] { trash.moveToTrash("/"); }).operation(), FileError::Operation::trash);
+    EXPECT_TRUE(fileErrorOf([&] { trash.moveToTrash(dir / "missing.txt"); }).noSuchFile());
+    EXPECT_EQ(fileErrorOf([&] { trash.moveToTrash("/"); }).operation(), FileError::Operation::trash);
 
     // Only items of this trash can be put back through it.
     testing::writeFile(dir / "outside.txt", "x");
-    EXPECT_TRUE(thrown([&] { trash.restore(dir / "outside.txt", dir / "back.txt"); }).noSuchFile());
-    EXPECT_TRUE(thrown([&] { trash.restore(trash.filesFolder() / ".." / ".." / "outside.txt", dir / "back.txt"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { trash.restore(dir / "outside.txt", dir / "back.txt"); }).noSuchFile());
+    EXPECT_TRUE(fileErrorOf([&] { trash.restore(trash.filesFolder() / ".." / ".." / "outside.txt", dir / "back.txt"); }).noSuchFile());
     EXPECT_TRUE(files::exists(dir / "outside.txt"));
     EXPECT_FALSE(files::exists(dir / "back.txt"));
 
     // Emptied meanwhile.
     const auto trashed = trash.moveToTrash(dir / "outside.txt");
     files::removeAll(trashed);
-    const auto e = thrown([&] { trash.restore(trashed, dir / "outside.txt"); });
+    const auto e = fileErrorOf([&] { trash.restore(trashed, dir / "outside.txt"); });
     EXPECT_TRUE(e.noSuchFile());
     EXPECT_EQ(e.operation(), FileError::Operation::restore);
 }
@@ -145,7 +125,7 @@ TEST(Trash, PutsBackWhatGioTrashed) {
     const auto trash = Trash::home();
     const auto original = dir / "from-gio.txt";
     testing::writeFile(original, "gio");
-    ASSERT_EQ(testing::run("gio trash " + testing::shellQuoted(original)).status, 0);
+    ASSERT_EQ(test::runQuietly("gio trash " + test::shellQuoted(original)).status, 0);
     ASSERT_FALSE(files::exists(original));
     // gio picks its own name; find it by the recorded origin.
     std::optional<fs::path> trashed;
