@@ -15,7 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
-extern char** environ;
+#include "McpEnvironment.h"
+#include "quillaro/platform/Descriptor.h"
 
 namespace {
 
@@ -48,20 +49,14 @@ public:
     explicit Program(const fs::path& home) {
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) std::abort();
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-        env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        quillaro::testing::McpEnvironment environment(home);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         const std::string path = programPath().string();
         char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) std::abort();
+        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environment.envp()) != 0) std::abort();
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -77,11 +72,7 @@ public:
 
     // One request line out, one answer line back; the answer's length.
     std::size_t roundTrip(const std::string& line) {
-        for (std::size_t sent = 0; sent < line.size();) {
-            const ssize_t n = ::write(in_, line.data() + sent, line.size() - sent);
-            if (n <= 0) std::abort();
-            sent += static_cast<std::size_t>(n);
-        }
+        if (!quillaro::writeAll(in_, line)) std::abort();
         for (;;) {
             if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
                 buffer_.erase(0, newline + 1);

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "McpEnvironment.h"
 #include "quillaro/mcp/JSON.h"
-
-extern char** environ;
+#include "quillaro/platform/Descriptor.h"
 
 namespace quillaro::testing {
 
@@ -26,20 +26,7 @@ McpProcess::McpProcess(const fs::path& home) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        if (entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CONFIG_HOME=") ||
-            entry.starts_with("QuillaroStorageFolder=")) {
-            continue;
-        }
-        env.emplace_back(entry);
-    }
-    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    McpEnvironment environment(home);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -49,7 +36,7 @@ McpProcess::McpProcess(const fs::path& home) {
     char program[] = QUILLARO_MCP_PROGRAM;
     char ignored[] = "--ignored-argument";
     char* argv[] = {program, ignored, nullptr};
-    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data());
+    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -71,15 +58,7 @@ McpProcess::~McpProcess() {
 }
 
 void McpProcess::send(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(in_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ADD_FAILURE() << "write to quillaro-mcp: " << std::strerror(errno);
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!writeAll(in_, bytes)) ADD_FAILURE() << "write to quillaro-mcp: " << std::strerror(errno);
 }
 
 std::string McpProcess::call(const std::string& line) {
