@@ -18,6 +18,24 @@ double hostSeconds() {
 // moves later only when the server reports lost sound: frames in between are 1/rate apart.
 constexpr double earlierLimit = 0.02;
 
+// The chosen input, or the default one when it is gone.
+std::optional<SoundSource> chosenOrDefaultSource(const SoundServer& server, const std::optional<std::string>& input) {
+    auto source = readSoundSource(server, input);
+    if (!source && input) {
+        source = readSoundSource(server, std::nullopt);
+    }
+    return source;
+}
+
+// Unhooks the callbacks first, so nothing calls into the capture once it lets go; under the lock.
+void dropStream(pa_stream* stream) {
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
 }  // namespace
 
 std::shared_ptr<AudioCapture> AudioCapture::soundServer() {
@@ -30,10 +48,7 @@ SoundCapture::~SoundCapture() {
 
 AudioFormat SoundCapture::format(const std::optional<std::string>& input) {
     const auto server = SoundServer::shared();
-    auto source = readSoundSource(*server, input);
-    if (!source && input) {
-        source = readSoundSource(*server, std::nullopt);
-    }
+    const auto source = chosenOrDefaultSource(*server, input);
     return source ? source->format : AudioFormat{};
 }
 
@@ -43,10 +58,7 @@ void SoundCapture::start(const std::optional<std::string>& input, int frames, De
     if (!server->isReady()) {
         throw AudioError(server->failureText());
     }
-    auto source = readSoundSource(*server, input);
-    if (!source && input) {
-        source = readSoundSource(*server, std::nullopt);
-    }
+    const auto source = chosenOrDefaultSource(*server, input);
     if (!source || source->format.sampleRate <= 0 || source->format.channels <= 0) {
         throw AudioError("No microphone is connected");
     }
@@ -91,11 +103,7 @@ void SoundCapture::start(const std::optional<std::string>& input, int frames, De
     }
     if (failed) {
         const std::string reason = pa_strerror(pa_context_errno(server->context()));
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_read_callback(stream, nullptr, nullptr);
-        pa_stream_set_overflow_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        dropStream(stream);
         stream_ = nullptr;
         deliver_ = nullptr;
         server_.reset();
@@ -109,11 +117,7 @@ void SoundCapture::stop() {
     }
     {
         SoundServer::Lock lock(*server_);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_read_callback(stream_, nullptr, nullptr);
-        pa_stream_set_overflow_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
+        dropStream(stream_);
         stream_ = nullptr;
     }
     deliver_ = nullptr;
