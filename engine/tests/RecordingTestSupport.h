@@ -15,36 +15,20 @@
 
 #include "quillaro/engine/CameraFrame.h"
 #include "quillaro/platform/Json.h"
-#include "quillaro/platform/Uuid.h"
+
+#include "ScratchFolder.h"
 
 namespace quillaro::test {
 
-class MovieScratch {
+// A scratch folder for movie files, and what was left in it.
+class MovieScratch : public ScratchFolder {
 public:
-    MovieScratch() {
-        const char* root = std::getenv("QUILLARO_SCRATCH");
-        const std::filesystem::path base =
-            root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-        path_ = base / ("rec-" + Uuid::random().text());
-        std::filesystem::create_directories(path_);
-    }
-    MovieScratch(const MovieScratch&) = delete;
-    MovieScratch& operator=(const MovieScratch&) = delete;
-    ~MovieScratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // Every entry name in the folder, hidden ones included.
     std::vector<std::string> names() const {
         std::vector<std::string> list;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) list.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(path())) list.push_back(e.path().filename());
         return list;
     }
-
-private:
-    std::filesystem::path path_;
 };
 
 inline std::string quoted(const std::filesystem::path& p) {
