@@ -45,6 +45,20 @@ inline std::uint8_t scale(unsigned a, unsigned m) {
     return std::uint8_t((x + (x >> 8)) >> 8);
 }
 
+// Calls pixel(frame pixel, matte value, output pixel) for every pixel, rows in parallel.
+template <typename Pixel>
+void forEachPixel(const BgraImage& frame, const GreyImage& matte, BgraImage& into, Pixel pixel) {
+    const int width = frame.width;
+    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const std::uint8_t* f = frame.data() + std::size_t(y) * width * 4;
+            const std::uint8_t* m = matte.values.data() + std::size_t(y) * width;
+            std::uint8_t* o = into.data() + std::size_t(y) * width * 4;
+            for (int x = 0; x < width; ++x, f += 4, o += 4) pixel(f, unsigned(m[x]), o);
+        }
+    });
+}
+
 // The background's picture for a frame, blurred at a size where sigma is a few pixels: a
 // full-size blur of sigma width/36 costs more than the whole frame budget.
 void blurred(const BgraImage& frame, BgraImage& into, BgraImage& scratch) {
@@ -148,20 +162,11 @@ void BackgroundCompositor::composite(const BgraImage& frame, const GreyImage& ma
     }
     // The background goes into the output first; the person is mixed in place.
     backgroundFor(frame, background, into);
-    const int width = frame.width;
-    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const std::uint8_t* f = frame.data() + std::size_t(y) * width * 4;
-            const std::uint8_t* m = matte.values.data() + std::size_t(y) * width;
-            std::uint8_t* o = into.data() + std::size_t(y) * width * 4;
-            for (int x = 0; x < width; ++x, f += 4, o += 4) {
-                unsigned a = m[x];
-                o[0] = mix(f[0], o[0], a);
-                o[1] = mix(f[1], o[1], a);
-                o[2] = mix(f[2], o[2], a);
-                o[3] = 255;
-            }
-        }
+    forEachPixel(frame, matte, into, [](const std::uint8_t* f, unsigned a, std::uint8_t* o) {
+        o[0] = mix(f[0], o[0], a);
+        o[1] = mix(f[1], o[1], a);
+        o[2] = mix(f[2], o[2], a);
+        o[3] = 255;
     });
 }
 
@@ -172,20 +177,11 @@ void BackgroundCompositor::compose(const BgraImage& frame, const GreyImage& mask
 
 void BackgroundCompositor::cutOut(const BgraImage& frame, const GreyImage& matte, BgraImage& into) {
     ensureSize(into, frame.width, frame.height);
-    const int width = frame.width;
-    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const std::uint8_t* f = frame.data() + std::size_t(y) * width * 4;
-            const std::uint8_t* m = matte.values.data() + std::size_t(y) * width;
-            std::uint8_t* o = into.data() + std::size_t(y) * width * 4;
-            for (int x = 0; x < width; ++x, f += 4, o += 4) {
-                unsigned a = m[x];
-                o[0] = scale(f[0], a);
-                o[1] = scale(f[1], a);
-                o[2] = scale(f[2], a);
-                o[3] = std::uint8_t(a);
-            }
-        }
+    forEachPixel(frame, matte, into, [](const std::uint8_t* f, unsigned a, std::uint8_t* o) {
+        o[0] = scale(f[0], a);
+        o[1] = scale(f[1], a);
+        o[2] = scale(f[2], a);
+        o[3] = std::uint8_t(a);
     });
 }
 
