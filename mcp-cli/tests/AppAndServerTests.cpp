@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Command.h"
 #include "McpProcess.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/library/VersionStore.h"
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 
 std::pair<int, std::string> sqlite(const fs::path& database, const std::string& sql) {
     const std::string command = "sqlite3 -readonly '" + database.string() + "' \"" + sql + "\"";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    auto result = test::run(command);
+    return {result.status, std::move(result.output)};
 }
 
 // The application and quillaro-mcp write the same script and its history at the same time: the

@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
 
+#include "Command.h"
 #include "Scratch.h"
 
 namespace quillaro {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quotedForShell;
+using test::shellQuoted;
 using testing::scratchFolder;
-using testing::shell;
 
 void put(const fs::path& file, const std::string& text, mode_t mode = 0644) {
     std::ofstream(file, std::ios::binary) << text;
@@ -39,9 +39,9 @@ mode_t modeOf(const fs::path& file) {
 
 // Python's own TOML reader, as the document it reads, in JSON with sorted keys.
 std::string tomllibView(const fs::path& file) {
-    auto [status, out] = shell("/usr/bin/python3 -c 'import json,sys,tomllib; "
-                               "print(json.dumps(tomllib.load(open(sys.argv[1],\"rb\")), sort_keys=True))' " +
-                               quotedForShell(file.string()));
+    auto [status, out] = test::run("/usr/bin/python3 -c 'import json,sys,tomllib; "
+                                   "print(json.dumps(tomllib.load(open(sys.argv[1],\"rb\")), sort_keys=True))' " +
+                                   shellQuoted(file.string()));
     EXPECT_EQ(status, 0) << file;
     return out;
 }
@@ -151,7 +151,7 @@ TEST(CodexConfigFile, WritesThroughASymbolicLink) {
 
 // jq's reading of a file, for the checks below.
 std::string jq(const std::string& filter, const fs::path& file) {
-    auto [status, out] = shell("jq -c " + quotedForShell(filter) + " " + quotedForShell(file.string()));
+    auto [status, out] = test::run("jq -c " + shellQuoted(filter) + " " + shellQuoted(file.string()));
     EXPECT_EQ(status, 0) << filter;
     return out;
 }
