@@ -1,10 +1,10 @@
 #include "quillaro/platform/XdgFolders.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "Command.h"
 #include "EnvironmentFixture.h"
 #include "ScratchFolder.h"
 
@@ -13,13 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string commandOutput(const char* command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command, "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
+std::string commandOutput(const std::string& command) {
+    std::string out = test::run(command).output;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
