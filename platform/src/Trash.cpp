@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quillaro/platform/Descriptor.h"
 #include "quillaro/platform/Files.h"
 #include "quillaro/platform/XdgFolders.h"
 
@@ -116,8 +117,7 @@ fs::path Trash::moveToTrash(const fs::path& item) const {
             if (errno == EEXIST) continue;
             throw FileError(Op::trash, errno, source);
         }
-        const bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size()) &&
-                             ::fsync(fd) == 0;
+        const bool written = writeAll(fd, info) && ::fsync(fd) == 0;
         const int writeError = errno;
         ::close(fd);
         if (!written) {
