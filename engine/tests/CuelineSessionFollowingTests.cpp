@@ -176,7 +176,9 @@ TEST_F(Following, AReleasedSessionLeavesTheTapAndItsTickerEnds) {
     ASSERT_TRUE(tap.isRunning());
     session.reset();
     EXPECT_FALSE(tap.isRunning());
-    advance(0.1);
+    // Past the ticker's next wake-up and the download watcher's (which may have gone to sleep
+    // before the installation ended): each ends there.
+    advance(1.0);
     EXPECT_EQ(timeline->pending(), 0u);
     say("good evening");  // reaches nobody
 }
