@@ -111,7 +111,7 @@ QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCal
         std::thread([core, pump, interval] {
             while (!pump->isCancelled()) {
                 if (core->pace) {
-                    core->pace->wait(interval, [&] { return pump->isCancelled(); });
+                    core->pace->wait([&] { return pump->isCancelled(); });
                 } else {
                     std::unique_lock lock(pump->lock);
                     pump->wake.wait_for(lock, interval, [&] { return pump->cancelled; });

@@ -15,8 +15,6 @@ namespace quillaro::follow {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // What the posted partials reach; the session is cleared when the run ends, since partials may
 // still be on their way then.
 struct Run {

@@ -4,7 +4,7 @@ namespace quillaro::follow {
 
 using namespace std::chrono_literals;
 
-void SoundPace::wait(std::chrono::milliseconds, const std::function<bool()>& cancelled) {
+void SoundPace::wait(const std::function<bool()>& cancelled) {
     std::unique_lock lock(lock_);
     ended_ = false;
     // Cancellation has no notification of its own: look at it every millisecond.

@@ -16,7 +16,7 @@ class SoundPace final : public SpeechPace {
 public:
     explicit SoundPace(std::chrono::milliseconds interval) : interval_(std::chrono::duration<double>(interval).count()) {}
 
-    void wait(std::chrono::milliseconds interval, const std::function<bool()>& cancelled) override;
+    void wait(const std::function<bool()>& cancelled) override;
     void processed() override;
 
     // Sound up to this many seconds has reached the recogniser; returns once each processing

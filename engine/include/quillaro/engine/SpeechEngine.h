@@ -20,8 +20,9 @@ enum class SpeechModel;
 class SpeechPace {
 public:
     virtual ~SpeechPace() = default;
-    // Returns once the next processing is due, or soon after `cancelled` turns true.
-    virtual void wait(std::chrono::milliseconds interval, const std::function<bool()>& cancelled) = 0;
+    // Returns once the next processing is due, by the pace's own interval, or soon after
+    // `cancelled` turns true.
+    virtual void wait(const std::function<bool()>& cancelled) = 0;
     // The processing that the last wait let through has run.
     virtual void processed() = 0;
 };
