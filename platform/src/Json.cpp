@@ -29,6 +29,22 @@ Json parse(std::string_view text) {
     }
 }
 
+Json parse(std::string_view text, int maxDepth) {
+    // The callback sees each array or object as it opens, with the number of containers around it.
+    const Json::parser_callback_t limit = [maxDepth](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= maxDepth) {
+            throw JsonError("The data nests deeper than " + std::to_string(maxDepth) + " levels.");
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limit);
+    } catch (const Json::exception& e) {
+        throw JsonError(std::string("The data isn't valid JSON: ") + e.what());
+    }
+}
+
 std::string dump(const Json& value, int indent) {
     refuseNonFinite(value);
     try {
@@ -92,6 +108,113 @@ std::pair<std::string, const Json*> singleCase(const Json& value) {
     auto it = value.begin();
     if (!it.value().is_object()) throw JsonError("Expected an object under " + inQuotes(it.key()) + ".");
     return {it.key(), &it.value()};
+}
+
+std::pair<std::size_t, const Json*> oneCaseOf(const Json& value, std::initializer_list<std::string_view> cases) {
+    asObject(value);
+    std::size_t found = cases.size();
+    std::size_t position = 0;
+    for (auto name : cases) {
+        if (value.contains(name)) {
+            if (found != cases.size()) throw JsonError("Invalid number of keys found, expected one.");
+            found = position;
+        }
+        ++position;
+    }
+    if (found == cases.size()) throw JsonError("Invalid number of keys found, expected one.");
+    const std::string_view name = cases.begin()[found];
+    const Json& values = *value.find(name);
+    if (!values.is_object()) throw JsonError("Expected an object under " + inQuotes(name) + ".");
+    return {found, &values};
+}
+
+namespace {
+
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+Json base64(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t n = std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        for (int shift : {18, 12, 6, 0}) text += base64Alphabet[(n >> shift) & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t n = std::uint32_t(bytes[i]) << 16;
+        if (rest == 2) n |= std::uint32_t(bytes[i + 1]) << 8;
+        text += base64Alphabet[(n >> 18) & 63];
+        text += base64Alphabet[(n >> 12) & 63];
+        text += rest == 2 ? base64Alphabet[(n >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+Bytes readBase64(const Json& value) {
+    if (!value.is_string()) throw JsonError("Expected Base64 text.");
+    const std::string& text = value.get_ref<const std::string&>();
+    const auto bad = [] { return JsonError("The text isn't valid Base64."); };
+    if (text.size() % 4 != 0) throw bad();
+    Bytes bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
+        std::uint32_t n = 0;
+        for (int k = 0; k < 4 - padding; ++k) {
+            const int digit = base64Digit(text[i + k]);
+            if (digit < 0) throw bad();
+            n |= std::uint32_t(digit) << (18 - 6 * k);
+        }
+        bytes.push_back(std::uint8_t(n >> 16));
+        if (padding < 2) bytes.push_back(std::uint8_t(n >> 8));
+        if (padding < 1) bytes.push_back(std::uint8_t(n));
+        // The bits after the last byte must be zero, or two texts would mean the same bytes.
+        if ((padding == 1 && (n & 0xFF) != 0) || (padding == 2 && (n & 0xFFFF) != 0)) throw bad();
+    }
+    return bytes;
+}
+
+Bytes requireBytes(const Json& object, std::string_view key) {
+    const Json& v = member(object, key);
+    try {
+        return readBase64(v);
+    } catch (const JsonError& e) {
+        throw JsonError(std::string(e.what()) + " (key " + inQuotes(key) + ")");
+    }
+}
+
+Json closedRange(const Json& lower, const Json& upper) { return Json::array({lower, upper}); }
+
+namespace {
+template <class T, class Read>
+std::pair<T, T> readRange(const Json& value, Read read) {
+    asArray(value);
+    if (value.size() < 2) throw JsonError("A range needs a lower and an upper bound.");
+    const T lower = read(value[0]);
+    const T upper = read(value[1]);
+    if (!(lower <= upper)) throw JsonError("A range's lower bound is above its upper bound.");
+    return {lower, upper};
+}
+}  // namespace
+
+std::pair<double, double> readNumberRange(const Json& value) { return readRange<double>(value, asNumber); }
+
+std::pair<std::int64_t, std::int64_t> readIntegerRange(const Json& value) {
+    return readRange<std::int64_t>(value, asInteger);
 }
 
 const Json& member(const Json& object, std::string_view key) {

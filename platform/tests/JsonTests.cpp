@@ -94,6 +94,72 @@ TEST(Json, ReferenceDates) {
     EXPECT_THROW(json::dateFromReferenceSeconds(1e300), JsonError);
 }
 
+TEST(Json, OneCaseOfNamedCasesIgnoresOtherKeys) {
+    const auto [position, values] = json::oneCaseOf(json::parse(R"({"auto":{},"extra":1})"), {"auto", "locked"});
+    EXPECT_EQ(position, 0u);
+    EXPECT_TRUE(values->empty());
+    EXPECT_EQ(json::oneCaseOf(json::parse(R"({"locked":{"bias":1}})"), {"auto", "locked"}).first, 1u);
+    for (const char* bad : {R"({})", R"({"extra":{}})", R"({"auto":{},"locked":{"bias":1}})"}) {
+        try {
+            json::oneCaseOf(json::parse(bad), {"auto", "locked"});
+            ADD_FAILURE() << bad;
+        } catch (const JsonError& e) {
+            EXPECT_STREQ(e.what(), "Invalid number of keys found, expected one.") << bad;
+        }
+    }
+    EXPECT_THROW(json::oneCaseOf(json::parse(R"({"auto":1})"), {"auto", "locked"}), JsonError);
+    EXPECT_THROW(json::oneCaseOf(json::parse(R"([])"), {"auto", "locked"}), JsonError);
+}
+
+TEST(Json, Base64IsPaddedAndReadStrictly) {
+    struct Case {
+        Bytes bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{'f'}, "Zg=="},
+        {{'f', 'o'}, "Zm8="},
+        {{'f', 'o', 'o'}, "Zm9v"},
+        {{0xFB, 0xFF, 0xBF}, "+/+/"},
+        {{0, 0, 0, 0xFF}, "AAAA/w=="},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::base64(c.bytes), Json(c.text));
+        EXPECT_EQ(json::readBase64(Json(c.text)), c.bytes) << c.text;
+    }
+    for (const char* bad : {"Zg", "Zg=", "Zg===", "Z===", "Zm9v\n", "Zm 9", "Zm9-", "Zm_v", "Zh==", "Zm9=", "=Zm9",
+                            "Zg==Zm9v", "Zm=v"}) {
+        EXPECT_THROW(json::readBase64(Json(bad)), JsonError) << bad;
+    }
+    EXPECT_THROW(json::readBase64(Json(3)), JsonError);
+    EXPECT_EQ(json::requireBytes(json::parse(R"({"k":"AQI="})"), "k"), (Bytes{1, 2}));
+    EXPECT_THROW(json::requireBytes(json::parse(R"({"k":"AQI"})"), "k"), JsonError);
+}
+
+TEST(Json, ClosedRanges) {
+    EXPECT_EQ(json::dump(json::closedRange(-2, 2)), "[-2,2]");
+    EXPECT_EQ(json::readNumberRange(json::parse("[-1.5,-1.5]")), std::make_pair(-1.5, -1.5));
+    EXPECT_EQ(json::readNumberRange(json::parse("[1,2,\"more\"]")), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(json::readIntegerRange(json::parse("[2500,9000]")), std::make_pair(std::int64_t(2500), std::int64_t(9000)));
+    for (const char* bad : {"[2,-2]", "[1]", "[]", "{}", "[1,\"2\"]"}) {
+        EXPECT_THROW(json::readNumberRange(json::parse(bad)), JsonError) << bad;
+    }
+    EXPECT_THROW(json::readIntegerRange(json::parse("[2500.5,9000]")), JsonError);
+}
+
+TEST(Json, NestingLimitRefusesDeepTextsWhileReading) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(json::parse(nested(32), 32));
+    EXPECT_THROW(json::parse(nested(33), 32), JsonError);
+    EXPECT_NO_THROW(json::parse(R"({"a":{"b":[1,{"c":2}]}})", 4));
+    EXPECT_THROW(json::parse(R"({"a":{"b":[1,{"c":2}]}})", 3), JsonError);
+    // Brackets in texts are not nesting; an unclosed deep text fails at its depth, not its end.
+    EXPECT_NO_THROW(json::parse(R"(["[[[[[[[["])", 1));
+    EXPECT_THROW(json::parse(std::string(8 << 20, '['), 32), JsonError);
+    EXPECT_THROW(json::parse("{", 32), JsonError);
+}
+
 TEST(Json, MalformedTextThrows) {
     EXPECT_THROW(json::parse("{"), JsonError);
     EXPECT_THROW(json::parse(""), JsonError);

@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "quillaro/platform/Bytes.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -35,6 +38,9 @@ inline constexpr double referenceDateOffset = 978307200.0;
 
 // Parses text; malformed text throws JsonError.
 Json parse(std::string_view text);
+// As parse, but text that nests arrays and objects deeper than maxDepth is refused while it is
+// read, before its tree is built (a text of brackets alone would otherwise grow a huge tree).
+Json parse(std::string_view text, int maxDepth);
 // Compact text, keys in the order they were written; non-finite numbers throw JsonError. With an
 // indent of 0 or more, the text is laid out on lines indented by that many spaces per level.
 std::string dump(const Json& value, int indent = -1);
@@ -57,6 +63,23 @@ Json unlabelledCase(std::string_view name, Json value);
 // The one member of a case object: its name and its values. Throws JsonError unless the value is
 // an object with exactly one member whose value is an object.
 std::pair<std::string, const Json*> singleCase(const Json& value);
+// The case of an object among the given case names, other keys ignored: the position of the one
+// case key present and the object under it. None or several throw JsonError "Invalid number of
+// keys found, expected one."; a value under the key that is not an object throws too.
+std::pair<std::size_t, const Json*> oneCaseOf(const Json& value, std::initializer_list<std::string_view> cases);
+
+// Bytes as standard Base64 text with padding and no line breaks. Reading is strict: a length
+// that is not a multiple of 4, a character outside the alphabet, misplaced padding or non-zero
+// bits after the last byte throw JsonError.
+Json base64(std::span<const std::uint8_t> bytes);
+Bytes readBase64(const Json& value);
+Bytes requireBytes(const Json& object, std::string_view key);
+
+// Closed ranges as [lower, upper]. Reading takes the first two elements of an array of at least
+// two and throws JsonError when the lower bound is above the upper one.
+Json closedRange(const Json& lower, const Json& upper);
+std::pair<double, double> readNumberRange(const Json& value);
+std::pair<std::int64_t, std::int64_t> readIntegerRange(const Json& value);
 
 // Member access for readers; each throws JsonError naming the key when it is missing or of the
 // wrong type. Integers must be whole numbers that fit the target; a float with a fraction fails.
