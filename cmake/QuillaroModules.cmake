@@ -11,12 +11,31 @@ set(_q_allowed_link-transport CuelinePlatform CuelineCore CuelineLink)
 set(_q_allowed_engine CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineLinkTransport)
 set(_q_internal CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMCP
                 CuelineLinkTransport CuelineEngine)
+# The application: each app/ folder is a static library Quillaro<Folder> (QuillaroKit,
+# QuillaroShell, QuillaroLibrary, QuillaroDisplay, QuillaroEditor, QuillaroTakes, QuillaroCamera,
+# QuillaroPhone, QuillaroAI) linked into bin/quillaro. The kit knows no store: it takes the engine
+# only for its Timeline. The views take the kit and each other as their issues need; the shell
+# wires them all.
+set(_q_app_views QuillaroLibrary QuillaroDisplay QuillaroEditor QuillaroTakes QuillaroCamera
+                 QuillaroPhone QuillaroAI)
+set(_q_app ${_q_app_views} QuillaroKit QuillaroShell)
+list(APPEND _q_internal ${_q_app})
+set(_q_allowed_app/kit CuelinePlatform CuelineCore CuelineEngine)
+set(_q_qt_allowed_app/kit Core Gui Widgets Svg DBus)
+foreach(view library display editor takes camera phone ai)
+  set(_q_allowed_app/${view} CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMCP
+                             CuelineLinkTransport CuelineEngine QuillaroKit ${_q_app_views})
+endforeach()
+set(_q_allowed_app/shell CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMCP
+                         CuelineLinkTransport CuelineEngine QuillaroKit ${_q_app_views})
 # Qt may appear only from the engine upward, and Qt GUI only in the application.
 set(_q_qt_core_layers link-transport engine app tools bench)
 set(_q_qt_gui_layers app tools bench)
 
 function(_quillaro_check_links layer target)
-  if(layer MATCHES "^app" OR layer STREQUAL "tools" OR layer STREQUAL "bench")
+  if(DEFINED _q_allowed_${layer})
+    set(allowed ${_q_allowed_${layer}})
+  elseif(layer MATCHES "^app" OR layer STREQUAL "tools" OR layer STREQUAL "bench")
     set(allowed ${_q_internal})
   else()
     set(allowed ${_q_allowed_${layer}})
@@ -36,6 +55,12 @@ function(_quillaro_check_links layer target)
   foreach(lib ${ARGN})
     if(lib IN_LIST _q_internal AND NOT lib IN_LIST allowed)
       message(FATAL_ERROR "${target} (${layer}/) may not link ${lib}: it lies above it in the layer table")
+    endif()
+    if(DEFINED _q_qt_allowed_${layer} AND lib MATCHES "^Qt6?::")
+      string(REGEX REPLACE "^Qt6?::" "" module ${lib})
+      if(NOT module IN_LIST _q_qt_allowed_${layer})
+        message(FATAL_ERROR "${target} (${layer}/) may not link ${lib}: not among its Qt modules")
+      endif()
     endif()
     if(lib MATCHES "^Qt6?::(Gui|Widgets|OpenGL|Quick)" AND NOT qt_gui_ok)
       message(FATAL_ERROR "${target} (${layer}/) may not link ${lib}: Qt GUI starts at the application")
@@ -72,6 +97,46 @@ function(quillaro_module target)
   file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake)
   foreach(fragment ${fragments})
     include(${fragment})
+  endforeach()
+endfunction()
+
+# quillaro_app_module(<target> LAYER app/<folder> [PUBLIC libs...] [PRIVATE libs...])
+# A static library of the application; its QObject headers under include/ go through moc.
+function(quillaro_app_module target)
+  quillaro_module(${target} STATIC ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h
+                                              ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+  target_sources(${target} PRIVATE ${headers})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# quillaro_widget_tests(<prefix> [XVFB] LINK libs...)
+# Qt Test programs of a view module: each tests/widgets/<Name>.cpp is one program <prefix>_<Name>
+# run on the offscreen platform; with XVFB, each tests/windows/<Name>.cpp runs on the test
+# environment's X server with its window manager (windows, focus, real pointer drags). The kit's
+# screenshot fixture is linked to all of them.
+function(quillaro_widget_tests prefix)
+  cmake_parse_arguments(Q "" "" "LINK" ${ARGN})
+  foreach(kind widgets windows)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${kind}/*.cpp)
+    foreach(src ${sources})
+      get_filename_component(stem ${src} NAME_WE)
+      set(name ${prefix}_${stem})
+      add_executable(${name} ${src})
+      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      target_link_libraries(${name} PRIVATE ${Q_LINK} QuillaroKitTesting)
+      target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      target_compile_definitions(${name} PRIVATE
+        QUILLARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUILLARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      if(kind STREQUAL "widgets")
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES LABELS "widgets" TIMEOUT 120
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      else()
+        add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/on-test-display $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES LABELS "windows" TIMEOUT 120)
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include "quillaro/kit/AppPalette.h"
+
+namespace quillaro {
+
+// A text in a palette colour, resolved as it paints: one line cut off at the end, or wrapped
+// onto as many lines as its width needs.
+class KitLabel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Lines { one, wrap };
+    KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines = Lines::one,
+             QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    void setColour(DynamicColour colour);
+    DynamicColour colour() const { return colour_; }
+    void setTextFont(const QFont& font);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return lines_ == Lines::wrap; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    DynamicColour colour_;
+    Lines lines_;
+};
+
+}  // namespace quillaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace quillaro {
+
+// Small drawing helpers the kit's widgets share.
+namespace KitPaint {
+
+// The colour a fraction `t` of the way from `from` to `to`, alpha included.
+QColor mix(const QColor& from, const QColor& to, double t);
+// `colour` with its alpha scaled by `opacity`.
+QColor faded(QColor colour, double opacity);
+// A filled rounded rectangle, anti-aliased; no fill when the colour is fully transparent.
+void roundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& colour);
+// A capsule (corner radius half the height).
+void capsuleFill(QPainter& painter, const QRectF& rect, const QColor& colour);
+
+}  // namespace KitPaint
+
+}  // namespace quillaro

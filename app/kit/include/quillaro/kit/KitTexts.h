@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace quillaro {
+
+// The kit's own user texts.
+namespace KitTexts {
+
+// The tooltip of a collapsible section's header: "Hide colours" while open, "Show colours"
+// while closed, for the section "Colours".
+QString sectionHelp(const QString& title, bool isOpen);
+// A keyboard shortcut as the views show it: the other platform's command key reads "Ctrl+".
+QString shortcutText(const QString& shortcut);
+
+}  // namespace KitTexts
+
+}  // namespace quillaro

@@ -1,0 +1,63 @@
+#include "quillaro/kit/KitLabel.h"
+
+#include <QPainter>
+
+namespace quillaro {
+
+KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines, QWidget* parent)
+    : QWidget(parent), text_(text), colour_(colour), lines_(lines) {
+    setFont(font);
+    setAccessibleName(text);
+    QSizePolicy policy(lines == Lines::wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(lines == Lines::wrap);
+    setSizePolicy(policy);
+}
+
+void KitLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void KitLabel::setColour(DynamicColour colour) {
+    colour_ = colour;
+    update();
+}
+
+void KitLabel::setTextFont(const QFont& font) {
+    setFont(font);
+    updateGeometry();
+    update();
+}
+
+QSize KitLabel::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text_), m.height()};
+}
+
+QSize KitLabel::minimumSizeHint() const {
+    const QFontMetrics m(font());
+    // One line gives way by cutting its end; a wrapping text by wrapping.
+    return {lines_ == Lines::one ? std::min(m.horizontalAdvance(text_), m.averageCharWidth() * 3) : 0, m.height()};
+}
+
+int KitLabel::heightForWidth(int width) const {
+    const QFontMetrics m(font());
+    return m.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text_).height();
+}
+
+void KitLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(colour_.resolved());
+    p.setFont(font());
+    if (lines_ == Lines::wrap) {
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+    } else {
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+    }
+}
+
+}  // namespace quillaro
