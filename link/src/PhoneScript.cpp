@@ -1,5 +1,8 @@
 #include "quillaro/link/PhoneScript.h"
 
+#include "quillaro/link/LinkJson.h"
+#include "quillaro/platform/Hash.h"
+
 namespace quillaro {
 
 Json PhoneScript::toJson() const {
@@ -15,26 +18,48 @@ Json PhoneScript::toJson() const {
 
 PhoneScript PhoneScript::fromJson(const Json& value) {
     json::asObject(value);
-    const auto idText = json::requireString(value, "id");
-    const auto id = Uuid::parse(idText);
-    if (!id) throw JsonError("The phone script's \"id\" is not a UUID.");
-    return PhoneScript{*id,
+    return PhoneScript{linkjson::requireUuid(value, "id"),
                        json::requireString(value, "title"),
                        json::requireString(value, "text"),
-                       json::dateFromReferenceSeconds(json::requireNumber(value, "updatedAt")),
+                       linkjson::requireDate(value, "updatedAt"),
                        json::optionalString(value, "macIdentity"),
                        json::optionalString(value, "folder")};
+}
+
+Json TakeScript::toJson() const {
+    Json object = Json::object();
+    object["id"] = id.text();
+    object["title"] = title;
+    if (macIdentity) object["macIdentity"] = *macIdentity;
+    return object;
+}
+
+TakeScript TakeScript::fromJson(const Json& value) {
+    json::asObject(value);
+    return {linkjson::requireUuid(value, "id"), json::requireString(value, "title"),
+            json::optionalString(value, "macIdentity")};
+}
+
+Json ScriptShelf::toJson() const {
+    Json object = Json::object();
+    object["scripts"] = linkjson::listJson(scripts);
+    return object;
+}
+
+ScriptShelf ScriptShelf::fromJson(const Json& value) {
+    return {linkjson::readList<PhoneScript>(json::member(value, "scripts"))};
 }
 
 }  // namespace quillaro
 
 std::size_t std::hash<quillaro::PhoneScript>::operator()(const quillaro::PhoneScript& s) const noexcept {
-    std::size_t h = std::hash<quillaro::Uuid>()(s.id);
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string>()(s.title));
-    mix(std::hash<std::string>()(s.text));
-    mix(std::hash<long long>()(s.updatedAt.time_since_epoch().count()));
-    mix(s.macIdentity ? std::hash<std::string>()(*s.macIdentity) : 1);
-    mix(s.folder ? std::hash<std::string>()(*s.folder) : 2);
-    return h;
+    return quillaro::hashOf(s.id, s.title, s.text, s.updatedAt.time_since_epoch().count(), s.macIdentity, s.folder);
+}
+
+std::size_t std::hash<quillaro::TakeScript>::operator()(const quillaro::TakeScript& s) const noexcept {
+    return quillaro::hashOf(s.id, s.title, s.macIdentity);
+}
+
+std::size_t std::hash<quillaro::ScriptShelf>::operator()(const quillaro::ScriptShelf& s) const noexcept {
+    return quillaro::hashOf(s.scripts);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "quillaro/core/RawValue.h"
+#include "quillaro/platform/Bytes.h"
+
+namespace quillaro {
+
+// The three channels of a link connection.
+enum class LinkChannel : std::uint8_t { control = 0, preview = 1, files = 2 };
+
+std::int64_t rawValue(LinkChannel channel);
+template <>
+std::optional<LinkChannel> fromRawValue<LinkChannel>(std::int64_t raw);
+template <>
+std::span<const LinkChannel> allCases<LinkChannel>();
+
+// One frame of the stream: a channel and its payload. On the stream: the channel byte, the
+// payload length as unsigned 32-bit big-endian, then the payload; nothing between frames.
+struct LinkFrame {
+    LinkChannel channel = LinkChannel::control;
+    Bytes payload;
+
+    // 5 + payload bytes. A payload of 2^32 bytes or more cannot be framed: no sender makes one,
+    // so it is a programming error (std::length_error).
+    Bytes encoded() const;
+
+    bool operator==(const LinkFrame&) const = default;
+};
+
+}  // namespace quillaro
