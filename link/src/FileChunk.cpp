@@ -1,0 +1,47 @@
+#include "quillaro/link/FileChunk.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "BigEndian.h"
+
+namespace quillaro {
+namespace {
+
+const char* describe(FileChunk::Failure::Case reason) {
+    switch (reason) {
+        case FileChunk::Failure::Case::tooShort: return "A piece of a take file from the iPhone is cut short.";
+        case FileChunk::Failure::Case::lengthMismatch:
+            return "A piece of a take file from the iPhone doesn’t hold the bytes it announces.";
+    }
+    return "A piece of a take file from the iPhone can’t be read.";
+}
+
+}  // namespace
+
+FileChunk::Failure::Failure(Case reason) : Error(describe(reason)), reason_(reason) {}
+
+FileChunk FileChunk::fromPayload(std::span<const std::uint8_t> payload) {
+    if (payload.size() < headerLength) throw Failure(Failure::Case::tooShort);
+    FileChunk chunk;
+    std::copy_n(payload.begin(), 16, chunk.take.bytes.begin());
+    chunk.offset = static_cast<std::int64_t>(bigEndian::read<std::uint64_t>(payload.subspan(16)));
+    const std::uint64_t count = bigEndian::read<std::uint32_t>(payload.subspan(24));
+    if (static_cast<std::uint64_t>(payload.size() - headerLength) != count) throw Failure(Failure::Case::lengthMismatch);
+    chunk.bytes.assign(payload.begin() + headerLength, payload.end());
+    return chunk;
+}
+
+Bytes FileChunk::payload() const {
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw Error("A piece of a take file is too large to send.");
+    Bytes out;
+    out.reserve(headerLength + bytes.size());
+    out.insert(out.end(), take.bytes.begin(), take.bytes.end());
+    bigEndian::append(out, static_cast<std::uint64_t>(offset));
+    bigEndian::append(out, static_cast<std::uint32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+}  // namespace quillaro
