@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 #include "BigEndian.h"
 
@@ -34,7 +35,7 @@ FileChunk FileChunk::fromPayload(std::span<const std::uint8_t> payload) {
 
 Bytes FileChunk::payload() const {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
-        throw Error("A piece of a take file is too large to send.");
+        throw std::length_error("A file chunk must be shorter than 4 GiB.");
     Bytes out;
     out.reserve(headerLength + bytes.size());
     out.insert(out.end(), take.bytes.begin(), take.bytes.end());

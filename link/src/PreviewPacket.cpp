@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 #include "BigEndian.h"
 
@@ -43,7 +44,7 @@ private:
 
 std::uint16_t sixteenBits(std::int64_t value) {
     if (value < 0 || value > std::numeric_limits<std::uint16_t>::max())
-        throw Error("A preview picture’s size or rotation is too large to send.");
+        throw std::out_of_range("A preview packet's rotation, width and height must lie in 0 to 65535.");
     return static_cast<std::uint16_t>(value);
 }
 
@@ -79,7 +80,7 @@ PreviewPacket PreviewPacket::fromBytes(std::span<const std::uint8_t> bytes) {
 
 Bytes PreviewPacket::bytes() const {
     if (parameterSets.size() > std::numeric_limits<std::uint8_t>::max())
-        throw Error("A preview picture has too many parameter sets to send.");
+        throw std::length_error("A preview packet holds at most 255 parameter sets.");
     std::size_t size = headerLength + payload.size();
     for (const auto& set : parameterSets) size += 2 + set.size();
     Bytes out;
@@ -95,7 +96,7 @@ Bytes PreviewPacket::bytes() const {
     out.push_back(static_cast<std::uint8_t>(parameterSets.size()));
     for (const auto& set : parameterSets) {
         if (set.size() > std::numeric_limits<std::uint16_t>::max())
-            throw Error("A preview picture’s parameter set is too large to send.");
+            throw std::length_error("A preview packet's parameter set must be shorter than 64 KiB.");
         bigEndian::append(out, static_cast<std::uint16_t>(set.size()));
         out.insert(out.end(), set.begin(), set.end());
     }

@@ -1,5 +1,6 @@
 #include "quillaro/link/ChunkSequencer.h"
 #include "quillaro/link/FileChunk.h"
+#include "quillaro/link/FrameDecoder.h"
 
 #include <unordered_set>
 
@@ -94,6 +95,14 @@ TEST(FileChunk, WritesWhatItReads) {
     EXPECT_EQ(FileChunk::fromPayload(payload), chunk);
     const FileChunk negative{take, -1, {}};
     EXPECT_EQ(FileChunk::fromPayload(negative.payload()), negative);
+
+    // The largest chunk a receiver with the default limit takes travels in one files frame.
+    const FileChunk largest{take, 0, Bytes(FrameDecoder::defaultMaximumPayload - FileChunk::headerLength, 5)};
+    EXPECT_EQ(largest.frame(), (LinkFrame{LinkChannel::files, largest.payload()}));
+    FrameDecoder decoder(FrameDecoder::defaultMaximumPayload);
+    const auto frames = decoder.feed(largest.frame().encoded());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(FileChunk::fromPayload(frames[0].payload), largest);
 }
 
 Bytes filled(std::size_t count, std::uint8_t value) { return Bytes(count, value); }

@@ -40,6 +40,7 @@ TEST(PreviewPacket, GoldenBytes) {
                        0x00, 0x01, 0x00, 0x02, 0x67, 0x42, 0x00, 0x00, 0x00, 0x01, 0x65};
     EXPECT_EQ(packet.bytes(), golden);
     EXPECT_EQ(PreviewPacket::fromBytes(golden), packet);
+    EXPECT_EQ(packet.frame(), (LinkFrame{LinkChannel::preview, golden}));
 
     const PreviewPacket keyframe{PreviewPacket::Codec::h264, true, 0, 8, 8, 0, 0, {Bytes(20, 1), Bytes(5, 2)},
                                  Bytes(1000, 3)};
@@ -122,7 +123,7 @@ TEST(PreviewPacket, WriterRefusesWhatItCannotExpress) {
              [](PreviewPacket& p) { p.parameterSets = {Bytes(65536, 0)}; }}) {
         PreviewPacket packet = fine;
         change(packet);
-        EXPECT_THROW(packet.bytes(), Error);
+        EXPECT_THROW(packet.bytes(), std::logic_error);
     }
     EXPECT_EQ(fromRawValue<PreviewPacket::Codec>(std::int64_t{1}), PreviewPacket::Codec::hevc);
     EXPECT_EQ(fromRawValue<PreviewPacket::Codec>(std::int64_t{2}), std::nullopt);

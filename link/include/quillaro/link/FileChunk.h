@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "quillaro/link/LinkFrame.h"
 #include "quillaro/platform/Bytes.h"
 #include "quillaro/platform/Error.h"
 #include "quillaro/platform/Uuid.h"
@@ -38,8 +39,11 @@ struct FileChunk {
     // Reads a whole payload; the chunk owns a copy of its bytes. Throws Failure.
     static FileChunk fromPayload(std::span<const std::uint8_t> payload);
     // The payload bytes. A chunk holds at most one chunk size, far below the 4 GiB its count
-    // field can express; a larger one throws Error rather than writing a wrong count.
+    // field can express: no sender makes a larger one, so it is a programming error
+    // (std::length_error) rather than a wrong count.
     Bytes payload() const;
+    // The files-channel frame carrying the payload.
+    LinkFrame frame() const { return {LinkChannel::files, payload()}; }
 
     bool operator==(const FileChunk&) const = default;
 };

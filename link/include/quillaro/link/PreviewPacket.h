@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillaro/core/RawValue.h"
+#include "quillaro/link/LinkFrame.h"
 #include "quillaro/platform/Bytes.h"
 #include "quillaro/platform/Error.h"
 
@@ -55,8 +56,11 @@ struct PreviewPacket {
     // Throws Failure; never reads past the buffer. The packet owns copies of what it read.
     static PreviewPacket fromBytes(std::span<const std::uint8_t> bytes);
     // Rotation, width and height must lie in 0 ... 65,535, with at most 255 parameter sets of at
-    // most 65,535 bytes each; other values can't be written and throw Error.
+    // most 65,535 bytes each. The phone's encoder makes nothing else, so other values are a
+    // programming error (std::out_of_range, std::length_error), never written cut short.
     Bytes bytes() const;
+    // The preview-channel frame carrying the bytes.
+    LinkFrame frame() const { return {LinkChannel::preview, bytes()}; }
 
     bool operator==(const PreviewPacket&) const = default;
 };
