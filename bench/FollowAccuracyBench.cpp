@@ -1,46 +1,106 @@
-// Reading accuracy of the whole following chain: scripts read by espeak-ng at two rates are
-// followed as the follow tool does in its fast mode, and at each tick the cursor (and the smooth
-// position) is compared with where the voice is. Sentences are synthesised one by one, so the
-// voice's place is known: inside a sentence's speech it moves evenly over the sentence's tokens;
-// between sentences it rests on the last one spoken.
+// Reading accuracy of the whole following chain, and where it loses the reader. Scripts are read
+// by espeak-ng in three voices at two rates; every reading skips one sentence, adds an ad-libbed
+// one, repeats the end of a sentence and pauses for four seconds; one has light pink noise under
+// it and one is a 48 kHz stereo copy. Each script has names the recogniser's dictionary lacks. Each reading is followed as the follow tool does in its
+// fast mode, with each model's recogniser and with a recogniser that hears exactly the words
+// spoken (the aligner and session alone), and is measured at every tick:
+// - within_3: share of ticks whose cursor is within 3 tokens of the voice (during a repeat,
+//   of the repeated words or of the place already reached);
+// - lag_median_s, lag_p95_s: how long ago the voice left the cursor's token (0 when not behind);
+// - back_jumps: moves of the cursor more than 3 tokens back that the reading did not make;
+// - relock_words: words spoken after a skipped sentence or an ad-lib until the cursor is back
+//   within 3 tokens (the worse of the two; 99 when never);
+// - first_near_s: seconds from the first word until the cursor is first within 3 tokens (the
+//   first seconds of a reading heard as well as the rest);
+// - ends_last: whether the cursor ends in the last sentence;
+// - wer: the recogniser's word error rate against the spoken words;
+// - rtf: the recogniser's processing time over the sound's time.
+// The voice's place is known because each sentence is synthesised on its own: inside a
+// sentence's speech it moves evenly over the sentence's tokens, between sentences it rests on the
+// last one spoken, and during an ad-lib on the last script token read.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FollowRun.h"
 #include "SpokenSentence.h"
 #include "quillaro/core/Script.h"
+#include "quillaro/core/WordNormaliser.h"
+#include "quillaro/engine/SpeechDecoder.h"
 
 namespace {
 
 using namespace quillaro;
 namespace fs = std::filesystem;
 
-const std::vector<std::vector<std::string>> scripts{
-    {"Good evening, and thank you for joining us tonight.",
-     "We have spent the last year building a tool that listens while you speak.",
-     "It keeps the words in front of you, right where your eyes expect them.",
-     "When you pause, the text waits for you.", "When you skip ahead, it finds you again.",
-     "Thank you for listening, and enjoy the rest of the evening."},
-    {"The weather in the mountains turned early this year.",
-     "Snow closed the northern roads before the first of November.",
-     "Farmers brought their cattle down from the high pastures a month ahead of time.",
-     "In the villages, the bakeries stayed open through the night to feed the road crews.",
-     "By the weekend the passes were clear again, and the buses ran on time."},
-    {"Our third quarter results show steady growth in every region.",
-     "Revenue rose by eleven percent, while costs stayed flat.",
-     "The new service now has more than two million active users.",
-     "We hired four hundred engineers and opened two offices in the south.",
-     "Next year we will focus on reliability, privacy and the speed of our apps.",
-     "Questions from the audience will follow after a short break."},
+struct ScriptText {
+    std::vector<std::string> sentences;
+    std::string adlib;
+};
+
+const std::vector<ScriptText> scripts{
+    {{"Good evening, and thank you for joining us tonight.",
+      "We have spent the last year building Quillaro, a tool that listens while you speak.",
+      "It keeps the words in front of you, right where your eyes expect them.",
+      "There is no scroll speed to set, because there is nothing to guess.",
+      "When you pause, the text waits for you.", "When you skip ahead, it finds you again.",
+      "Most speakers never notice the screen at all, and that is the point.",
+      "Thank you for listening, and enjoy the rest of the evening."},
+     "That was really good, by the way."},
+    {{"The weather in the mountains turned early this year.",
+      "Snow closed the roads between Zermatt and Grindelwald before the first of November.",
+      "Farmers brought their cattle down from the high pastures a month ahead of time.",
+      "In the villages, the bakeries stayed open through the night to feed the road crews.",
+      "Schools sent the children home at noon, and the buses waited at the square.",
+      "By the weekend the passes were clear again, and the trains ran on time.",
+      "Nobody remembers a winter that began so suddenly.",
+      "Next spring the council will decide whether to build a new tunnel."},
+     "I remember that winter very well myself."},
+    {{"Our third quarter results show steady growth in every region.",
+      "Revenue rose by eleven percent, while costs stayed flat.",
+      "The new service now has more than two million active users.",
+      "Priya Ramaswamy hired four hundred engineers and opened two offices in the south.",
+      "Customers told us that the mobile app feels faster than ever.",
+      "Next year we will focus on reliability, privacy and the speed of our apps.",
+      "The board has approved a dividend for every shareholder.",
+      "Questions from the audience will follow after a short break."},
+     "Honestly, those are numbers we are proud of."},
+};
+
+// One reading of a script: who reads, how fast, and where it leaves the script.
+struct Plan {
+    int script;
+    std::string voice;
+    int wordsPerMinute;
+    int skip;         // the sentence left out
+    int adlibAfter;   // the sentence the ad-lib follows
+    int repeatAfter;  // the sentence whose last four words are said again
+    int pauseAfter;   // the sentence followed by four seconds of silence
+    bool noise = false;
+    bool stereo = false;
+};
+
+const std::vector<Plan> plans{
+    {0, "en-us", 140, 3, 1, 2, 5},
+    {0, "en-us", 175, 5, 1, 4, 2},
+    {1, "en-gb", 140, 2, 4, 1, 5},
+    {1, "en-gb", 175, 4, 2, 5, 1},
+    {2, "en-us+f3", 140, 3, 5, 2, 4},
+    {2, "en-us+f3", 175, 2, 4, 5, 3, true},
+    {0, "en-gb", 140, 4, 1, 5, 3},
+    {1, "en-gb", 175, 4, 2, 5, 1, false, true},
 };
 
 const fs::path& folder() {
@@ -62,79 +122,315 @@ QCoreApplication& application() {
     return app;
 }
 
-struct SentenceSpan {
-    double start = 0, end = 0;  // seconds of speech
+int tokenCount(const std::string& text) {
+    return static_cast<int>(Script(text).tokens().size());
+}
+
+std::vector<std::string> spokenTokens(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        for (auto& t : matchTokens(w)) out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// A stretch of speech: script tokens read, or an ad-lib (no tokens), with its time in the sound.
+struct Span {
+    enum Kind { script, adlib, repeat } kind = script;
+    double start = 0, end = 0;
     int firstToken = 0, tokens = 0;
+    std::string text;
 };
 
 struct Reading {
     std::string text;
+    int tokens = 0;
+    int lastSentenceStart = 0;
+    double wordsPerSecond = 0;
     std::shared_ptr<follow::SoundFile> sound = std::make_shared<follow::SoundFile>();
-    std::vector<SentenceSpan> sentences;
+    std::vector<Span> spans;
 
-    // The token being spoken at a time; -1 before the first word.
-    double voiceAt(double t) const {
-        double at = -1;
-        for (const auto& s : sentences) {
+    // Where the voice is at a time: the token being read, and the furthest token read so far.
+    struct Place {
+        int at = -1, reached = -1;
+    };
+    Place voiceAt(double t) const {
+        Place p;
+        for (const auto& s : spans) {
             if (t < s.start) break;
-            at = t >= s.end ? s.firstToken + s.tokens - 1
-                            : s.firstToken + std::floor((t - s.start) / (s.end - s.start) * s.tokens);
+            if (s.kind == Span::adlib) {
+                p.at = p.reached;
+                continue;
+            }
+            const int last = s.firstToken + s.tokens - 1;
+            p.at = t >= s.end ? last
+                              : s.firstToken + static_cast<int>(std::floor((t - s.start) / (s.end - s.start) * s.tokens));
+            if (s.kind == Span::script) p.reached = std::max(p.reached, p.at);
         }
-        return at;
+        return p;
     }
 };
 
-Reading read(const std::vector<std::string>& sentences, int wordsPerMinute) {
+// Light pink noise (Paul Kellet's filter over a fixed white noise), the same on every run.
+void addPinkNoise(std::vector<float>& samples, float level) {
+    std::uint32_t seed = 12345;
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (auto& s : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        const double white = static_cast<double>(seed) / 4294967296.0 * 2 - 1;
+        b0 = 0.99765 * b0 + white * 0.0990460;
+        b1 = 0.96300 * b1 + white * 0.2965164;
+        b2 = 0.57000 * b2 + white * 1.0526913;
+        s += static_cast<float>(level * (b0 + b1 + b2 + white * 0.1848) / 3);
+    }
+}
+
+Reading read(int index) {
     constexpr int rate = 48000;
+    const auto& plan = plans[static_cast<std::size_t>(index)];
+    const auto& script = scripts[static_cast<std::size_t>(plan.script)];
     Reading r;
-    r.sound->format = {rate, 1};
-    int token = 0;
-    for (std::size_t i = 0; i < sentences.size(); ++i) {
-        const auto stem = folder() / ("s" + std::to_string(&sentences - scripts.data()) + "-" +
-                                      std::to_string(wordsPerMinute) + "-" + std::to_string(i));
-        const auto s = bench::spokenSentence(sentences[i], stem, wordsPerMinute);
+    r.wordsPerSecond = plan.wordsPerMinute / 60.0;
+    std::vector<int> firstTokens;
+    for (const auto& s : script.sentences) {
+        firstTokens.push_back(r.tokens);
+        r.tokens += tokenCount(s);
+        r.text += s + " ";
+    }
+    r.lastSentenceStart = firstTokens.back();
+    std::vector<float> mono;
+    int segment = 0;
+    const auto say = [&](const std::string& text, Span span) {
+        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++));
+        const auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice);
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;
         while (last > first && std::abs(s[last - 1]) < 0.01f) --last;
-        const auto offset = static_cast<double>(r.sound->samples.size());
-        const int tokens = static_cast<int>(Script(sentences[i]).tokens().size());
-        r.sentences.push_back({(offset + first) / rate, (offset + last) / rate, token, tokens});
-        token += tokens;
-        r.sound->samples.insert(r.sound->samples.end(), s.begin(), s.end());
-        r.sound->samples.insert(r.sound->samples.end(), rate / 4, 0.0f);  // a breath
-        r.text += sentences[i] + (i + 1 < sentences.size() ? " " : "\n");
+        const auto offset = static_cast<double>(mono.size());
+        span.start = (offset + first) / rate;
+        span.end = (offset + last) / rate;
+        span.text = text;
+        r.spans.push_back(span);
+        mono.insert(mono.end(), s.begin(), s.end());
+        mono.insert(mono.end(), rate / 4, 0.0f);  // a breath
+    };
+    for (int i = 0; i < static_cast<int>(script.sentences.size()); ++i) {
+        const auto& sentence = script.sentences[static_cast<std::size_t>(i)];
+        if (i != plan.skip) say(sentence, {Span::script, 0, 0, firstTokens[static_cast<std::size_t>(i)], tokenCount(sentence)});
+        if (i == plan.repeatAfter) {
+            // The sentence's last four words, said again.
+            std::istringstream in(sentence);
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            std::string phrase;
+            for (std::size_t w = words.size() - 4; w < words.size(); ++w) phrase += words[w] + " ";
+            const int tokens = tokenCount(phrase);
+            say(phrase, {Span::repeat, 0, 0, firstTokens[static_cast<std::size_t>(i)] + tokenCount(sentence) - tokens, tokens});
+        }
+        if (i == plan.adlibAfter) say(script.adlib, {Span::adlib, 0, 0, 0, 0});
+        if (i == plan.pauseAfter) mono.insert(mono.end(), 4 * rate, 0.0f);
+    }
+    if (plan.noise) addPinkNoise(mono, 0.02f);
+    r.sound->format = {rate, plan.stereo ? 2 : 1};
+    if (plan.stereo) {
+        for (const float s : mono) r.sound->samples.insert(r.sound->samples.end(), {s, s});
+    } else {
+        r.sound->samples = std::move(mono);
     }
     return r;
 }
 
-void BM_FollowAccuracy(benchmark::State& state) {
-    application();
-    const auto& sentences = scripts[static_cast<std::size_t>(state.range(0))];
-    const auto reading = read(sentences, static_cast<int>(state.range(1)));
-    double cursorShare = 0, positionShare = 0;
-    for (auto _ : state) {
-        int ticks = 0, cursorNear = 0, positionNear = 0;
-        follow::followSound(reading.text, reading.sound, follow::FollowOptions{.fast = true},
-                            [&](const follow::FollowRecord& r) {
-                                if (r.partial || r.time < reading.sentences.front().start ||
-                                    r.time > reading.sentences.back().end) {
-                                    return;
-                                }
-                                const double voice = reading.voiceAt(r.time);
-                                ++ticks;
-                                cursorNear += std::abs(r.cursor - voice) <= 3;
-                                positionNear += std::abs(r.position - voice) <= 3;
-                            });
-        cursorShare = static_cast<double>(cursorNear) / ticks;
-        positionShare = static_cast<double>(positionNear) / ticks;
-    }
-    state.counters["cursor_within_3"] = cursorShare;
-    state.counters["position_within_3"] = positionShare;
-    state.counters["sound_s"] = reading.sound->seconds();
+const Reading& reading(int index) {
+    static std::map<int, Reading> readings;
+    auto it = readings.find(index);
+    if (it == readings.end()) it = readings.emplace(index, read(index)).first;
+    return it->second;
 }
-BENCHMARK(BM_FollowAccuracy)
-    ->ArgsProduct({{0, 1, 2}, {150, 200}})
-    ->ArgNames({"script", "wpm"})
+
+// What a recogniser heard and how long it took; shared with the recogniser's thread.
+struct Hearing {
+    std::mutex lock;
+    std::vector<std::string> words;
+    double busy = 0;
+};
+
+// The model's recogniser, timed, with the words of each ended utterance kept.
+class MeasuredRecogniser final : public SpeechRecogniser {
+public:
+    MeasuredRecogniser(std::unique_ptr<SpeechDecoder> inner, std::shared_ptr<Hearing> hearing)
+        : inner_(std::move(inner)), hearing_(std::move(hearing)) {
+        inner_->setUtteranceCallback([h = hearing_](const std::vector<std::string>& words) {
+            std::lock_guard guard(h->lock);
+            for (const auto& w : words)
+                for (auto& t : matchTokens(w)) h->words.push_back(std::move(t));
+        });
+    }
+    std::string name() const override { return inner_->name(); }
+    void loadModels() override { inner_->loadModels(); }
+    void useScript(const std::string& text) override { inner_->useScript(text); }
+    void appendAudio(const DetachedAudioBuffer& buffer) override {
+        timed([&] { inner_->appendAudio(buffer); });
+    }
+    void processBufferedAudio() override {
+        timed([&] { inner_->processBufferedAudio(); });
+    }
+    std::string finish() override { return inner_->finish(); }
+    void reset() override { inner_->reset(); }
+    void cleanUp() override { inner_->cleanUp(); }
+    void setPartialCallback(PartialCallback callback) override { inner_->setPartialCallback(std::move(callback)); }
+    std::string currentText() const override { return inner_->currentText(); }
+
+private:
+    template <class F>
+    void timed(F f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::lock_guard guard(hearing_->lock);
+        hearing_->busy += took;
+    }
+
+    std::unique_ptr<SpeechDecoder> inner_;
+    std::shared_ptr<Hearing> hearing_;
+};
+
+// A recogniser that hears exactly what was said: each word once its speech has ended (the words
+// of a span spread evenly over it), so the chain behind the recogniser is measured alone.
+class TrueWords final : public SpeechRecogniser {
+public:
+    explicit TrueWords(const Reading& reading) {
+        for (const auto& s : reading.spans) {
+            std::istringstream in(s.text);
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            for (std::size_t i = 0; i < words.size(); ++i)
+                timed_.push_back({s.start + (s.end - s.start) * static_cast<double>(i + 1) / static_cast<double>(words.size()), words[i]});
+        }
+    }
+    std::string name() const override { return "true words"; }
+    void loadModels() override {}
+    void useScript(const std::string&) override {}
+    void appendAudio(const DetachedAudioBuffer& buffer) override {
+        heard_ += static_cast<double>(buffer.frameLength()) / buffer.format().sampleRate;
+    }
+    void processBufferedAudio() override {
+        std::string text;
+        std::size_t count = 0;
+        while (count < timed_.size() && timed_[count].first <= heard_) ++count;
+        for (std::size_t i = count > 24 ? count - 24 : 0; i < count; ++i) text += timed_[i].second + " ";
+        if (text != published_ && onPartial_) onPartial_(text);
+        published_ = text;
+    }
+    std::string finish() override { return published_; }
+    void reset() override {}
+    void cleanUp() override {}
+    void setPartialCallback(PartialCallback callback) override { onPartial_ = std::move(callback); }
+    std::string currentText() const override { return published_; }
+
+private:
+    std::vector<std::pair<double, std::string>> timed_;
+    double heard_ = 0;
+    std::string published_;
+    PartialCallback onPartial_;
+};
+
+double wordErrorRate(const std::vector<std::string>& reference, const std::vector<std::string>& heard) {
+    std::vector<std::size_t> previous(heard.size() + 1), current(heard.size() + 1);
+    for (std::size_t j = 0; j <= heard.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= reference.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= heard.size(); ++j)
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
+                                   previous[j - 1] + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+        std::swap(previous, current);
+    }
+    return reference.empty() ? 0 : static_cast<double>(previous[heard.size()]) / static_cast<double>(reference.size());
+}
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+// The models, then the true words as the fourth.
+constexpr int trueWords = 3;
+
+void BM_Follow(benchmark::State& state) {
+    application();
+    const int index = static_cast<int>(state.range(0));
+    const int model = static_cast<int>(state.range(1));
+    const auto& r = reading(index);
+    const auto hearing = std::make_shared<Hearing>();
+    follow::FollowOptions options{.model = model == trueWords ? SpeechModel::balanced : allCases<SpeechModel>()[static_cast<std::size_t>(model)],
+                                  .fast = true};
+    options.recogniser = [&, model](SpeechModel m) -> std::unique_ptr<SpeechRecogniser> {
+        if (model == trueWords) return std::make_unique<TrueWords>(r);
+        return std::make_unique<MeasuredRecogniser>(SpeechDecoder::forModel(m), hearing);
+    };
+
+    const double speechStart = r.spans.front().start, speechEnd = r.spans.back().end;
+    // When the voice first reached each token, for the lag; the events after which the reader
+    // must be found again.
+    std::vector<double> firstAt(static_cast<std::size_t>(r.tokens) + 1, -1);
+    std::vector<double> returns;
+    for (std::size_t i = 1; i < r.spans.size(); ++i) {
+        const auto& before = r.spans[i - 1];
+        const bool afterSkip = r.spans[i].kind == Span::script && before.kind == Span::script &&
+                               r.spans[i].firstToken > before.firstToken + before.tokens;
+        if (afterSkip || (r.spans[i].kind == Span::script && before.kind == Span::adlib)) returns.push_back(r.spans[i].start);
+    }
+    std::vector<double> lags, relockAt(returns.size(), -1);
+    double firstNear = -1;
+    int ticks = 0, near = 0, backJumps = 0, lastCursor = -1, previousCursor = -1;
+    for (auto _ : state) {
+        follow::followSound(r.text, r.sound, options, [&](const follow::FollowRecord& rec) {
+            if (rec.partial) return;
+            const auto voice = r.voiceAt(rec.time);
+            for (int j = 0; j <= voice.reached; ++j)
+                if (firstAt[static_cast<std::size_t>(j)] < 0) firstAt[static_cast<std::size_t>(j)] = rec.time;
+            const int c = rec.cursor;
+            if (c < previousCursor - 3) {
+                bool repeating = false;
+                for (const auto& s : r.spans)
+                    repeating = repeating || (s.kind == Span::repeat && rec.time >= s.start && rec.time <= s.end + 3);
+                backJumps += repeating ? 0 : 1;
+            }
+            previousCursor = c;
+            lastCursor = c;
+            if (rec.time < speechStart || rec.time > speechEnd) return;
+            const bool isNear = std::abs(c - voice.at) <= 3 || std::abs(c - voice.reached) <= 3;
+            ++ticks;
+            near += isNear;
+            if (firstNear < 0 && isNear && c >= 0) firstNear = rec.time - speechStart;
+            const double left = c + 1 <= voice.reached ? firstAt[static_cast<std::size_t>(c + 1)] : rec.time;
+            lags.push_back(rec.time - left);
+            for (std::size_t e = 0; e < returns.size(); ++e)
+                if (relockAt[e] < 0 && rec.time >= returns[e] && isNear) relockAt[e] = rec.time;
+        });
+    }
+    double relockWords = 0;
+    for (std::size_t e = 0; e < returns.size(); ++e)
+        relockWords = std::max(relockWords, relockAt[e] < 0 ? 99 : (relockAt[e] - returns[e]) * r.wordsPerSecond);
+    std::vector<std::string> spoken;
+    for (const auto& s : r.spans)
+        for (auto& t : spokenTokens(s.text)) spoken.push_back(std::move(t));
+    std::lock_guard guard(hearing->lock);
+    state.counters["within_3"] = static_cast<double>(near) / ticks;
+    state.counters["lag_median_s"] = quantile(lags, 0.5);
+    state.counters["lag_p95_s"] = quantile(lags, 0.95);
+    state.counters["back_jumps"] = backJumps;
+    state.counters["relock_words"] = relockWords;
+    state.counters["first_near_s"] = firstNear < 0 ? 99 : firstNear;
+    state.counters["ends_last"] = lastCursor >= r.lastSentenceStart ? 1 : 0;
+    state.counters["wer"] = model == trueWords ? 0 : wordErrorRate(spoken, hearing->words);
+    state.counters["rtf"] = hearing->busy / r.sound->seconds();
+    state.counters["sound_s"] = r.sound->seconds();
+}
+BENCHMARK(BM_Follow)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, trueWords}})
+    ->ArgNames({"reading", "model"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -27,11 +27,11 @@ inline std::string run(const std::string& command) {
 // The sentence spoken at the rate, through files beginning with `stem`. Converted without
 // dither, so the same sentence is the same sound on every run.
 inline std::vector<float> spokenSentence(const std::string& sentence, const std::filesystem::path& stem,
-                                         int wordsPerMinute) {
+                                         int wordsPerMinute, const std::string& voice = "en-us") {
     const std::string base = stem.string();
     std::ofstream(base + ".txt") << sentence;
-    run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + base + "-voice.wav' -f '" + base +
-        ".txt'");
+    run("espeak-ng -v " + voice + " -s " + std::to_string(wordsPerMinute) + " -w '" + base + "-voice.wav' -f '" +
+        base + ".txt'");
     run("sox -D '" + base + "-voice.wav' -r 48000 -c 1 -t raw -e floating-point -b 32 '" + base + ".f32'");
     std::ifstream in(base + ".f32", std::ios::binary);
     std::vector<float> samples;

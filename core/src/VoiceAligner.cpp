@@ -220,4 +220,17 @@ std::optional<Alignment> VoiceAligner::observe(const std::vector<std::string>& h
     return best;
 }
 
+VoiceAligner::Fit VoiceAligner::fitEverywhere(const std::vector<std::string>& heard, double floor) const {
+    const Tail tail = recentTail(heard);
+    Fit fit;
+    fit.tailTokens = static_cast<int>(tail.tokens.size());
+    if (tail.tokens.empty()) return fit;
+    const int tokenCount = static_cast<int>(script_.tokens().size());
+    fit.scores.resize(static_cast<std::size_t>(tokenCount), 0.0);
+    for (int c = 0; c < tokenCount; ++c) {
+        if (const auto s = score(tail, c, floor)) fit.scores[static_cast<std::size_t>(c)] = *s;
+    }
+    return fit;
+}
+
 }  // namespace quillaro

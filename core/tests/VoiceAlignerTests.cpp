@@ -213,25 +213,32 @@ TEST(VoiceAligner, AgreesWithAPlainReadingOfTheRules) {
         const double s = 1 - previous[cb.size()] / static_cast<double>(std::max(ca.size(), cb.size()));
         return s >= floor ? s : 0.0;
     };
-    auto reference = [&](const Script& script, int cursor, const std::vector<std::string>& heard,
-                         const AlignerConfig& c) -> std::optional<Alignment> {
+    auto tailOf = [](const std::vector<std::string>& heard, const AlignerConfig& c) {
         std::vector<std::string> tail;
         for (const auto& w : heard)
             for (auto& t : matchTokens(w)) tail.push_back(t);
         if (tail.size() > static_cast<std::size_t>(c.tailLength)) tail.erase(tail.begin(), tail.end() - c.tailLength);
+        return tail;
+    };
+    auto rawScore = [&](const Script& script, const std::vector<std::string>& tail, int cand, const AlignerConfig& c) {
+        double weighted = 0, total = 0, w = 1;
+        for (int k = 0; k < static_cast<int>(tail.size()) && cand - k >= 0; ++k, w *= c.recencyDecay) {
+            weighted += w * similarity(tail[tail.size() - 1 - static_cast<std::size_t>(k)],
+                                       script.tokens()[static_cast<std::size_t>(cand - k)].text, c.fuzzyFloor);
+            total += w;
+        }
+        return weighted / total;
+    };
+    auto reference = [&](const Script& script, int cursor, const std::vector<std::string>& heard,
+                         const AlignerConfig& c) -> std::optional<Alignment> {
+        const auto tail = tailOf(heard, c);
         const int n = static_cast<int>(script.tokens().size());
         if (tail.empty() || n == 0) return std::nullopt;
         std::optional<Alignment> best;
         for (int cand = std::max(cursor - c.lookBehind, 0); cand <= std::min(cursor + c.lookAhead, n - 1); ++cand) {
-            double weighted = 0, total = 0, w = 1;
-            for (int k = 0; k < static_cast<int>(tail.size()) && cand - k >= 0; ++k, w *= c.recencyDecay) {
-                weighted += w * similarity(tail[tail.size() - 1 - static_cast<std::size_t>(k)],
-                                           script.tokens()[static_cast<std::size_t>(cand - k)].text, c.fuzzyFloor);
-                total += w;
-            }
             const int d = cand - cursor;
             const double penalty = d < 0 ? c.backwardPenalty * -d : c.forwardPenalty * std::max(d - 1, 0);
-            const double score = weighted / total - penalty;
+            const double score = rawScore(script, tail, cand, c) - penalty;
             if (!best || score > best->confidence) best = Alignment{cand, score};
         }
         if (!best || best->confidence < c.acceptScore) return std::nullopt;
@@ -256,6 +263,21 @@ TEST(VoiceAligner, AgreesWithAPlainReadingOfTheRules) {
         aligner.seek(cursor);
         const int start = aligner.cursor();
         const auto expected = reference(script, start, heard, config);
+        // The whole script's fit is the same score, unpenalised, at every token; one that cannot
+        // reach the floor shows 0.
+        const double floor = (round % 4) * 0.25;
+        const auto fit = aligner.fitEverywhere(heard, floor);
+        const auto tail = tailOf(heard, config);
+        ASSERT_EQ(fit.tailTokens, static_cast<int>(tail.size())) << round;
+        ASSERT_EQ(fit.scores.size(), tail.empty() ? 0u : script.tokens().size()) << round;
+        for (std::size_t t = 0; t < fit.scores.size(); ++t) {
+            const double s = rawScore(script, tail, static_cast<int>(t), config);
+            if (s > floor + 1e-9) {
+                EXPECT_DOUBLE_EQ(fit.scores[t], s) << round << " token " << t;
+            } else if (s < floor - 1e-9) {
+                EXPECT_EQ(fit.scores[t], 0.0) << round << " token " << t;
+            }
+        }
         const auto actual = aligner.observe(heard);
         ASSERT_EQ(actual.has_value(), expected.has_value()) << round;
         if (!actual) {

@@ -124,7 +124,8 @@ void CuelineSession::focus(std::optional<int> chapter) {
 void CuelineSession::seek(int tokenIndex) {
     aligner_.seek(tokenIndex);
     assign(cursor_, aligner_.cursor(), &CuelineSession::cursorChanged);
-    scroll_.jump(std::max(cursor_, 0), services_.timeline->uptime());
+    lastPlacedAt_ = services_.timeline->uptime();
+    scroll_.jump(std::max(cursor_, 0), *lastPlacedAt_);
     assign(position_, scroll_.position(), &CuelineSession::positionChanged);
 }
 
@@ -163,6 +164,7 @@ void CuelineSession::restart() {
     assign(cursor_, -1, &CuelineSession::cursorChanged);
     assign(position_, 0.0, &CuelineSession::positionChanged);
     lastMatchTime_.reset();
+    lastPlacedAt_ = services_.timeline->uptime();
 }
 
 void CuelineSession::stop() {

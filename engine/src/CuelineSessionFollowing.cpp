@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <cstdlib>
+
 #include "CuelineSessionHandle.h"
 #include "quillaro/engine/CuelineSession.h"
 
@@ -69,6 +71,7 @@ QCoro::Task<> CuelineSession::start() {
         co_return;
     }
     failureAfterRun_.reset();
+    lastPlacedAt_ = services_.timeline->uptime();
     setPhase(Running{});
     startTicker();
     assign(isStarting_, false, &CuelineSession::isStartingChanged);
@@ -86,15 +89,50 @@ void CuelineSession::handlePartial(const std::string& transcript, std::uint64_t 
     if (run != run_) {
         return;
     }
-    const auto alignment = aligner_.observe(tail_.words(transcript));
+    const auto words = tail_.words(transcript);
+    auto alignment = aligner_.observe(words);
+    if (!alignment) {
+        alignment = relock(words);
+    }
     if (!alignment) {
         return;
     }
     assign(cursor_, alignment->tokenIndex, &CuelineSession::cursorChanged);
     lastMatchTime_ = services_.timeline->uptime();
+    lastPlacedAt_ = lastMatchTime_;
     resumeFollowing();
     setSpeaking(true);
     scroll_.anchor(alignment->tokenIndex, services_.timeline->uptime());
+}
+
+std::optional<Alignment> CuelineSession::relock(const std::vector<std::string>& words) {
+    // The aligner only looks near its cursor, so a reader who got further away than its window
+    // (while the recogniser heard nothing useful, or after a long skip) would never be found.
+    if (!lastPlacedAt_ || services_.timeline->uptime() - *lastPlacedAt_ < relockAfter) {
+        return std::nullopt;
+    }
+    // Places that cannot come near the margin show 0, which keeps the search cheap.
+    const auto fit = aligner_.fitEverywhere(words, relockScore - relockMargin);
+    // Near the script's start the tail is scored on fewer pairs: one word would be a full match.
+    const int first = std::max(fit.tailTokens - 1, 0);
+    int best = -1;
+    for (int c = first; c < static_cast<int>(fit.scores.size()); ++c) {
+        if (best < 0 || fit.scores[static_cast<std::size_t>(c)] > fit.scores[static_cast<std::size_t>(best)]) {
+            best = c;
+        }
+    }
+    if (best < 0 || fit.scores[static_cast<std::size_t>(best)] < relockScore) {
+        return std::nullopt;
+    }
+    const double winner = fit.scores[static_cast<std::size_t>(best)];
+    // Any other place the same words fit (a repeated paragraph) makes the answer unclear.
+    for (int c = first; c < static_cast<int>(fit.scores.size()); ++c) {
+        if (std::abs(c - best) >= fit.tailTokens && winner - fit.scores[static_cast<std::size_t>(c)] < relockMargin) {
+            return std::nullopt;
+        }
+    }
+    seek(best);
+    return Alignment{best, winner};
 }
 
 void CuelineSession::startTicker() {

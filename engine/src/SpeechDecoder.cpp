@@ -255,7 +255,11 @@ void SpeechDecoder::endUtterance() {
     ps_end_utt(decoder_);
     inUtterance_ = false;
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
-    for (auto& w : wordsOf(hypothesis ? hypothesis : current_)) {
+    auto words = wordsOf(hypothesis ? hypothesis : current_);
+    if (onUtterance_) {
+        onUtterance_(words);
+    }
+    for (auto& w : words) {
         carried_.push_back(std::move(w));
     }
     if (carried_.size() > carriedWords) {

@@ -58,7 +58,7 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
     services.microphoneAccess = [] { return MicrophoneAccess::authorized; };
     services.requestMicrophoneAccess = [] { return MicrophoneAccess::authorized; };
     services.availableInputs = [] { return std::vector<AudioInput>{}; };
-    services.makeEngine = [pace, run](SpeechModel model) {
+    services.makeEngine = [pace, run, recogniser = options.recogniser](SpeechModel model) {
         auto report = [run](const std::string& text) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -71,7 +71,9 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
                 Qt::QueuedConnection);
         };
         return std::make_shared<SpeechEngine>(
-            std::make_unique<ReportingRecogniser>(SpeechDecoder::forModel(model), std::move(report)), pace);
+            std::make_unique<ReportingRecogniser>(recogniser ? recogniser(model) : SpeechDecoder::forModel(model),
+                                                  std::move(report)),
+            pace);
     };
 
     AudioTap tap(capture);

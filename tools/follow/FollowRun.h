@@ -7,6 +7,7 @@
 
 #include "SoundFile.h"
 #include "quillaro/engine/SpeechModel.h"
+#include "quillaro/engine/SpeechRecogniser.h"
 
 namespace quillaro::follow {
 
@@ -25,6 +26,8 @@ struct FollowOptions {
     bool fast = false;
     // Seconds followed after the sound has ended, for the last words and the glide.
     double tail = 1.0;
+    // Makes the model's recogniser; unset, the PocketSphinx one. The benchmark measures through it.
+    std::function<std::unique_ptr<SpeechRecogniser>(SpeechModel)> recogniser;
 };
 
 // Follows the sound through the application's own chain: the tap's buffers, the recogniser of the

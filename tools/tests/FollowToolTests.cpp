@@ -117,6 +117,46 @@ TEST_F(FollowTool, FollowsInRealTimeAtTheSoundsOwnPace) {
     EXPECT_NEAR(out.lines.back().at("time").get<double>(), seconds + 1.0, 0.1);
 }
 
+TEST_F(FollowTool, AReaderTheRecogniserCouldNotHearAtFirstIsFoundAgain) {
+    // Loud noise over the first 20 seconds: by the time the voice is heard, the reader is further
+    // on than the aligner's window reaches from the top.
+    const std::vector<std::string> sentences{
+        "Good evening and welcome to the annual meeting of the river garden society.",
+        "Tonight we look back on a long summer of planting, watering and waiting for rain.",
+        "Our members grew more tomatoes than ever before, and the roses survived the storms.",
+        "We also welcome three new members who joined us in the spring from the valley.",
+        "The committee met twelve times and argued mostly about the colour of the new fence.",
+        "In the end we chose a quiet green that nobody loves and nobody hates.",
+        "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
+        "The treasurer will explain how we mean to pay for the young trees.",
+        "Please remember to close the gate behind you when you leave the garden.",
+        "Thank you all for coming, and enjoy the cake on your way out.",
+    };
+    std::string text;
+    for (const auto& sentence : sentences) text += sentence + " ";
+    std::ofstream(scriptFile) << text;
+    const auto reading = test::readSentences(sentences, folder);
+    const auto noise = folder / "noise.wav";
+    const auto noisy = folder / "noisy.wav";
+    test::run("sox -R -n -r 48000 -c 1 -b 16 '" + noise.string() + "' synth 20 whitenoise vol 0.9");
+    test::run("sox -m '" + reading.wav.string() + "' '" + noise.string() + "' '" + noisy.string() + "'");
+    ASSERT_GT(reading.onsets[5], 20.0) << "the noise covers the first five sentences";
+
+    const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + noisy.string() + "'");
+    std::string spoken;
+    for (std::size_t i = 0; i < 9; ++i) spoken += sentences[i] + " ";
+    const int lastSentence = static_cast<int>(Script(spoken).tokens().size());
+    EXPECT_GE(lastCursor(out), lastSentence) << "followed to the last sentence";
+    // Within the sentence read once the noise has ended, the cursor is past the first window.
+    int cursorAfterNoise = -1;
+    for (const auto& line : out.lines) {
+        if (!line.contains("partial") && line.at("time").get<double>() <= reading.onsets[7]) {
+            cursorAfterNoise = line.at("cursor").get<int>();
+        }
+    }
+    EXPECT_GT(cursorAfterNoise, 45) << "found again before the eighth sentence";
+}
+
 TEST_F(FollowTool, ErrorsAreOneLineAndAFailedExit) {
     const auto wav = test::speechWav("Good evening", folder, "evening");
     struct Case {

@@ -30,6 +30,15 @@ public:
     // cursor moves to the returned token.
     std::optional<Alignment> observe(const std::vector<std::string>& heard);
 
+    // How well the heard tail fits when it ends on each token of the whole script, by the same
+    // score an observation uses but without the cursor's window and penalties: for finding a
+    // reader who is lost to the window. A token whose score cannot reach `floor` shows 0.
+    struct Fit {
+        int tailTokens = 0;          // heard tokens compared (at most tailLength)
+        std::vector<double> scores;  // one per script token; empty for an empty tail
+    };
+    Fit fitEverywhere(const std::vector<std::string>& heard, double floor = 0) const;
+
 private:
     // A token as a sequence of character keys: a character of up to 7 bytes is packed into its
     // key; a longer one gets an id with the top bit set, shared by equal characters.

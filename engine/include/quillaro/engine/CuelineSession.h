@@ -62,6 +62,12 @@ public:
     static constexpr double silenceLimit = 1.2;
     static constexpr auto watcherPeriod = std::chrono::milliseconds(600);
     static constexpr std::int64_t progressThreshold = 5'000'000;
+    // A reader the aligner's window has lost is searched for in the whole script once no
+    // transcript has been placed for this long while speech goes on, and found where the heard
+    // tail scores at least `relockScore` and beats every other place by `relockMargin`.
+    static constexpr double relockAfter = 2.0;
+    static constexpr double relockScore = 0.75;
+    static constexpr double relockMargin = 0.25;
 
     static AlignerConfig alignerTuning();
     static ScrollConfig scrollTuning();
@@ -144,6 +150,7 @@ private:
     void setSpeaking(bool speaking);
 
     void handlePartial(const std::string& transcript, std::uint64_t run);
+    std::optional<Alignment> relock(const std::vector<std::string>& words);
     void startTicker();
     void addSpeechSink();
     static QCoro::Task<> runTicker(std::shared_ptr<Handle> handle, std::uint64_t ticker);
@@ -183,6 +190,8 @@ private:
     std::shared_ptr<SpeechEngine> engine_;
     TranscriptTail tail_{12};
     std::optional<double> lastMatchTime_;
+    // When the cursor was last placed: by a start, an accepted transcript or the user's hand.
+    std::optional<double> lastPlacedAt_;
     // Following runs and ticker and watcher tasks are told apart by number; a task or a partial
     // transcript of an earlier one finds its number stale and ends.
     std::uint64_t run_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,11 @@ public:
     // Whether the dictionary knows the word; false before loading.
     bool knows(const std::string& word) const;
 
+    // Called on the recogniser's thread with the words of each utterance as it ends: the final
+    // transcript, for measuring what was heard.
+    using UtteranceCallback = std::function<void(const std::vector<std::string>&)>;
+    void setUtteranceCallback(UtteranceCallback callback) { onUtterance_ = std::move(callback); }
+
 private:
     void applyScript();
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
@@ -78,6 +84,7 @@ private:
     std::string current_;
     std::string published_;
     PartialCallback onPartial_;
+    UtteranceCallback onUtterance_;
 };
 
 }  // namespace quillaro
