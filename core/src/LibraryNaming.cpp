@@ -7,10 +7,26 @@
 
 namespace quillaro {
 
+namespace {
+
+// C0 and C1 control characters and DEL: a NUL would cut a path short, the others are invisible.
+bool isControl(std::string_view character) {
+    if (character.empty()) return false;
+    const char32_t c = text::firstScalar(character);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace
+
 std::string LibraryNaming::sanitize(std::string_view proposed) {
+    std::string name = cleaned(proposed);
+    return name.empty() ? std::string(fallback) : name;
+}
+
+std::string LibraryNaming::cleaned(std::string_view proposed) {
     std::string kept;
     for (const auto& character : text::characters(proposed)) {
-        if (character == "/" || character == ":" || text::isLineBreak(character)) continue;
+        if (character == "/" || character == ":" || text::isLineBreak(character) || isControl(character)) continue;
         kept += character;
     }
     std::string name = naming::trimmingSpacesAndTabs(kept);
@@ -30,7 +46,7 @@ std::string LibraryNaming::sanitize(std::string_view proposed) {
     if (boundaries.size() - 1 > maximumLength) {
         name = naming::trimmingSpacesAndTabs(std::string_view(name).substr(0, boundaries[maximumLength]));
     }
-    return name.empty() ? std::string(fallback) : name;
+    return name;
 }
 
 std::string LibraryNaming::unique(std::string_view proposed, std::span<const std::string> existing) {

@@ -21,9 +21,15 @@ TEST(LibraryNaming, SanitizeCleansNames) {
         {".\u0301x", ".\u0301x"},              // a full stop with a mark is another character
         {"Intro", "Intro"},
         {"e\u0301tude", "e\u0301tude"},
+        {std::string("x\0y", 3), "xy"},            // a NUL would cut the path short
+        {"a\x01\x1f\x7f\u0080\u009fb\tc", "abc"},  // C0, DEL and C1, tabs among them
+        {std::string("\0\x1b", 2), "Untitled"},
     };
     for (const auto& [proposed, clean] : cases) EXPECT_EQ(LibraryNaming::sanitize(proposed), clean) << proposed;
     EXPECT_EQ(LibraryNaming::fallback, "Untitled");
+    EXPECT_EQ(LibraryNaming::cleaned(" ..: "), "");
+    EXPECT_EQ(LibraryNaming::cleaned(std::string("\0", 1)), "");
+    EXPECT_EQ(LibraryNaming::cleaned(" Plan "), "Plan");
 }
 
 TEST(LibraryNaming, SanitizeCutsAt120Characters) {

@@ -19,6 +19,11 @@ bool writeFileTag(const std::filesystem::path& file, std::string_view name, std:
     return xattr::set(file, name, value);
 }
 
+bool createFileTag(const std::filesystem::path& file, std::string_view name, std::string_view value) {
+    if (file.empty() || !files::isValidUtf8(value)) return false;
+    return xattr::create(file, name, value);
+}
+
 void removeFileTag(const std::filesystem::path& file, std::string_view name) {
     if (!file.empty()) xattr::remove(file, name);
 }

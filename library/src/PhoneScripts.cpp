@@ -4,6 +4,8 @@
 #include "quillaro/core/RecordingName.h"
 #include "quillaro/core/Text.h"
 #include "quillaro/library/FileTags.h"
+#include "quillaro/library/LibraryLock.h"
+#include "quillaro/library/LibraryWriter.h"
 #include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/library/VersionStore.h"
@@ -76,22 +78,21 @@ void PhoneScriptSync::file(const std::vector<PhoneScript>& scripts, const Script
     // this name.
     if (!phoneFolder(library)) files::createDirectory(library.url(std::string(folderName)));
 
-    const auto versions = VersionStore::alongside(library);
+    const LibraryWriter writer{library, VersionStore::alongside(library)};
     for (const auto* script : fromPhone) {
+        const FileLock lock = LibraryLock::hold(library);
         auto found = filed(library, script->id);
         const auto item = found ? std::move(*found) : createFiled(library, *script);
-        const auto file = library.url(item.id);
-        const auto current = library.read(item);
-        if (!text::canonicallyEqual(current, script->text)) {
-            // Edits made on the computer are never lost to the phone's text: keep them as a version
-            // unless they already are the newest one.
-            if (versions.versions(file).empty() || versions.differsFromLatest(current, file)) {
-                versions.snapshot(current, file, std::string(replacedLabel));
-            }
-            library.write(script->text, item);
-            versions.confirmCurrent(script->text, file);
-        }
-        writeFileTag(file, phoneScriptTag, script->id.text());
+        // Edits made on the computer are never lost to the phone's text: they are kept as a
+        // version unless they already are the newest one.
+        const auto done = writer.change(
+            ScriptTarget{item, std::nullopt},
+            {.edit = [&](const std::string& current) -> std::optional<std::string> {
+                 if (text::canonicallyEqual(current, script->text)) return std::nullopt;
+                 return script->text;
+             },
+             .keep = KeepPrevious{.label = std::string(replacedLabel)}});
+        writeFileTag(library.url(done.item.id), phoneScriptTag, script->id.text());
     }
 }
 

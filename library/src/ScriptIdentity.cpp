@@ -13,9 +13,16 @@ std::optional<std::string> ScriptIdentity::existing(const std::filesystem::path&
 
 std::string ScriptIdentity::identifier(const std::filesystem::path& scriptFile) {
     if (auto identity = existing(scriptFile)) return *identity;
-    std::string minted = Uuid::random().text();
-    writeFileTag(scriptFile, fileTagName(fileTagKey::id), minted);  // an untaggable file stays untagged
-    return minted;
+    const std::string minted = Uuid::random().text();
+    const std::string name = fileTagName(fileTagKey::id);
+    // Set only when still absent, then read back: of two processes minting at once, both end up
+    // with the identity that was written first.
+    if (!createFileTag(scriptFile, name, minted)) {
+        if (auto theirs = existing(scriptFile)) return *theirs;
+        // A tag that is no identity at all is replaced; an untaggable file stays untagged.
+        writeFileTag(scriptFile, name, minted);
+    }
+    return existing(scriptFile).value_or(minted);
 }
 
 }  // namespace quillaro

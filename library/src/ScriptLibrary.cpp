@@ -6,7 +6,9 @@
 #include "quillaro/core/LibraryOrder.h"
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/core/StorageFolder.h"
+#include "quillaro/library/LibraryLock.h"
 #include "quillaro/platform/Files.h"
+#include "quillaro/platform/ScratchFiles.h"
 #include "quillaro/platform/XdgFolders.h"
 
 namespace quillaro {
@@ -39,10 +41,31 @@ std::string fileName(const std::string& name, Kind kind) {
     return kind == Kind::script ? name + std::string(dotExtension) : name;
 }
 
+// The proposed name when cleaning leaves something of it; no path is made from the rest.
+std::string_view checkedName(std::string_view proposed) {
+    if (LibraryNaming::cleaned(proposed).empty()) throw LibraryNameError();
+    return proposed;
+}
+
+// The stale scratch files of the folder and of every visible folder inside it.
+void removeStaleScratch(const fs::path& folder) {
+    scratch::removeStale(folder);
+    try {
+        for (const auto& entry : files::list(folder)) {
+            if (entry.isDirectory) removeStaleScratch(entry.path);
+        }
+    } catch (const FileError&) {
+    }
+}
+
 }  // namespace
 
 LibraryIdentifierError::LibraryIdentifierError(const std::string& id)
     : Error("“" + id + "” isn’t an item of the script library.") {}
+
+LibraryNameError::LibraryNameError()
+    : Error("A name needs at least one character besides spaces, full stops, slashes, colons and control "
+            "characters.") {}
 
 ScriptLibrary::ScriptLibrary(fs::path root, Trash trash) : root_(standardised(root)), trash_(std::move(trash)) {}
 
@@ -117,16 +140,18 @@ std::vector<std::string> ScriptLibrary::siblingNames(const std::optional<std::st
 }
 
 ScriptItem ScriptLibrary::createScript(std::string_view proposedName, const std::optional<std::string>& folder) const {
+    const FileLock lock = LibraryLock::hold(*this);
     const fs::path parent = url(folder);
-    const std::string name = LibraryNaming::unique(proposedName, siblingNames(folder));
+    const std::string name = LibraryNaming::unique(checkedName(proposedName), siblingNames(folder));
     const fs::path file = parent / fileName(name, Kind::script);
     files::createExclusive(file, "");
     return ScriptItem(identifier(file), name, Kind::script);
 }
 
 ScriptItem ScriptLibrary::createFolder(std::string_view proposedName, const std::optional<std::string>& folder) const {
+    const FileLock lock = LibraryLock::hold(*this);
     const fs::path parent = url(folder);
-    const std::string name = LibraryNaming::unique(proposedName, siblingNames(folder));
+    const std::string name = LibraryNaming::unique(checkedName(proposedName), siblingNames(folder));
     const fs::path directory = parent / name;
     files::createDirectory(directory);
     return ScriptItem(identifier(directory), name, Kind::folder, std::vector<ScriptItem>{});
@@ -141,12 +166,14 @@ std::string ScriptLibrary::read(const ScriptItem& item) const {
 }
 
 void ScriptLibrary::write(std::string_view text, const ScriptItem& item) const {
+    const FileLock lock = LibraryLock::hold(*this);
     // The replacement takes over every tag of the old file before it is renamed into place, so
     // the identity is never missing, not even for a moment.
     files::writeTextAtomically(itemURL(item), text);
 }
 
 ScriptItem ScriptLibrary::rename(const ScriptItem& item, std::string_view proposedName) const {
+    const FileLock lock = LibraryLock::hold(*this);
     const fs::path source = itemURL(item);
     const fs::path folder = source.parent_path();
     const std::string folderID = identifier(folder);
@@ -154,7 +181,7 @@ ScriptItem ScriptLibrary::rename(const ScriptItem& item, std::string_view propos
     for (auto& name : siblingNames(folderID)) {
         if (LibraryOrder::compareNames(name, item.name) != 0) taken.push_back(std::move(name));
     }
-    const std::string name = LibraryNaming::unique(proposedName, taken);
+    const std::string name = LibraryNaming::unique(checkedName(proposedName), taken);
     const fs::path target = folder / fileName(name, item.kind);
     if (target == source) return item;
     files::moveNoReplace(source, target);
@@ -162,6 +189,7 @@ ScriptItem ScriptLibrary::rename(const ScriptItem& item, std::string_view propos
 }
 
 ScriptItem ScriptLibrary::move(const ScriptItem& item, const std::optional<std::string>& folder) const {
+    const FileLock lock = LibraryLock::hold(*this);
     const fs::path source = itemURL(item);
     const fs::path destination = url(folder);
     const std::string s = source.string(), d = destination.string();
@@ -174,10 +202,12 @@ ScriptItem ScriptLibrary::move(const ScriptItem& item, const std::optional<std::
 }
 
 Deletion ScriptLibrary::deleteItem(const ScriptItem& item) const {
+    const FileLock lock = LibraryLock::hold(*this);
     return Deletion{item, trash_.moveToTrash(itemURL(item))};
 }
 
 ScriptItem ScriptLibrary::restore(const Deletion& deletion) const {
+    const FileLock lock = LibraryLock::hold(*this);
     if (!deletion.trashedAt) throw FileError(FileError::Operation::restore, ENOENT);
     itemURL(deletion.item);
     const auto folder = LibraryTree::parentID(deletion.item.id);
@@ -189,6 +219,7 @@ ScriptItem ScriptLibrary::restore(const Deletion& deletion) const {
 }
 
 ScriptItem ScriptLibrary::duplicate(const ScriptItem& item) const {
+    const FileLock lock = LibraryLock::hold(*this);
     if (item.isFolder()) throw FileError(FileError::Operation::copy, ENOTSUP);
     itemURL(item);
     const auto folder = LibraryTree::parentID(item.id);
@@ -205,6 +236,8 @@ std::optional<Date> ScriptLibrary::modifiedDate(const ScriptItem& item) const {
         return std::nullopt;
     }
 }
+
+void ScriptLibrary::removeStaleScratchFiles() const { removeStaleScratch(root_); }
 
 fs::path ScriptLibrary::itemURL(const ScriptItem& item) const {
     if (item.id.empty()) throw LibraryIdentifierError(item.id);

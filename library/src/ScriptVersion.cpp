@@ -121,6 +121,14 @@ std::optional<Parsed> parse(std::string_view filename) {
     return Parsed{*date, std::string(label)};
 }
 
+namespace {
+constexpr std::string_view labelSuffix = ".label";
+}
+
+std::string labelFileName(std::string_view versionFile) { return std::string(versionFile) + std::string(labelSuffix); }
+
+bool isLabelFileName(std::string_view name) { return name.ends_with(labelSuffix); }
+
 std::int64_t millis(Date date) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
 }

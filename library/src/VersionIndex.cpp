@@ -88,7 +88,9 @@ void syncFolder(Database& db, const std::filesystem::path& versionsRoot, const s
             missing.push_back({std::move(name), older->date, std::move(older->label)});
         } else if (auto date = VersionFilename::parseMillisStem(
                        std::string_view(name).substr(0, name.size() - txt.size()))) {
-            missing.push_back({std::move(name), *date, "Saved"});
+            // A writer that ended before it added the row left the label beside the file.
+            auto label = files::readText(folder / VersionFilename::labelFileName(name));
+            missing.push_back({std::move(name), *date, label.value_or("Saved")});
         }
     }
     if (missing.empty()) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 #include "VersionTestSupport.h"
@@ -58,6 +59,43 @@ TEST(VersionProcesses, TwoWritersOnOneScriptKeepEveryVersion) {
         EXPECT_EQ(testing::sqlite3(storage / "library.sqlite", "SELECT count(*) FROM versions;"),
                   std::to_string(2 * count));
     }
+}
+
+// Two processes versioning scripts that have no identity yet, each for the first time, at the same
+// moment: both mint an identity, only the first is set, and both versions land under it.
+TEST(VersionProcesses, FirstVersionsOfAnUntaggedScriptFromTwoProcessesShareOneIdentity) {
+    constexpr int scripts = 16;
+    const auto storage = testing::freshFolder();
+    const VersionStore store{storage / ".versions"};
+    std::vector<std::filesystem::path> files;
+    std::vector<std::unique_ptr<testing::Child>> writers;
+    for (int i = 0; i < scripts; ++i) {
+        files.push_back(storage / "Scripts" / ("Untagged " + std::to_string(i) + ".txt"));
+        testing::writeFile(files.back(), "text");
+        for (const char* name : {"A", "B"}) {
+            writers.push_back(std::make_unique<testing::Child>(
+                std::vector<std::string>{writer, store.root.string(), files.back().string(), name, "1"}));
+        }
+    }
+    for (auto& w : writers) w->send("go");
+    for (auto& w : writers) {
+        EXPECT_EQ(w->readLine(), "done");
+        EXPECT_EQ(w->finish(), 0);
+    }
+    std::set<std::string> identities;
+    for (const auto& file : files) {
+        const auto identity = ScriptIdentity::existing(file);
+        ASSERT_TRUE(identity) << file;
+        identities.insert(*identity);
+        std::set<std::string> labels;
+        for (const auto& v : store.versions(file)) labels.insert(v.label);
+        EXPECT_EQ(labels, (std::set<std::string>{"A 0", "B 0"})) << file;
+    }
+    EXPECT_EQ(identities.size(), static_cast<std::size_t>(scripts));
+    // No version folder under an identity that no file carries.
+    std::size_t folders = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(store.root)) ++folders;
+    EXPECT_EQ(folders, static_cast<std::size_t>(scripts));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "quillaro/library/LibraryWriter.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/library/VersionStore.h"
 #include "quillaro/mcp/McpTexts.h"
@@ -30,6 +31,8 @@ int main() {
     } catch (const std::exception&) {
         // Served anyway: each tool then reports its own failure.
     }
+    // What a writer that was killed mid-change left behind goes before anything is read.
+    LibraryWriter{library, VersionStore::alongside(library)}.removeStaleScratchFiles();
 
     std::vector<Tool> tools;
     if (sharing.isEnabled) {

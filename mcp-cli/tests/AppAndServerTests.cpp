@@ -74,14 +74,15 @@ TEST(AppAndServer, WriteOneScriptAtOnceWithoutLosingVersions) {
     EXPECT_EQ(sqlite(index, "PRAGMA integrity_check;"), (std::pair<int, std::string>{0, "ok\n"}));
     EXPECT_EQ(sqlite(index, "SELECT count(*) FROM versions;"),
               (std::pair<int, std::string>{0, std::to_string(rounds + serverVersions) + "\n"}));
-    // Every row names a file that exists, and the current version is one of them.
+    // Every row names a file that exists, and a current marker names one of them.
     const auto [listed, files] = sqlite(index, "SELECT script_id || '/' || file FROM versions;");
     ASSERT_EQ(listed, 0);
     std::istringstream rows(files);
     for (std::string row; std::getline(rows, row);) EXPECT_TRUE(fs::exists(home.versions() / row)) << row;
-    const auto [currentStatus, current] =
-        sqlite(index, "SELECT count(*) FROM script_state s JOIN versions v ON v.script_id = s.script_id AND v.file = s.current_file;");
-    EXPECT_EQ(current, "1\n");
+    const auto [currentStatus, strays] = sqlite(
+        index, "SELECT count(*) FROM script_state s WHERE s.current_file IS NOT NULL AND NOT EXISTS "
+               "(SELECT 1 FROM versions v WHERE v.script_id = s.script_id AND v.file = s.current_file);");
+    EXPECT_EQ(strays, "0\n");
 }
 
 }  // namespace

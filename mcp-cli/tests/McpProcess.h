@@ -25,6 +25,10 @@ public:
     std::string readLine();
     // Closes standard input and waits: the exit status, and what was left on the streams.
     int finish();
+    // Kills it at once (SIGKILL), as a crash would, and waits for it.
+    void kill();
+    // The resident-memory peak so far ("VmHWM" of /proc/<pid>/status) in KiB, while it runs.
+    long peakKiB() const;
 
     std::string remainingOutput;
     std::string errorOutput;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,35 @@ TEST(Program, SkipsAnOverlongLineWithoutHoldingIt) {
     const long peakLimitKiB = 100L * 1024;
 #endif
     EXPECT_LT(mcp.usage.ru_maxrss, peakLimitKiB) << "peak KiB";
+}
+
+// A line under the limit can still describe a huge tree ("[0,0,…]", "[[],[],…]"): it is refused
+// before the tree is built, so the peak stays near the line itself.
+TEST(Program, RefusesALineThatWouldBuildAHugeTree) {
+    const McpHome home = freshHome();
+    McpProcess mcp(home.folder);
+    std::string zeros = "[0";
+    zeros.reserve(16 << 20);
+    while (zeros.size() + 3 < (std::size_t{16} << 20)) zeros += ",0";
+    zeros += "]";
+    std::string empties = "[[]";
+    for (int i = 1; i < 5'000'000; ++i) empties += ",[]";
+    empties += "]";
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    const std::string refused = R"({"error":{"code":-32700,"message":"Could not parse JSON"},"id":null,"jsonrpc":"2.0"})";
+    for (const std::string* line : std::initializer_list<const std::string*>{&zeros, &empties, &deep}) {
+        EXPECT_EQ(mcp.call(*line), refused);
+        EXPECT_EQ(mcp.call(R"({"id":2,"method":"ping"})"), R"({"id":2,"jsonrpc":"2.0","result":{}})");
+    }
+    const long peak = mcp.peakKiB();
+    EXPECT_EQ(mcp.finish(), 0);
+#ifdef __SANITIZE_ADDRESS__
+    const long peakLimitKiB = 300L * 1024;
+#else
+    const long peakLimitKiB = 100L * 1024;
+#endif
+    EXPECT_LT(peak, peakLimitKiB) << "peak KiB";
+    std::cout << "[figures] peak KiB after the large lines=" << peak << "\n";
 }
 
 }  // namespace

@@ -77,6 +77,41 @@ private:
     std::optional<JSON> result_;
 };
 
+// Counts the values and the nesting of a document without building anything, and stops at the
+// first one past the limits.
+class Counter {
+public:
+    using Binary = nlohmann::json::binary_t;
+
+    explicit Counter(JSON::Limits limits) : limits_(limits) {}
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(std::int64_t) { return value(); }
+    bool number_unsigned(std::uint64_t) { return value(); }
+    bool number_float(double, const std::string&) { return value(); }
+    bool string(std::string&) { return value(); }
+    bool binary(Binary&) { return false; }
+    bool start_object(std::size_t) { return open(); }
+    bool key(std::string&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) { return false; }
+
+private:
+    bool value() { return ++values_ <= limits_.values; }
+    bool open() { return value() && ++depth_ <= limits_.depth; }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    JSON::Limits limits_;
+    std::size_t values_ = 0;
+    std::size_t depth_ = 0;
+};
+
 struct NotFinite {};
 
 void writeString(std::string& out, std::string_view s) {
@@ -168,6 +203,15 @@ void write(std::string& out, const JSON& value) {
 }
 
 }  // namespace
+
+std::optional<JSON> JSON::decoded(std::string_view text, Limits limits) {
+    // A small line can stand for a big tree ("[[],[],…]"): count first, build only what fits.
+    Counter counter(limits);
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &counter, nlohmann::json::input_format_t::json, true)) {
+        return std::nullopt;
+    }
+    return decoded(text);
+}
 
 std::optional<JSON> JSON::decoded(std::string_view text) {
     Builder builder;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <exception>
 
 #include "quillaro/core/ChapterEdits.h"
 #include "quillaro/core/ScriptChapter.h"
@@ -93,12 +94,26 @@ std::string ScriptTools::readChapter(const Arguments& args) const {
 
 std::string ScriptTools::editChapters(const Arguments& args, const LabelStep& label, const EditStep& edit) const {
     const ScriptItem found = script(requiredArgument("id", args));
-    const std::string current = text(found);
-    const std::string changed = edit(args, Script(current));
-    if (text::canonicallyEqual(changed, current)) return chapterListJSON(current);
-    keepPrevious(found, label(args));
-    library.write(changed, found);
-    return chapterListJSON(changed);
+    // The label's own failures come after the edit's, but before anything is kept or written.
+    std::optional<std::string> note;
+    std::exception_ptr noteFailure;
+    try {
+        note = label(args);
+    } catch (...) {
+        noteFailure = std::current_exception();
+    }
+    const LibraryWriter writer = this->writer();
+    // The edit runs on the text the script holds when the change runs.
+    const ScriptChangeResult done = writer.change(
+        writer.target(found),
+        {.edit = [&](const std::string& current) -> std::optional<std::string> {
+             std::string changed = edit(args, Script(current));
+             if (text::canonicallyEqual(changed, current)) return std::nullopt;
+             if (noteFailure) std::rethrow_exception(noteFailure);
+             return changed;
+         },
+         .keep = note ? std::optional(keepPrevious(*note)) : std::nullopt});
+    return chapterListJSON(done.text);
 }
 
 std::string ScriptTools::addChapter(const Arguments& args, const Script& script) {

@@ -1,17 +1,23 @@
 #include "quillaro/mcp/ScriptTools.h"
 
+#include "quillaro/library/LibraryLock.h"
 #include "quillaro/mcp/McpTexts.h"
 #include "quillaro/mcp/RPCError.h"
 
 namespace quillaro {
 
-void ScriptTools::keepPrevious(const ScriptItem& script, const std::string& note) const {
-    versions.snapshot(text(script), locationOf(script), std::string(mcptext::beforePrefix) + note);
+KeepPrevious ScriptTools::keepPrevious(const std::string& note) {
+    // Kept even when it equals the newest version: the label says what is about to change.
+    return KeepPrevious{.label = std::string(mcptext::beforePrefix) + note, .unlessNewestVersion = false};
 }
+
+LibraryWriter ScriptTools::writer() const { return LibraryWriter{library, versions}; }
 
 std::string ScriptTools::createScript(const Arguments& args) const {
     const std::optional<std::string> into = folder(optionalArgument("folder", args));
     const std::string name = requiredArgument("name", args);
+    // One change: nobody writes into the new script before its opening text is there.
+    const FileLock lock = LibraryLock::hold(library);
     const ScriptItem made = library.createScript(name, into);
     // The new script has no earlier text to keep.
     if (const std::optional<std::string> opening = optionalArgument("text", args)) library.write(*opening, made);
@@ -38,10 +44,12 @@ std::string ScriptTools::rename(const Arguments& args) const {
 std::string ScriptTools::saveVersion(const Arguments& args) const {
     const ScriptItem found = script(requiredArgument("id", args));
     const std::string note = requiredArgument("note", args);
-    const std::optional<ScriptVersion> saved = versions.snapshot(text(found), locationOf(found), note);
-    if (!saved) throw RPCError::invalidParams(mcptext::quoted(found.id, mcptext::nothingToKeep));
+    const LibraryWriter writer = this->writer();
+    const ScriptSnapshot kept = writer.snapshot(writer.target(found), note);
+    const std::optional<ScriptVersion>& saved = kept.version;
+    if (!saved) throw RPCError::invalidParams(mcptext::quoted(kept.item.id, mcptext::nothingToKeep));
     return JSON(JSON::Object{
-                    {"id", found.id},
+                    {"id", kept.item.id},
                     {"name", saved->label},
                     {"saved", savedText(saved->date)},
                     {"words", saved->words},
@@ -53,19 +61,23 @@ std::string ScriptTools::updateScript(const Arguments& args) const {
     const ScriptItem found = script(requiredArgument("id", args));
     const std::string replacement = requiredArgument("text", args);
     const std::string note = requiredArgument("note", args);
-    keepPrevious(found, note);
-    library.write(replacement, found);
-    return itemJSON(found.id, found.name, true, replacement);
+    const LibraryWriter writer = this->writer();
+    const ScriptChangeResult done = writer.change(
+        writer.target(found), {.edit = [&](const std::string&) { return replacement; }, .keep = keepPrevious(note)});
+    return itemJSON(done.item.id, done.item.name, true, done.text);
 }
 
 std::string ScriptTools::appendToScript(const Arguments& args) const {
     const ScriptItem found = script(requiredArgument("id", args));
     const std::string addition = requiredArgument("text", args);
     const std::string note = requiredArgument("note", args);
-    keepPrevious(found, note);
-    const std::string joined = ScriptText::appending(addition, text(found));
-    library.write(joined, found);
-    return itemJSON(found.id, found.name, true, joined);
+    const LibraryWriter writer = this->writer();
+    // Joined to the text the script holds when the change runs, not to an earlier read.
+    const ScriptChangeResult done = writer.change(
+        writer.target(found),
+        {.edit = [&](const std::string& current) { return ScriptText::appending(addition, current); },
+         .keep = keepPrevious(note)});
+    return itemJSON(done.item.id, done.item.name, true, done.text);
 }
 
 }  // namespace quillaro

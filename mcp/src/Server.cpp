@@ -7,7 +7,7 @@ namespace quillaro {
 Server::Server(std::string name, std::vector<Tool> tools) : tools(std::move(tools)), name(std::move(name)) {}
 
 std::optional<std::string> Server::handle(std::string_view line) const {
-    const std::optional<JSON> parsed = JSON::decoded(line);
+    const std::optional<JSON> parsed = JSON::decoded(line, requestLimits);
     if (!parsed) return errorResponse(std::nullopt, RPCError::parse()).encoded();
 
     const std::optional<Request> req = request(*parsed);

@@ -1,5 +1,7 @@
 #include "ScriptToolsSupport.h"
 
+#include <algorithm>
+
 namespace quillaro::testing {
 namespace {
 
@@ -23,7 +25,11 @@ TEST_F(WritingTools, CreatesScriptsAndFoldersUnderUniqueNames) {
     // Names cannot climb out: the library cleans them.
     EXPECT_EQ(call("create_script", {{"name", "../../Escape"}}),
               ok(R"({"id":"Escape.txt","kind":"script","name":"Escape"})"));
-    EXPECT_EQ(call("create_folder", {{"name", ".."}}), ok(R"({"id":"Untitled","kind":"folder","name":"Untitled"})"));
+    // A name with nothing left once cleaned makes nothing at all.
+    const std::string refused = "A name needs at least one character besides spaces, full stops, slashes, colons and "
+                                "control characters.";
+    EXPECT_EQ(call("create_folder", {{"name", ".."}}), error(refused));
+    EXPECT_EQ(call("create_script", {{"name", std::string("\0\x1b", 2)}}), error(refused));
 
     EXPECT_EQ(call("create_script", {{"name", "X"}, {"folder", "Pitch.txt"}}),
               error(R"("Pitch.txt" is a script, not a folder)"));
@@ -36,6 +42,22 @@ TEST_F(WritingTools, CreatesScriptsAndFoldersUnderUniqueNames) {
     EXPECT_EQ(call("create_folder", {{"name", "drafts"}, {"folder", "./Talks"}}),
               ok(R"({"id":"Talks/drafts 2","kind":"folder","name":"drafts 2"})"));
     EXPECT_TRUE(fs::is_directory(root / "Talks" / "drafts 2"));
+}
+
+TEST_F(WritingTools, NamesLoseTheirControlCharactersBeforeAnyPathIsMade) {
+    put("Notes.txt", "x");
+    EXPECT_EQ(call("rename", {{"id", "Notes.txt"}, {"name", std::string("x\0y", 3)}}),
+              ok(R"({"id":"xy.txt","kind":"script","name":"xy"})"));
+    EXPECT_EQ(disk("xy.txt"), "x");
+    EXPECT_EQ(call("create_folder", {{"name", std::string("f\0g\x7f\u0085", 6)}}),
+              ok(R"({"id":"fg","kind":"folder","name":"fg"})"));
+    EXPECT_EQ(call("create_script", {{"name", "a\tb\x01"}, {"folder", "fg"}}),
+              ok(R"({"id":"fg/ab.txt","kind":"script","name":"ab"})"));
+    EXPECT_EQ(call("rename", {{"id", "xy.txt"}, {"name", std::string("\0", 1)}}).isError, true);
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fg", "fg/ab.txt", "xy.txt"}));
 }
 
 TEST_F(WritingTools, RenamesItemsButNeverTheRoot) {

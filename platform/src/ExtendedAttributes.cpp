@@ -23,6 +23,10 @@ bool set(const std::filesystem::path& path, std::string_view name, std::string_v
     return ::setxattr(path.c_str(), fullName(name).c_str(), value.data(), value.size(), 0) == 0;
 }
 
+bool create(const std::filesystem::path& path, std::string_view name, std::string_view value) {
+    return ::setxattr(path.c_str(), fullName(name).c_str(), value.data(), value.size(), XATTR_CREATE) == 0;
+}
+
 void remove(const std::filesystem::path& path, std::string_view name) {
     ::removexattr(path.c_str(), fullName(name).c_str());
 }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <system_error>
 
 #include <dirent.h>
@@ -12,6 +11,7 @@
 
 #include "UserAttributes.h"
 #include "quillaro/platform/Descriptor.h"
+#include "quillaro/platform/ScratchFiles.h"
 
 namespace quillaro::files {
 namespace fs = std::filesystem;
@@ -33,13 +33,8 @@ fs::path folderOf(const fs::path& path) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
-// A hidden name beside `path` that nothing else uses.
-std::string scratchName(const fs::path& path) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    return "." + path.filename().string() + "." + suffix + ".tmp";
-}
+// A hidden name beside `path` that nothing else uses, naming this process as its owner.
+std::string scratchName(const fs::path& path) { return scratch::nameFor(path.filename().string()); }
 
 // Creates a scratch file beside `path` with the default permissions (0666 less the umask).
 std::pair<Descriptor, fs::path> createScratchFile(const fs::path& path, Op operation) {

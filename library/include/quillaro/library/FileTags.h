@@ -30,6 +30,8 @@ std::string fileTagName(std::string_view key);
 std::optional<std::string> readFileTag(const std::filesystem::path& file, std::string_view name);
 // Sets the tag (links are followed); true when it was written.
 bool writeFileTag(const std::filesystem::path& file, std::string_view name, std::string_view value);
+// Sets the tag only when the file has none yet; false when it has one, or on failure.
+bool createFileTag(const std::filesystem::path& file, std::string_view name, std::string_view value);
 // Removes the tag; silent when there is none or no file.
 void removeFileTag(const std::filesystem::path& file, std::string_view name);
 

@@ -22,6 +22,13 @@ public:
     explicit LibraryIdentifierError(const std::string& id);
 };
 
+// A proposed name with nothing left once cleaned (only spaces, full stops, "/", ":" or control
+// characters): no item is made or renamed from it.
+class LibraryNameError : public Error {
+public:
+    LibraryNameError();
+};
+
 // An item moved to the Trash, and where it went there, so it can be put back.
 struct Deletion {
     ScriptItem item;
@@ -30,9 +37,11 @@ struct Deletion {
 };
 
 // The script library: a folder tree of UTF-8 ".txt" scripts under one root. Every read and
-// change goes straight to disk on the caller's thread; two processes may use one library at
-// once, sharing nothing but the files. Changes throw FileError as the file system reports it;
-// listings, reads and dates answer empty instead.
+// change goes straight to disk on the caller's thread; several processes may use one library at
+// once, sharing nothing but the files. Each change holds the library lock (LibraryLock.h), so
+// changes of different processes never interleave; a change of a script's text that must not
+// lose another process's text goes through LibraryWriter. Changes throw FileError as the file
+// system reports it; listings, reads and dates answer empty instead.
 class ScriptLibrary {
 public:
     static constexpr std::string_view fileExtension = "txt";
@@ -59,6 +68,8 @@ public:
     // The names taken in a folder: visible entries, a ".txt" entry without its extension.
     std::vector<std::string> siblingNames(const std::optional<std::string>& folder) const;
 
+    // Names are cleaned (LibraryNaming) and made unique; a name with nothing left once cleaned
+    // throws LibraryNameError.
     ScriptItem createScript(std::string_view proposedName, const std::optional<std::string>& folder) const;
     ScriptItem createFolder(std::string_view proposedName, const std::optional<std::string>& folder) const;
 
@@ -82,6 +93,9 @@ public:
     ScriptItem duplicate(const ScriptItem& item) const;
 
     std::optional<Date> modifiedDate(const ScriptItem& item) const;
+
+    // Removes the scratch files of writers that ended before they were done, in every folder.
+    void removeStaleScratchFiles() const;
 
 private:
     // The path of an item that is changed: never the root itself.

@@ -36,6 +36,9 @@ std::optional<Parsed> parse(std::string_view filename);
 std::optional<Date> parseMillisStem(std::string_view stem);
 std::string make(Date date, std::string_view label);
 std::string make(std::int64_t millis, std::string_view label);
+// The side file that holds a version's label until the index has its row: "<file>.label".
+std::string labelFileName(std::string_view versionFile);
+bool isLabelFileName(std::string_view name);
 // Whole milliseconds since 1970, truncated toward zero.
 std::int64_t millis(Date date);
 // The date of a time in milliseconds when it lies after 1970 and before the year 10000 (and

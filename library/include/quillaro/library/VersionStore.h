@@ -16,7 +16,8 @@ class ScriptLibrary;
 
 // The version history of the library's scripts, addressed by script file. Versions are text
 // files in ".versions/<identity>/" indexed by "library.sqlite" beside that folder; the app and the
-// protocol server use both at once. Listing and queries answer empty instead of failing.
+// protocol server use both at once, each change under the library lock (LibraryLock.h). Listing
+// and queries answer empty instead of failing.
 struct VersionStore {
     std::filesystem::path root;  // the ".versions" folder
     std::shared_ptr<const Clock> clock = SystemClock::shared();
@@ -44,6 +45,10 @@ struct VersionStore {
     void markCurrent(const ScriptVersion& version, const std::filesystem::path& script) const;
     // After a save: keeps the current marker only while the text still equals that version.
     void confirmCurrent(const std::string& text, const std::filesystem::path& script) const noexcept;
+
+    // Removes what writers that ended before they were done left in the history: scratch files,
+    // and (when nobody is writing) label side files once their versions are indexed.
+    void removeStaleScratchFiles() const;
 };
 
 // How text is added to the end of a script: always as a new paragraph.

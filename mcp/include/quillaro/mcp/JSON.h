@@ -39,6 +39,15 @@ public:
 
     // One whole JSON value, whitespace around it allowed; nothing for anything else.
     static std::optional<JSON> decoded(std::string_view text);
+
+    // How big a document may be: values (every object, array, member value and element counts
+    // one) and nesting depth.
+    struct Limits {
+        std::size_t values;
+        std::size_t depth;
+    };
+    // decoded, and nothing for a document past the limits, found before any of it is built.
+    static std::optional<JSON> decoded(std::string_view text, Limits limits);
     // The one-line text form; "null" when a number anywhere in the value is not finite.
     std::string encoded() const;
 

@@ -8,6 +8,7 @@
 
 #include "quillaro/core/Script.h"
 #include "quillaro/core/ScriptItem.h"
+#include "quillaro/library/LibraryWriter.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/library/VersionStore.h"
 #include "quillaro/mcp/JSON.h"
@@ -59,8 +60,9 @@ struct ScriptTools {
     std::string saveVersion(const Arguments& args) const;
     std::string updateScript(const Arguments& args) const;
     std::string appendToScript(const Arguments& args) const;
-    // Keeps the script's current text as "Before — " and the note (nothing for a blank text).
-    void keepPrevious(const ScriptItem& script, const std::string& note) const;
+    // How a changing tool keeps the text a script holds when its change runs: as "Before — " and
+    // the note (nothing for a blank text).
+    static KeepPrevious keepPrevious(const std::string& note);
 
     // Chapter tools.
     std::string listChapters(const Arguments& args) const;
@@ -82,6 +84,8 @@ struct ScriptTools {
     static std::string chapterListJSON(const std::string& text);
 
 private:
+    // Every change of a script's text goes through the library's cross-process rule.
+    LibraryWriter writer() const;
     std::filesystem::path locationOf(const ScriptItem& item) const;
     std::string text(const ScriptItem& script) const;
 };

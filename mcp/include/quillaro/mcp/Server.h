@@ -24,6 +24,10 @@ public:
         JSON::Object params;
     };
 
+    // A request holds a few dozen values; a line past these is answered with the parse error, so
+    // the tree built for one line stays within a small multiple of the line itself.
+    static constexpr JSON::Limits requestLimits{.values = 10000, .depth = 64};
+
     std::vector<Tool> tools;
     std::string name;
 

@@ -20,6 +20,10 @@ std::optional<std::string> get(const std::filesystem::path& path, std::string_vi
 // length zero.
 bool set(const std::filesystem::path& path, std::string_view name, std::string_view value);
 
+// Creates the attribute only when the file has none of that name (XATTR_CREATE): false when one
+// is there already, or on any failure. Of two processes creating one name at once, one wins.
+bool create(const std::filesystem::path& path, std::string_view name, std::string_view value);
+
 // Removes the attribute; an absent attribute or a missing file is silent.
 void remove(const std::filesystem::path& path, std::string_view name);
 
