@@ -85,18 +85,35 @@ struct Change {
 };
 
 struct Traffic {
+    // The run lasts until its deadline, and on a busy machine longer, up to a few seconds more,
+    // until it has enough acknowledged changes to account for.
+    Clock::time_point deadline, latest;
+    std::size_t enough = 0;
+
+    explicit Traffic(std::chrono::milliseconds length, std::size_t enough = 10)
+        : deadline(Clock::now() + length), latest(deadline + std::chrono::seconds(6)), enough(enough) {}
+    bool over() {
+        const auto now = Clock::now();
+        if (now >= latest) return true;
+        const std::lock_guard guard(mutex);
+        return now >= deadline && acknowledged.size() >= enough;
+    }
+
     std::mutex mutex;
     std::vector<std::string> ids;  // each script's identifier as last answered
     std::vector<Change> acknowledged;
     std::atomic<int> requests{0}, renames{0}, refused{0};
 };
 
-// One server's client: updates, appends, chapter edits and (for the first) renames of random
-// scripts until the deadline.
-void drive(McpProcess& mcp, int server, Traffic& run, Clock::time_point deadline) {
+// What a server's client asks for: every kind of change, or renames only, or updates only.
+enum class Role { mixed, renaming, updating };
+
+// One server's client: changes of random scripts until the deadline; in the mixed role the first
+// server also renames.
+void drive(McpProcess& mcp, int server, Traffic& run, Role role = Role::mixed) {
     std::mt19937 random(static_cast<unsigned>(server) * 7919u + 17u);
     const int scripts = static_cast<int>(run.ids.size());
-    for (int n = 0; Clock::now() < deadline; ++n) {
+    for (int n = 0; !run.over(); ++n) {
         const int k = static_cast<int>(random() % static_cast<unsigned>(scripts));
         std::string id;
         {
@@ -104,7 +121,9 @@ void drive(McpProcess& mcp, int server, Traffic& run, Clock::time_point deadline
             id = run.ids[static_cast<std::size_t>(k)];
         }
         const std::string token = "s" + std::to_string(server) + "n" + std::to_string(n);
-        const int op = static_cast<int>(random() % (server == 0 ? 4u : 3u));
+        const int op = role == Role::renaming   ? 3
+                       : role == Role::updating ? 0
+                                                : static_cast<int>(random() % (server == 0 ? 4u : 3u));
         std::string line;
         Change::Kind kind = Change::update;
         if (op == 0) {
@@ -136,57 +155,91 @@ void drive(McpProcess& mcp, int server, Traffic& run, Clock::time_point deadline
     }
 }
 
+// Checks that every script is one file under its own identity, at the place its last rename
+// answered, and that every acknowledged change is in its text or its history; gives how many
+// changes are lost.
+int accountFor(const McpHome& home, const std::vector<std::string>& identities, const Traffic& run) {
+    const int scriptCount = static_cast<int>(identities.size());
+    // One file per script, each with its own identity: renames raced by updates make none.
+    const auto files = filesByIdentity(home.scripts());
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(scriptCount));
+    std::map<int, std::vector<std::string>> texts;
+    for (int k = 0; k < scriptCount; ++k) {
+        const auto it = files.find(identities[static_cast<std::size_t>(k)]);
+        if (it == files.end() || it->second.size() != 1) {
+            ADD_FAILURE() << "script " << k << " is not one file";
+            return -1;
+        }
+        EXPECT_EQ(it->second.front(), home.scripts() / run.ids[static_cast<std::size_t>(k)]);
+        texts[k] = allTexts(home, it->second.front());
+    }
+    // Every acknowledged text is the current one or in the history.
+    int lost = 0;
+    for (const Change& change : run.acknowledged) {
+        bool found = false;
+        for (const std::string& text : texts[change.script]) {
+            found = change.kind == Change::update ? text == chaptered(change.token)
+                                                  : text.find(change.token) != std::string::npos;
+            if (found) break;
+        }
+        if (!found) {
+            ++lost;
+            ADD_FAILURE() << "lost " << change.token << " of script " << change.script;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(leftovers(home.folder).empty());
+    return lost;
+}
+
 TEST(SeveralWriters, ServersChangingTheSameScriptsLoseNoAcknowledgedChange) {
     for (const int servers : {2, 3}) {
         const McpHome home = freshHome();
         home.share(true, true);
         constexpr int scriptCount = 8;
         const std::vector<std::string> identities = makeScripts(home, scriptCount);
-        Traffic run;
+        Traffic run(std::chrono::milliseconds(2000));
         for (int i = 0; i < scriptCount; ++i) run.ids.push_back("Script " + std::to_string(i) + ".txt");
 
         std::vector<std::unique_ptr<McpProcess>> processes;
         for (int s = 0; s < servers; ++s) processes.push_back(std::make_unique<McpProcess>(home.folder));
-        const auto deadline = Clock::now() + std::chrono::milliseconds(2000);
         std::vector<std::thread> clients;
         for (int s = 0; s < servers; ++s) {
-            clients.emplace_back([&, s] { drive(*processes[static_cast<std::size_t>(s)], s, run, deadline); });
+            clients.emplace_back([&, s] { drive(*processes[static_cast<std::size_t>(s)], s, run); });
         }
         for (auto& client : clients) client.join();
         for (auto& process : processes) EXPECT_EQ(process->finish(), 0);
 
-        // One file per script, each with its own identity: renames raced by updates make none.
-        const auto files = filesByIdentity(home.scripts());
-        ASSERT_EQ(files.size(), static_cast<std::size_t>(scriptCount));
-        std::map<int, std::vector<std::string>> texts;
-        for (int k = 0; k < scriptCount; ++k) {
-            const auto it = files.find(identities[static_cast<std::size_t>(k)]);
-            ASSERT_NE(it, files.end()) << "script " << k;
-            ASSERT_EQ(it->second.size(), 1u) << "script " << k;
-            EXPECT_EQ(it->second.front(), home.scripts() / run.ids[static_cast<std::size_t>(k)]);
-            texts[k] = allTexts(home, it->second.front());
-        }
-        // Every acknowledged text is the current one or in the history.
-        int lost = 0;
-        for (const Change& change : run.acknowledged) {
-            bool found = false;
-            for (const std::string& text : texts[change.script]) {
-                found = change.kind == Change::update ? text == chaptered(change.token)
-                                                      : text.find(change.token) != std::string::npos;
-                if (found) break;
-            }
-            if (!found) {
-                ++lost;
-                ADD_FAILURE() << "lost " << change.token << " of script " << change.script;
-            }
-        }
-        EXPECT_EQ(lost, 0);
-        EXPECT_TRUE(leftovers(home.folder).empty());
+        const int lost = accountFor(home, identities, run);
         EXPECT_GE(run.acknowledged.size(), 10u);
         std::cout << "[figures] servers=" << servers << " requests=" << run.requests
                   << " acknowledged=" << run.acknowledged.size() << " renames=" << run.renames
                   << " refused=" << run.refused << " lost=" << lost << "\n";
     }
+}
+
+// An update racing a rename by another process reaches the renamed script, and never makes a
+// file under the old name.
+TEST(SeveralWriters, UpdatesRacingRenamesReachTheRenamedScript) {
+    const McpHome home = freshHome();
+    home.share(true, true);
+    const std::vector<std::string> identities = makeScripts(home, 1);
+    Traffic run(std::chrono::milliseconds(1500), 5);
+    run.ids.push_back("Script 0.txt");
+    McpProcess renamer(home.folder), updater(home.folder);
+    std::thread renaming([&] { drive(renamer, 0, run, Role::renaming); });
+    drive(updater, 1, run, Role::updating);
+    renaming.join();
+    EXPECT_EQ(renamer.finish(), 0);
+    EXPECT_EQ(updater.finish(), 0);
+
+    EXPECT_EQ(accountFor(home, identities, run), 0);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(home.scripts())) ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_GT(run.renames, 0);
+    std::cout << "[figures] renames=" << run.renames << " updates acknowledged=" << run.acknowledged.size()
+              << " refused=" << run.refused << "\n";
 }
 
 // A server killed at random moments while it updates: after the next start nothing it was
@@ -197,8 +250,17 @@ TEST(SeveralWriters, AWriterKilledAtRandomLeavesNothingBehindAfterARestart) {
     const std::vector<std::string> identities = makeScripts(home, 3);
     std::mt19937 random(4242);
     int kills = 0;
+    // Three seconds, and on a busy machine longer until some kill came after a version was
+    // written, so that kills in the middle of a change are among them.
     const auto deadline = Clock::now() + std::chrono::milliseconds(3000);
-    for (int round = 0; Clock::now() < deadline; ++round) {
+    const auto latest = deadline + std::chrono::seconds(6);
+    auto anyVersion = [&] {
+        for (const auto& identity : identities) {
+            if (fs::exists(home.versions() / identity) && !fs::is_empty(home.versions() / identity)) return true;
+        }
+        return false;
+    };
+    for (int round = 0; Clock::now() < latest && (Clock::now() < deadline || !anyVersion()); ++round) {
         McpProcess mcp(home.folder);
         std::string burst;
         for (int i = 0; i < 40; ++i) {
