@@ -59,31 +59,36 @@ Json number(double value) {
     return Json(value);
 }
 
-double secondsSince1970(Date date) {
-    return std::chrono::duration<double>(date.time_since_epoch()).count();
+// Whole seconds and the nanoseconds after them, each converted exactly: a date written as seconds
+// reads back as the same date, and seconds read as a date write back as the same number (a
+// nanosecond count as one double loses up to 64 ns at today's dates).
+double secondsOf(Date::duration since) {
+    const auto whole = std::chrono::floor<std::chrono::seconds>(since);
+    const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(since - whole);
+    return double(whole.count()) + double(rest.count()) * 1e-9;
 }
 
-Date dateFromSeconds1970(double seconds) {
+Date::duration durationOf(double seconds) {
     if (!std::isfinite(seconds) || std::fabs(seconds) > maxDateSeconds) {
         throw JsonError("A date is out of range.");
     }
     // Rounded, not truncated: 700000000.25 s must come back as written.
-    return Date(std::chrono::round<Date::duration>(std::chrono::duration<double>(seconds)));
+    const double whole = std::floor(seconds);
+    const auto nanoseconds = std::chrono::seconds(std::int64_t(whole)) +
+                             std::chrono::nanoseconds(std::llround((seconds - whole) * 1e9));
+    return std::chrono::duration_cast<Date::duration>(nanoseconds);
 }
+
+double secondsSince1970(Date date) { return secondsOf(date.time_since_epoch()); }
+
+Date dateFromSeconds1970(double seconds) { return Date(durationOf(seconds)); }
 
 // Counted from the reference date itself, so that small offsets keep their precision.
 const Date referenceDate2001 = Date(std::chrono::seconds(978307200));
 
-double secondsSinceReferenceDate(Date date) {
-    return std::chrono::duration<double>(date - referenceDate2001).count();
-}
+double secondsSinceReferenceDate(Date date) { return secondsOf(date - referenceDate2001); }
 
-Date dateFromReferenceSeconds(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > maxDateSeconds) {
-        throw JsonError("A date is out of range.");
-    }
-    return referenceDate2001 + std::chrono::round<Date::duration>(std::chrono::duration<double>(seconds));
-}
+Date dateFromReferenceSeconds(double seconds) { return referenceDate2001 + durationOf(seconds); }
 
 Json referenceDate(Date date) { return number(secondsSinceReferenceDate(date)); }
 

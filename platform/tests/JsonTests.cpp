@@ -90,6 +90,14 @@ TEST(Json, ReferenceDates) {
     for (double seconds : {700000000.25, 0.001, -12.5, 123456789.123}) {
         EXPECT_DOUBLE_EQ(json::secondsSinceReferenceDate(json::dateFromReferenceSeconds(seconds)), seconds) << seconds;
     }
+    // Exactly, at today's dates too: written seconds read back bit for bit, and nanoseconds survive.
+    for (double seconds : {787654321.125, 700000000.123456789, -978307199.75, 8.9e9, 1e-9, 0.0}) {
+        EXPECT_EQ(json::secondsSinceReferenceDate(json::dateFromReferenceSeconds(seconds)), seconds) << seconds;
+        EXPECT_EQ(json::secondsSince1970(json::dateFromSeconds1970(seconds)), seconds) << seconds;
+    }
+    const Date precise = json::dateFromReferenceSeconds(12) + std::chrono::nanoseconds(125000001);
+    EXPECT_EQ(json::dateFromReferenceSeconds(json::secondsSinceReferenceDate(precise)) - precise,
+              std::chrono::nanoseconds(0));
     EXPECT_THROW(json::dateFromReferenceSeconds(std::nan("")), JsonError);
     EXPECT_THROW(json::dateFromReferenceSeconds(1e300), JsonError);
 }
