@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "LinkSamples.h"
+
 namespace quillaro {
 namespace {
 
-CameraCapabilities phone() {
-    const CaptureMode hd{{1920, 1080}, 30, {{VideoFormat::hevc, ColourMode::sdr}, {VideoFormat::hevc, ColourMode::hdr}}};
-    const CaptureMode uhd{{3840, 2160}, 60, {{VideoFormat::proRes, ColourMode::log}}};
-    return {{{CameraLens::wide, {hd, uhd}}, {CameraLens::front, {hd}}, {CameraLens::telephoto, {}}},
-            {Stabilisation::off, Stabilisation::cinematic},
-            {-2, 2},
-            {2500, 9000}};
-}
+using samples::status;
+CameraCapabilities phone() { return samples::capabilities(); }
 
 TEST(CameraCapabilities, JsonFormRoundTripsInOrder) {
     const auto caps = phone();
@@ -81,8 +77,6 @@ TEST(CameraCapabilities, OrderCountsInEqualityAndHashing) {
     std::unordered_set<CameraCapabilities> set{phone(), phone(), swappedLenses, swappedEncodings, zero, minusZero};
     EXPECT_EQ(set.size(), 4u);
 }
-
-DeviceStatus status() { return {0.82, false, DeviceStatus::Thermal::fair, 250000, false}; }
 
 TEST(DeviceStatus, RoundTripsAndRefusesWhatItCannotRead) {
     EXPECT_EQ(json::dump(status().toJson()),

@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "LinkSamples.h"
+
 namespace quillaro {
 namespace {
 
-CameraSettings sample() {
-    return {CameraLens::wide,         {1920, 1080},           30,
-            VideoFormat::hevc,        ColourMode::hdr,        Stabilisation::standard,
-            ExposureSetting::locked(-0.7), FocusSetting::face, WhiteBalanceSetting::fixed(5600),
-            false};
-}
+CameraSettings sample() { return samples::settings(); }
 
 TEST(CameraSettings, EncodesEveryKeyAndRoundTrips) {
     const auto settings = sample();

@@ -68,5 +68,37 @@ TEST(PhoneScript, EqualityAndHashingCoverEveryField) {
     EXPECT_EQ(set.size(), 3u);
 }
 
+TEST(ScriptShelf, EmptyShelvesAndMissingScripts) {
+    EXPECT_EQ(json::dump(ScriptShelf{}.toJson()), R"({"scripts":[]})");
+    EXPECT_TRUE(ScriptShelf::fromJson(json::parse(R"({"scripts":[]})")).scripts.empty());
+    const ScriptShelf two{{phoneWritten(), phoneWritten()}};
+    EXPECT_EQ(ScriptShelf::fromJson(two.toJson()), two);
+    EXPECT_THROW(ScriptShelf::fromJson(json::parse("{}")), JsonError);
+    // One unreadable script fails the whole shelf.
+    Json broken = two.toJson();
+    broken["scripts"][1].erase("text");
+    EXPECT_THROW(ScriptShelf::fromJson(broken), JsonError);
+}
+
+TEST(TakeScript, ReferencesThePhoneScriptItWasFilmedWith) {
+    auto fromComputer = phoneWritten();
+    fromComputer.macIdentity = "talks/pitch.txt";
+    EXPECT_EQ(fromComputer.takeScript(), (TakeScript{fromComputer.id, "Pitch", "talks/pitch.txt"}));
+    EXPECT_EQ(phoneWritten().takeScript(), (TakeScript{phoneWritten().id, "Pitch", std::nullopt}));
+
+    const TakeScript reference = fromComputer.takeScript();
+    EXPECT_EQ(json::dump(reference.toJson()),
+              R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","title":"Pitch","macIdentity":"talks/pitch.txt"})");
+    EXPECT_EQ(TakeScript::fromJson(reference.toJson()), reference);
+    EXPECT_EQ(TakeScript::fromJson(json::parse(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430c8","title":"Pitch","macIdentity":null})")),
+              phoneWritten().takeScript());
+    for (const char* bad : {R"({"title":"Pitch"})", R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"})",
+                            R"({"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","title":"Pitch","macIdentity":5})"}) {
+        EXPECT_THROW(TakeScript::fromJson(json::parse(bad)), JsonError) << bad;
+    }
+    std::unordered_set<TakeScript> set{reference, reference, phoneWritten().takeScript()};
+    EXPECT_EQ(set.size(), 2u);
+}
+
 }  // namespace
 }  // namespace quillaro
