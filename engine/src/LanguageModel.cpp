@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "quillaro/core/WordNormaliser.h"
 
@@ -75,20 +76,18 @@ void line(std::string& out, double log10p, const Gram& g, std::optional<double> 
 
 }  // namespace
 
-std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known) {
-    std::vector<std::vector<std::string>> out;
-    std::vector<std::string> current;
-    const auto close = [&] {
-        if (!current.empty()) {
-            out.push_back(std::move(current));
-            current.clear();
-        }
-    };
+namespace {
+
+// Each written word of the text with its dictionary form, and whether a sentence ends after it
+// (a line break ends one before the next word).
+template <class F>
+void forEachWord(std::string_view text, F&& f) {
     std::size_t i = 0;
+    bool lineBreak = false;
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n' || c == '\r') {
-            close();
+            lineBreak = true;
             ++i;
             continue;
         }
@@ -101,7 +100,30 @@ std::vector<std::vector<std::string>> sentences(std::string_view text, const Kno
             ++j;
         }
         const std::string_view word = text.substr(i, j - i);
-        const std::string form = dictionaryForm(word);
+        std::size_t k = word.size();
+        while (k > 0 && (word[k - 1] == '"' || word[k - 1] == '\'' || word[k - 1] == ')')) {
+            --k;
+        }
+        f(word, dictionaryForm(word), std::exchange(lineBreak, false), k > 0 && isSentenceEnd(word[k - 1]));
+        i = j;
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known) {
+    std::vector<std::vector<std::string>> out;
+    std::vector<std::string> current;
+    const auto close = [&] {
+        if (!current.empty()) {
+            out.push_back(std::move(current));
+            current.clear();
+        }
+    };
+    forEachWord(text, [&](std::string_view word, const std::string& form, bool afterLineBreak, bool endsSentence) {
+        if (afterLineBreak) {
+            close();
+        }
         if (!form.empty()) {
             if (known(form)) {
                 current.push_back(form);
@@ -113,16 +135,29 @@ std::vector<std::vector<std::string>> sentences(std::string_view text, const Kno
                 }
             }
         }
-        std::size_t k = word.size();
-        while (k > 0 && (word[k - 1] == '"' || word[k - 1] == '\'' || word[k - 1] == ')')) {
-            --k;
-        }
-        if (k > 0 && isSentenceEnd(word[k - 1])) {
+        if (endsSentence) {
             close();
         }
-        i = j;
-    }
+    });
     close();
+    return out;
+}
+
+std::vector<std::string> missingWords(std::string_view text, const Known& known) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    forEachWord(text, [&](std::string_view word, const std::string& form, bool, bool) {
+        if (form.empty() || known(form) || seen.count(form) > 0) {
+            return;
+        }
+        for (const auto& token : matchTokens(word)) {
+            if (known(token)) {
+                return;
+            }
+        }
+        seen.insert(form);
+        out.push_back(form);
+    });
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "quillaro/engine/LanguageModel.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
+#include "quillaro/engine/SpokenPronunciation.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -179,6 +180,7 @@ void SpeechDecoder::applyScript() {
     if (inUtterance_) {
         endUtterance();
     }
+    pronounceMissingWords();
     const auto sentences =
         LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
     addWords(sentences);
@@ -192,6 +194,21 @@ void SpeechDecoder::applyScript() {
         hasSearch_ = ps_set_lm(decoder_, "script", model) == 0 && ps_set_search(decoder_, "script") == 0;
         // The search holds its own reference.
         ngram_model_free(model);
+    }
+}
+
+void SpeechDecoder::pronounceMissingWords() {
+    // Names and coined words are said as espeak-ng would say them, so the reader's "Quillaro"
+    // can be heard at all; a word without a pronunciation is left out of the script's model.
+    const auto missing = LanguageModel::missingWords(script_, [this](const std::string& word) { return knows(word); });
+    if (missing.empty()) {
+        return;
+    }
+    const auto phones = SpokenPronunciation::of(missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (phones[i]) {
+            pronunciations_[missing[i]] = {*phones[i]};
+        }
     }
 }
 
@@ -233,19 +250,45 @@ void SpeechDecoder::processBufferedAudio() {
     }
     ps_process_raw(decoder_, pending_.data(), pending_.size(), FALSE, FALSE);
     utteranceSamples_ += static_cast<std::int64_t>(pending_.size());
-    pending_.clear();
-
-    const char* hypothesis = ps_get_hyp(decoder_, nullptr);
-    current_ = hypothesis ? hypothesis : "";
+    if (!normalised_) {
+        firstSound_.insert(firstSound_.end(), pending_.begin(), pending_.end());
+    }
     const bool inSpeech = ps_get_in_speech(decoder_) != 0;
+    if (!normalised_ && (heardSpeech_ || inSpeech)) {
+        firstSpeech_ += static_cast<std::int64_t>(pending_.size());
+    }
+    pending_.clear();
     heardSpeech_ = heardSpeech_ || inSpeech;
     const bool paused = heardSpeech_ && !inSpeech;
+    // An utterance ending early is heard again too, unless it was too short to learn from.
+    const double firstSeconds = static_cast<double>(firstSpeech_) / SpeechResampler::outputRate;
+    if (!normalised_ && (firstSeconds >= normalisingSeconds || (paused && firstSeconds >= 1.0))) {
+        hearFirstSoundAgain();
+    }
+    const char* hypothesis = ps_get_hyp(decoder_, nullptr);
+    current_ = hypothesis ? hypothesis : "";
     const bool tooLong = static_cast<double>(utteranceSamples_) >
                          config_.maxUtteranceSeconds * SpeechResampler::outputRate;
     if (paused || tooLong) {
         endUtterance();
     }
-    publish(transcript(current_));
+    // Words heard before the voice was normalised for are mostly wrong, and one wrong word can
+    // place the reader far off: they are held back until heard again (or their utterance ends).
+    if (normalised_ || !inUtterance_) {
+        publish(transcript(current_));
+    }
+}
+
+void SpeechDecoder::hearFirstSoundAgain() {
+    // Until the decoder has heard this voice, it normalises the sound by the acoustic model's
+    // guess of an average voice, and the first words come out wrong. Ending the utterance takes
+    // in what was heard; the same sound is then recognised again from its start.
+    ps_end_utt(decoder_);
+    ps_start_utt(decoder_);
+    ps_process_raw(decoder_, firstSound_.data(), firstSound_.size(), FALSE, FALSE);
+    normalised_ = true;
+    firstSound_.clear();
+    firstSound_.shrink_to_fit();
 }
 
 void SpeechDecoder::endUtterance() {
@@ -254,6 +297,9 @@ void SpeechDecoder::endUtterance() {
     }
     ps_end_utt(decoder_);
     inUtterance_ = false;
+    // The sound kept for hearing again belongs to the utterance it began.
+    firstSound_.clear();
+    firstSpeech_ = 0;
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
     auto words = wordsOf(hypothesis ? hypothesis : current_);
     if (onUtterance_) {
@@ -303,6 +349,8 @@ void SpeechDecoder::reset() {
         inUtterance_ = false;
     }
     pending_.clear();
+    firstSound_.clear();
+    firstSpeech_ = 0;
     resampler_.reset();
     carried_.clear();
     current_.clear();
@@ -315,6 +363,8 @@ void SpeechDecoder::cleanUp() {
         ps_free(decoder_);
         decoder_ = nullptr;
     }
+    normalised_ = false;
+    firstSpeech_ = 0;
     general_.clear();
     if (options_ != nullptr) {
         cmd_ln_free_r(options_);

@@ -103,6 +103,20 @@ TEST_P(SpeechDecoderTest, PartialsGrowAndHoldMostOfTheReadParagraph) {
     EXPECT_FALSE(reading.final.empty());
 }
 
+TEST_P(SpeechDecoderTest, TheFirstWordsPublishedAreTheOpeningsOwn) {
+    // A fresh decoder has not heard this voice yet: what it hears before it has normalised for
+    // the voice is not published, since one wrong word can place the reader far off.
+    SpeechDecoder decoder(RecogniserConfig::of(GetParam()), folder / "models", SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(paragraph);
+    const auto reading = read(decoder, wav, 2);
+    ASSERT_FALSE(reading.partials.empty());
+    const auto opening = words("Good evening, and thank you for joining us tonight.");
+    for (const auto& w : words(reading.partials.front())) {
+        EXPECT_NE(std::find(opening.begin(), opening.end(), w), opening.end()) << reading.partials.front();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, SpeechDecoderTest,
                          ::testing::Values(SpeechModel::lowLatency, SpeechModel::balanced, SpeechModel::accurate),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
@@ -117,6 +131,23 @@ TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
     EXPECT_FALSE(decoder.knows("qzxv"));
     const auto reading = read(decoder, wav, 1);
     EXPECT_TRUE(reading.partials.empty());
+}
+
+TEST(SpeechDecoder, HearsTheScriptsNamesThatItsDictionaryLacks) {
+    const auto folder = test::scratch("decoder-names");
+    const std::string text = "This evening Priya Ramaswamy shows you Quillaro.";
+    const auto wav = test::speechWav(text, folder, "names", 48000, 1);
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::lowLatency), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    EXPECT_FALSE(decoder.knows("quillaro"));
+    decoder.useScript(text);
+    EXPECT_TRUE(decoder.knows("quillaro"));
+    EXPECT_TRUE(decoder.knows("ramaswamy"));
+    const auto reading = read(decoder, wav, 1);
+    const auto heard = words(reading.final);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "quillaro"), heard.end()) << reading.final;
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "ramaswamy"), heard.end()) << reading.final;
 }
 
 TEST(SpeechDecoder, AMissingPackagedModelFailsWithTheUsersText) {

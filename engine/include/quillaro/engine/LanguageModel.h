@@ -21,6 +21,10 @@ using Known = std::function<bool(const std::string&)>;
 // are not spoken. Words the dictionary lacks are left out.
 std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known);
 
+// The written words whose dictionary form the dictionary lacks and that give no known spoken
+// tokens either: what `sentences` leaves out. Each once, in the order they first appear.
+std::vector<std::string> missingWords(std::string_view text, const Known& known);
+
 // General words with their weights (relative frequencies), the vocabulary that lets a reader's
 // own words through.
 using Vocabulary = std::vector<std::pair<std::string, double>>;

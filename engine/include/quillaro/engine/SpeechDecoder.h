@@ -29,6 +29,8 @@ class SpeechDecoder final : public SpeechRecogniser {
 public:
     // Words of earlier utterances kept at the front of the transcript.
     static constexpr std::size_t carriedWords = 12;
+    // Seconds of a voice heard before the first sound is recognised again, normalised for it.
+    static constexpr double normalisingSeconds = 1.5;
 
     SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                   std::filesystem::path source);
@@ -57,8 +59,10 @@ public:
 
 private:
     void applyScript();
+    void pronounceMissingWords();
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
     void addWords(const std::vector<std::vector<std::string>>& sentences);
+    void hearFirstSoundAgain();
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
     void publish(const std::string& text);
@@ -80,6 +84,11 @@ private:
     bool inUtterance_ = false;
     bool heardSpeech_ = false;
     std::int64_t utteranceSamples_ = 0;
+    // Whether the decoder has heard enough of a voice to normalise for it; until then, the sound
+    // of the utterance so far and how much of it was speech.
+    bool normalised_ = false;
+    std::vector<std::int16_t> firstSound_;
+    std::int64_t firstSpeech_ = 0;
     std::vector<std::string> carried_;
     std::string current_;
     std::string published_;
