@@ -26,8 +26,8 @@ void SectionHeader::setTurn(double turn) {
 }
 
 QSize SectionHeader::sizeHint() const {
-    const QFontMetrics metrics(KitFonts::system(13, QFont::DemiBold));
-    return {10 + 12 + 8 + metrics.horizontalAdvance(title_) + 10, CollapsibleSection::headerHeight};
+    return {10 + 12 + 8 + KitPaint::textWidth(KitFonts::system(13, QFont::DemiBold), title_) + 10,
+            CollapsibleSection::headerHeight};
 }
 
 void SectionHeader::paintEvent(QPaintEvent*) {

@@ -17,7 +17,7 @@ InkLinkButton::InkLinkButton(const QString& title, DynamicColour colour, std::fu
 
 QSize InkLinkButton::sizeHint() const {
     const QFontMetrics m(font());
-    return {m.horizontalAdvance(text()), m.height() + 2};
+    return {KitPaint::textWidth(font(), text()), m.height() + 2};
 }
 
 void InkLinkButton::paintEvent(QPaintEvent*) {

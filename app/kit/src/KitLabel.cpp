@@ -2,13 +2,18 @@
 
 #include <QPainter>
 
+#include "quillaro/kit/KitPaint.h"
+
 namespace quillaro {
 
 KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines, QWidget* parent)
     : QWidget(parent), text_(text), colour_(colour), lines_(lines) {
     setFont(font);
     setAccessibleName(text);
-    QSizePolicy policy(lines == Lines::wrap ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(lines == Lines::wrap   ? QSizePolicy::Expanding
+                       : lines == Lines::cut ? QSizePolicy::Preferred
+                                             : QSizePolicy::Minimum,
+                       QSizePolicy::Fixed);
     policy.setHeightForWidth(lines == Lines::wrap);
     setSizePolicy(policy);
 }
@@ -34,18 +39,35 @@ void KitLabel::setTextFont(const QFont& font) {
 
 QSize KitLabel::sizeHint() const {
     const QFontMetrics m(font());
-    return {m.horizontalAdvance(text_), m.height()};
+    return {KitPaint::textWidth(font(), text_), m.height()};
 }
 
 QSize KitLabel::minimumSizeHint() const {
     const QFontMetrics m(font());
-    // One line gives way by cutting its end; a wrapping text by wrapping.
-    return {lines_ == Lines::one ? std::min(m.horizontalAdvance(text_), m.averageCharWidth() * 3) : 0, m.height()};
+    switch (lines_) {
+        case Lines::one:
+            return sizeHint();
+        case Lines::cut:  // gives way by cutting its end
+            return {std::min(m.horizontalAdvance(text_), m.averageCharWidth() * 3), m.height()};
+        case Lines::wrap:  // gives way by wrapping
+            break;
+    }
+    return {0, m.height()};
 }
 
 int KitLabel::heightForWidth(int width) const {
     const QFontMetrics m(font());
     return m.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text_).height();
+}
+
+void KitLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Layouts nested in sections take a wrapped text's height from its minimum; keep that at the
+    // height its lines need at this width.
+    if (lines_ == Lines::wrap) {
+        const int needed = heightForWidth(width());
+        if (needed != minimumHeight()) setMinimumHeight(needed);
+    }
 }
 
 void KitLabel::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillaro {
 
@@ -26,6 +27,10 @@ void KitPaint::roundedFill(QPainter& painter, const QRectF& rect, double radius,
     painter.setBrush(colour);
     painter.drawRoundedRect(rect, radius, radius);
     painter.restore();
+}
+
+int KitPaint::textWidth(const QFont& font, const QString& text) {
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
 }
 
 void KitPaint::capsuleFill(QPainter& painter, const QRectF& rect, const QColor& colour) {

@@ -16,6 +16,11 @@ void MotionValue::animate(double target, const MotionToken& token) {
     run(target, Motion::effective(token), 1);
 }
 
+void MotionValue::animateExactly(double target, const MotionToken& token) {
+    if (target == target_) return;
+    run(target, token, 1);
+}
+
 void MotionValue::set(double target) {
     if (target == target_) return;
     if (const MotionToken* token = Motion::transaction()) {

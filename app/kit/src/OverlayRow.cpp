@@ -8,13 +8,14 @@
 
 #include <cmath>
 
+#include "quillaro/kit/KitAppearance.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitPaint.h"
 
 namespace quillaro {
 
 OverlayRow::OverlayRow(const QString& label, QWidget* control, QWidget* parent)
-    : QWidget(parent), label_(new KitLabel(label, KitFonts::system(13), AppPalette::ink, KitLabel::Lines::one, this)),
+    : QWidget(parent), label_(new KitLabel(label, KitFonts::system(13), AppPalette::ink, KitLabel::Lines::cut, this)),
       control_(control) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -43,14 +44,16 @@ void KitSwitch::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double t = knob_.value();
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor off = KitPaint::faded(AppPalette::faint.resolved(), 0.35);
+    const QColor off = KitPaint::faded(AppPalette::faint.resolved(), 0.45);
     KitPaint::capsuleFill(p, track, KitPaint::mix(off, AppPalette::accent.resolved(), t));
     const double d = track.height() - 3;
     const QRectF knob(track.left() + 1.5 + (track.width() - 3 - d) * t, track.top() + 1.5, d, d);
     p.setPen(Qt::NoPen);
     p.setBrush(AppPalette::shadow.colour());
     p.drawEllipse(knob.translated(0, 0.5));
-    p.setBrush(KitPaint::mix(AppPalette::raised.resolved(), AppPalette::onAccent.resolved(), t));
+    // An off knob stands out on a dark track in a light grey, as on a light one in white.
+    const QColor offKnob = KitAppearance::shared().isDark() ? AppPalette::inkSoft.resolved() : AppPalette::raised.resolved();
+    p.setBrush(KitPaint::mix(offKnob, AppPalette::onAccent.resolved(), t));
     p.drawEllipse(knob);
     if (!isEnabled()) {
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -139,7 +142,7 @@ SliderRow::SliderRow(const QString& label, double value, double minimum, double 
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(new KitLabel(label, KitFonts::system(13), AppPalette::ink), 1);
+    top->addWidget(new KitLabel(label, KitFonts::system(13), AppPalette::ink, KitLabel::Lines::cut), 1);
     top->addWidget(readout_, 0, Qt::AlignRight | Qt::AlignVCenter);
     column->addLayout(top);
     column->addWidget(slider_);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace quillaro {
@@ -57,15 +58,18 @@ void WindowDragArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool WindowDragArea::eventFilter(QObject* watched, QEvent* event) {
-    if (dragging_ == Drag::system) {
+    if (settling_ && watched == window() && event->type() == QEvent::Move) {
+        report();
+    } else if (dragging_ == Drag::system && watched->isWidgetType()) {
+        // Only widgets carry pointer events worth a look; the window's own handle sees each first.
         switch (event->type()) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonPress:
+                finish();
+                break;
             case QEvent::MouseMove:
-            case QEvent::Enter:
-                // Only widgets carry pointer events worth a look; the window's own handle sees
-                // the same event first.
-                if (watched->isWidgetType()) finish();
+                // A motion from before the window manager took the pointer still holds the button.
+                if (!(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) finish();
                 break;
             default:
                 break;
@@ -76,10 +80,31 @@ bool WindowDragArea::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowDragArea::finish() {
     if (dragging_ == Drag::system) qApp->removeEventFilter(this);
+    const bool system = dragging_ == Drag::system;
     dragging_ = Drag::none;
     setCursor(Qt::OpenHandCursor);
     QWidget* w = window();
+    if (!w) return;
+    if (w->pos() != origin_ || !system) {
+        report();
+        return;
+    }
+    // The window manager's word on the new position may come just after it lets the pointer go.
+    settling_ = true;
+    w->installEventFilter(this);
+    QTimer::singleShot(settleTime, this, [this] { endSettling(); });
+}
+
+void WindowDragArea::report() {
+    endSettling();
+    QWidget* w = window();
     if (w && w->pos() != origin_ && onMoved_) onMoved_(w);
+}
+
+void WindowDragArea::endSettling() {
+    if (!settling_) return;
+    settling_ = false;
+    if (QWidget* w = window()) w->removeEventFilter(this);
 }
 
 }  // namespace quillaro

@@ -8,12 +8,12 @@
 
 namespace quillaro {
 
-// A text in a palette colour, resolved as it paints: one line cut off at the end, or wrapped
-// onto as many lines as its width needs.
+// A text in a palette colour, resolved as it paints: one line always shown whole, one line cut
+// off at its end when room runs short (titles), or wrapped onto as many lines as its width needs.
 class KitLabel : public QWidget {
     Q_OBJECT
 public:
-    enum class Lines { one, wrap };
+    enum class Lines { one, cut, wrap };
     KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines = Lines::one,
              QWidget* parent = nullptr);
 
@@ -30,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString text_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QString>
 #include <QRectF>
 
 class QPainter;
@@ -16,6 +18,8 @@ QColor mix(const QColor& from, const QColor& to, double t);
 QColor faded(QColor colour, double opacity);
 // A filled rounded rectangle, anti-aliased; no fill when the colour is fully transparent.
 void roundedFill(QPainter& painter, const QRectF& rect, double radius, const QColor& colour);
+// The whole pixels a one-line text needs, so that drawing it into that width never cuts it.
+int textWidth(const QFont& font, const QString& text);
 // A capsule (corner radius half the height).
 void capsuleFill(QPainter& painter, const QRectF& rect, const QColor& colour);
 

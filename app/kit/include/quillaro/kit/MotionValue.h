@@ -26,6 +26,8 @@ public:
     // Animates towards `target` with the token (its Reduce Motion stand-in as of now), only when
     // the target differs.
     void animate(double target, const MotionToken& token);
+    // Animates with this very curve, Reduce Motion or not: for the few curves of their own.
+    void animateExactly(double target, const MotionToken& token);
     // Animates with the token of the running withMotion change, or jumps outside one.
     void set(double target);
     void jump(double target);

@@ -34,6 +34,8 @@ public:
 
     void setOnMoved(Moved onMoved) { onMoved_ = std::move(onMoved); }
     bool isDragging() const { return dragging_ != Drag::none; }
+    // How long after the pointer is let go the window's new position may still arrive.
+    static constexpr int settleTime = 300;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,9 +46,12 @@ protected:
 private:
     enum class Drag { none, system, manual };
     void finish();
+    void report();
+    void endSettling();
 
     Moved onMoved_;
     Drag dragging_ = Drag::none;
+    bool settling_ = false;
     QPoint origin_;       // the window's position when the drag began
     QPoint grabOffset_;   // pointer minus window position, for a manual move
 };

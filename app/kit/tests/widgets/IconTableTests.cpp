@@ -1,0 +1,83 @@
+#include <QPainter>
+#include <QTest>
+
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/IconTable.h"
+#include "quillaro/kit/MotionValue.h"
+#include "quillaro/kit/testing/Screenshots.h"
+#include "quillaro/kit/testing/WidgetTest.h"
+
+using namespace quillaro;
+using namespace quillaro::test;
+
+namespace {
+
+// Every symbol of the table in a grid, as a sheet to look at.
+class SymbolSheet : public QWidget {
+public:
+    static constexpr int cell = 40, columns = 9;
+    SymbolSheet() {
+        const int rows = int((symbolTable.size() + columns - 1) / columns);
+        setFixedSize(columns * cell, rows * cell);
+        setAutoFillBackground(true);
+    }
+    QRect cellOf(std::size_t i) const { return QRect(int(i % columns) * cell, int(i / columns) * cell, cell, cell); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (std::size_t i = 0; i < symbolTable.size(); ++i) {
+            IconTable::paint(p, cellOf(i), *Symbol::find(symbolTable[i].name), 20, AppPalette::ink.resolved());
+        }
+    }
+};
+
+}  // namespace
+
+class IconTableTests : public QObject {
+    Q_OBJECT
+private slots:
+    void everySymbolDrawsInItsTint() {
+        const QColor tint(0x30, 0xD1, 0x58);
+        for (const auto& entry : symbolTable) {
+            const QImage image = IconTable::pixmap(*Symbol::find(entry.name), 16, tint).toImage();
+            int inked = 0, wrong = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 200) continue;
+                    ++inked;
+                    if (!sameColour(c, tint, 2)) ++wrong;
+                }
+            }
+            QVERIFY2(inked >= 8, entry.name.data());
+            QVERIFY2(wrong == 0, entry.name.data());
+        }
+    }
+
+    void theWholeTableLooksRightInBothAppearances() {
+        SymbolSheet sheet;
+        const auto shots = captureLightAndDark(sheet, "kit", "symbols");
+        for (std::size_t i = 0; i < symbolTable.size(); ++i) {
+            QVERIFY2(pixelsLike(shots.dark, sheet.cellOf(i), AppPalette::ink.resolved(AppAppearanceScheme::dark), 60) > 5,
+                     symbolTable[i].name.data());
+        }
+    }
+
+    void aPulseNeverStartsUnderReduceMotion() {
+        QWidget owner;
+        MotionValue ring(&owner);
+        qputenv("QUILLARO_REDUCE_MOTION", "1");
+        QVERIFY(!ring.startRepeating(Motion::pulse()));
+        QVERIFY(!ring.isRunning());
+        qputenv("QUILLARO_REDUCE_MOTION", "0");
+        QVERIFY(ring.startRepeating(Motion::pulse()));
+        QCOMPARE(ring.animation().loopCount(), -1);
+        QCOMPARE(ring.animation().duration(), 1600);
+        QCOMPARE(ring.animation().direction(), QAbstractAnimation::Forward);
+        qunsetenv("QUILLARO_REDUCE_MOTION");
+    }
+};
+
+QUILLARO_WIDGET_TEST_MAIN(IconTableTests)
+#include "IconTableTests.moc"
