@@ -9,7 +9,16 @@ namespace quillaro {
 
 ToolbarIconButton::ToolbarIconButton(const QString& title, Symbol symbol, const QString& help,
                                      std::function<void()> action, QWidget* parent)
-    : KitButton(std::move(action), parent), symbol_(symbol), onMotion_(this) {
+    : ToolbarIconButton(
+          title,
+          [symbol](QPainter& p, const QRectF& box, const QColor& ink) {
+              IconTable::paint(p, box, symbol, IconTable::pixelsFor(15), ink);
+          },
+          help, std::move(action), parent) {}
+
+ToolbarIconButton::ToolbarIconButton(const QString& title, IconPainter icon, const QString& help,
+                                     std::function<void()> action, QWidget* parent)
+    : KitButton(std::move(action), parent), icon_(std::move(icon)), onMotion_(this) {
     setAccessibleName(title);
     setToolTip(help);
     setCheckable(true);  // screen readers hear the on state as checked
@@ -31,8 +40,7 @@ void ToolbarIconButton::paintEvent(QPaintEvent*) {
     const QColor onFill = KitPaint::faded(AppPalette::accent.resolved(), 0.14);
     KitPaint::roundedFill(p, rect(), 9, KitPaint::mix(offFill, onFill, t));
     const QColor offInk = KitPaint::mix(AppPalette::secondary.resolved(), AppPalette::ink.resolved(), h);
-    IconTable::paint(p, rect(), symbol_, IconTable::pixelsFor(15),
-                     KitPaint::mix(offInk, AppPalette::accent.resolved(), t));
+    if (icon_) icon_(p, rect(), KitPaint::mix(offInk, AppPalette::accent.resolved(), t));
 }
 
 }  // namespace quillaro

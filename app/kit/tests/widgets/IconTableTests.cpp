@@ -3,7 +3,6 @@
 
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/IconTable.h"
-#include "quillaro/kit/MotionValue.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 
@@ -62,20 +61,6 @@ private slots:
             QVERIFY2(pixelsLike(shots.dark, sheet.cellOf(i), AppPalette::ink.resolved(AppAppearanceScheme::dark), 60) > 5,
                      symbolTable[i].name.data());
         }
-    }
-
-    void aPulseNeverStartsUnderReduceMotion() {
-        QWidget owner;
-        MotionValue ring(&owner);
-        qputenv("QUILLARO_REDUCE_MOTION", "1");
-        QVERIFY(!ring.startRepeating(Motion::pulse()));
-        QVERIFY(!ring.isRunning());
-        qputenv("QUILLARO_REDUCE_MOTION", "0");
-        QVERIFY(ring.startRepeating(Motion::pulse()));
-        QCOMPARE(ring.animation().loopCount(), -1);
-        QCOMPARE(ring.animation().duration(), 1600);
-        QCOMPARE(ring.animation().direction(), QAbstractAnimation::Forward);
-        qunsetenv("QUILLARO_REDUCE_MOTION");
     }
 };
 

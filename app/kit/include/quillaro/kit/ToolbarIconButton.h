@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
 
 #include "quillaro/kit/IconTable.h"
@@ -13,6 +14,11 @@ namespace quillaro {
 class ToolbarIconButton : public KitButton {
     Q_OBJECT
 public:
+    // Draws the icon in the box and colour it is given.
+    using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+    ToolbarIconButton(const QString& title, IconPainter icon, const QString& help, std::function<void()> action = {},
+                      QWidget* parent = nullptr);
+    // The usual icon: a symbol of the table.
     ToolbarIconButton(const QString& title, Symbol symbol, const QString& help, std::function<void()> action = {},
                       QWidget* parent = nullptr);
 
@@ -25,7 +31,7 @@ protected:
     void nextCheckState() override {}  // the owner says what is on
 
 private:
-    Symbol symbol_;
+    IconPainter icon_;
     bool on_ = false;
     MotionValue onMotion_;
 };
