@@ -10,6 +10,8 @@
 
 #include "CameraSamples.h"
 #include "quillaro/link/CameraTitles.h"
+#include "quillaro/link/LinkPath.h"
+#include "quillaro/link/TransferProgress.h"
 
 namespace quillaro {
 namespace {
@@ -40,6 +42,7 @@ struct TextCase {
     std::string expected;
 };
 
+// Every number the link writes into a text, and the characters its texts must use exactly.
 std::vector<TextCase> formattingTable() {
     using namespace SettingsStrip;
     auto quiet = test::phoneSettings();
@@ -110,6 +113,10 @@ std::vector<TextCase> formattingTable() {
         {cells(quiet, LiveExposure{1.0 / 48, 399.6})[5].value, "400"},
         {cells(quiet, std::nullopt)[6].value, "3200K"},
         {cells(quiet, std::nullopt)[7].value, "\u22121.5"},
+        {title(LinkPath::wifi), "Wi\u2011Fi"},
+        {LinkStatusText::connected(LinkPath::wifi), "Connected over Wi\u2011Fi"},
+        {*LinkStatusText::picture(120, std::nullopt), "Picture 120 ms behind"},
+        {TransferProgress(1000, 305, 0).label(), "Copying from iPhone \u00B7 30%"},
     };
 }
 
@@ -117,7 +124,7 @@ void expectTable(const std::vector<TextCase>& table) {
     for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].text, table[i].expected) << "row " << i;
 }
 
-TEST(SettingsStrip, Texts) { expectTable(formattingTable()); }
+TEST(LinkTexts, Table) { expectTable(formattingTable()); }
 
 TEST(SettingsStrip, Cells) {
     using C = StripCell;
@@ -146,7 +153,7 @@ TEST(SettingsStrip, Cells) {
     EXPECT_EQ(flags, (std::vector<bool>{false, false, false, true, true, true, true, true}));
 }
 
-TEST(SettingsStrip, TextsUnderACommaDecimalLocale) {
+TEST(LinkTexts, TableUnderACommaDecimalLocale) {
     LocaleScope german("de_DE.UTF-8");
     ASSERT_TRUE(german.active()) << "the de_DE.UTF-8 locale is missing: scripts/install-deps makes it";
     char buffer[16];
