@@ -13,7 +13,8 @@ TransferProgress::TransferProgress(std::int64_t total, std::int64_t alreadyHad, 
 void TransferProgress::record(std::int64_t bytes, double at) {
     copied_ = bytes;
     samples_.push_back({at, bytes});
-    while (samples_.size() > 1 && at - samples_.front().time > rateWindow) samples_.pop_front();
+    // The sample just added is 0 s old and always stays.
+    std::erase_if(samples_, [at](const Sample& sample) { return at - sample.time > rateWindow; });
 }
 
 double TransferProgress::fraction() const {
