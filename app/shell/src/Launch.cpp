@@ -1,6 +1,7 @@
 #include "quillaro/shell/Launch.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -12,7 +13,10 @@
 #include "quillaro/kit/KitStyle.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/ApplyAppearance.h"
+#include "quillaro/librarybrowser/QuitOnSignals.h"
+#include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
+#include "quillaro/shell/MainWindowContent.h"
 #include "quillaro/shell/SystemAppearance.h"
 
 namespace quillaro {
@@ -50,15 +54,21 @@ int launch(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("tovanely.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.tovanely.Quillaro"));
 
+    QApplication::setApplicationVersion(QStringLiteral(QUILLARO_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillaro/com.tovanely.Quillaro.svg")));
+    QuitOnSignals quitOnSignals;
+
     SystemDesktopSettings desktop;
     KitAppearance::shared().setDesktopSettings(&desktop);
-    SystemAppearance system(desktop);
-    applyKitStyle();
-    apply(storedAppearance(), system);
-
-    MainWindow window;
-    window.show();
-    const int status = QApplication::exec();
+    int status = 0;
+    {
+        CuelineApp cueline(CuelineApp::Services::real(desktop, QApplication::arguments()));
+        applyKitStyle();
+        apply(storedAppearance(), cueline.system());
+        const auto window = makeMainWindow(cueline);
+        window->show();
+        status = QApplication::exec();
+    }
     KitAppearance::shared().setDesktopSettings(nullptr);
     return status;
 }

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+class QMenuBar;
+class QVBoxLayout;
+
 namespace quillaro {
 
-// The main window "Quillaro" (1180 by 720 at first), in the palette's window colour; the views
-// of the editor, library and reading stage go inside.
+// The main window "Quillaro" (1180 by 720 at first), in the palette's window colour, with the
+// menu bar on top; the views of the editor, library and reading stage go inside.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +16,21 @@ public:
     static constexpr int defaultHeight = 720;
 
     explicit MainWindow(QWidget* parent = nullptr);
+
+    void setMenuBar(QMenuBar* menuBar);
+    QMenuBar* menuBar() const { return menuBar_; }
+
+signals:
+    // Once, when the window is first shown.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QVBoxLayout* layout_;
+    QMenuBar* menuBar_ = nullptr;
+    bool shown_ = false;
 };
 
 }  // namespace quillaro

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "quillaro/engine/CameraDevice.h"
+#include "quillaro/engine/CuelineSession.h"
+#include "quillaro/engine/PersonSegmenter.h"
+#include "quillaro/librarybrowser/LibraryStore.h"
+#include "quillaro/library/ScriptLibrary.h"
+#include "quillaro/shell/Analytics.h"
+
+namespace quillaro {
+
+class AudioCapture;
+class AudioTap;
+class CameraFeed;
+class DesktopSettings;
+class Recorder;
+class SystemAppearance;
+class UserDefaults;
+
+// The application's stores, each made once, in a fixed order, and kept for the life of the
+// process; every window is given these. What the stores reach outside comes from Services, the
+// real ones in the program.
+class CuelineApp : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+
+public:
+    struct Services {
+        DesktopSettings* desktop = nullptr;
+        UserDefaults* defaults = nullptr;
+        std::function<std::shared_ptr<AudioCapture>()> soundCapture;
+        CuelineSession::Services session;
+        std::function<std::shared_ptr<CameraSystem>()> cameraSystem;
+        // Nothing: the composited preview finds the person with the converted models.
+        std::function<std::unique_ptr<PersonSegmenter>()> segmenter;
+        std::function<ScriptLibrary()> library;
+        LibraryStore::Services libraryServices;
+        std::optional<AnalyticsSettings> analyticsSettings;
+        Analytics::ClientFactory analyticsClient;
+        bool analyticsDebug = false;
+        // Told the name of each store as it is made, in order.
+        std::function<void(std::string_view)> made;
+
+        // The real neighbours; the process's arguments turn on the analytics client's log.
+        static Services real(DesktopSettings& desktop, const QStringList& arguments);
+    };
+
+    explicit CuelineApp(Services services, QObject* parent = nullptr);
+    ~CuelineApp() override;
+
+    bool showOnboarding() const { return showOnboarding_; }
+    void setShowOnboarding(bool show);
+
+    SystemAppearance& system() const { return *system_; }
+    AudioTap& tap() const { return *tap_; }
+    CuelineSession& session() const { return *session_; }
+    CameraFeed& camera() const { return *camera_; }
+    Recorder& recorder() const { return *recorder_; }
+    LibraryStore& store() const { return *store_; }
+    Analytics& analytics() const { return *analytics_; }
+    UserDefaults& defaults() const { return *services_.defaults; }
+
+    // The main window's launch work: the onboarding decision, and the analytics client started
+    // with consent and told of the launch, once per process however often the window is built.
+    void launchTask();
+
+    static constexpr std::string_view completedOnboardingKey = "completedOnboarding";
+
+signals:
+    void showOnboardingChanged(bool show);
+
+private:
+    bool completedOnboarding() const;
+
+    Services services_;
+    bool showOnboarding_ = false;
+    std::unique_ptr<SystemAppearance> system_;
+    std::unique_ptr<AudioTap> tap_;
+    std::unique_ptr<CuelineSession> session_;
+    std::unique_ptr<CameraFeed> camera_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<LibraryStore> store_;
+    std::unique_ptr<Analytics> analytics_;
+    bool launchSent_ = false;
+};
+
+}  // namespace quillaro

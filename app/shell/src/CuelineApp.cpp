@@ -1,0 +1,76 @@
+#include "quillaro/shell/CuelineApp.h"
+
+#include "quillaro/core/Script.h"
+#include "quillaro/engine/AudioTap.h"
+#include "quillaro/engine/CameraFeed.h"
+#include "quillaro/engine/GstCameraSystem.h"
+#include "quillaro/engine/Recorder.h"
+#include "quillaro/platform/UserDefaults.h"
+#include "quillaro/shell/HttpAnalyticsClient.h"
+#include "quillaro/shell/SystemAppearance.h"
+
+namespace quillaro {
+
+CuelineApp::Services CuelineApp::Services::real(DesktopSettings& desktop, const QStringList& arguments) {
+    Services services;
+    services.desktop = &desktop;
+    services.defaults = &UserDefaults::standard();
+    services.soundCapture = [] { return AudioCapture::soundServer(); };
+    services.session = CuelineSession::Services::real();
+    services.cameraSystem = [] { return std::make_shared<GstCameraSystem>(); };
+    services.library = [] { return ScriptLibrary::standard(); };
+    services.libraryServices = LibraryStore::Services::real();
+    services.analyticsSettings = AnalyticsSettings::current();
+    services.analyticsClient = [] { return std::make_unique<HttpAnalyticsClient>(); };
+    services.analyticsDebug = arguments.contains(QString::fromUtf8(Analytics::debugArgument.data(),
+                                                                   Analytics::debugArgument.size()));
+    return services;
+}
+
+CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+    const auto made = [this](std::string_view name) {
+        if (services_.made) services_.made(name);
+    };
+    system_ = std::make_unique<SystemAppearance>(*services_.desktop);
+    made("system");
+    tap_ = std::make_unique<AudioTap>(services_.soundCapture());
+    // The stored speech model replaces this one when the main window warms it up.
+    session_ = std::make_unique<CuelineSession>(Script(""), SpeechModel::balanced, *tap_, services_.session);
+    made("session");
+    camera_ = std::make_unique<CameraFeed>(services_.cameraSystem(),
+                                           services_.segmenter ? services_.segmenter() : nullptr);
+    made("camera");
+    recorder_ = std::make_unique<Recorder>(*tap_, *camera_);
+    made("recorder");
+    store_ = std::make_unique<LibraryStore>(services_.library(), services_.libraryServices);
+    made("store");
+    analytics_ = std::make_unique<Analytics>(*services_.defaults, services_.analyticsSettings,
+                                             services_.analyticsClient, services_.analyticsDebug);
+    made("analytics");
+}
+
+CuelineApp::~CuelineApp() = default;
+
+void CuelineApp::setShowOnboarding(bool show) {
+    if (show == showOnboarding_) return;
+    showOnboarding_ = show;
+    emit showOnboardingChanged(show);
+}
+
+bool CuelineApp::completedOnboarding() const {
+    try {
+        return services_.defaults->boolValue(completedOnboardingKey).value_or(false);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CuelineApp::launchTask() {
+    setShowOnboarding(!completedOnboarding());
+    if (analytics_->sendsAnalytics()) analytics_->start();
+    if (launchSent_) return;
+    launchSent_ = true;
+    analytics_->capture(TelemetryEvent::launched(!completedOnboarding()));
+}
+
+}  // namespace quillaro

@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <set>
+
+#include "quillaro/kit/testing/WidgetTest.h"
+#include "support/LocalHttpServer.h"
+
+using namespace quillaro;
+using namespace quillaro::testing;
+
+namespace {
+
+// Every file under the folders, by path: what a run must leave alone.
+std::set<QString> filesUnder(const QStringList& folders) {
+    std::set<QString> files;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) files.insert(it.next());
+    }
+    return files;
+}
+
+// The program in its own home and XDG folders, sending its events to the local server.
+struct Run {
+    QTemporaryDir home;
+    QProcess process;
+
+    QString path(const QString& relative) const { return home.filePath(relative); }
+
+    void writeDefaults(const QJsonObject& document) {
+        QDir().mkpath(path(QStringLiteral("config/quillaro")));
+        QFile file(path(QStringLiteral("config/quillaro/com.tovanely.Quillaro.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(document).toJson());
+    }
+
+    void start(const QString& ingestion, const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QUILLARO_ANALYTICS_KEY"), QStringLiteral("phc_test_key_never_logged"));
+        env.insert(QStringLiteral("QUILLARO_ANALYTICS_HOST"), ingestion);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUILLARO_PROGRAM), arguments);
+        QVERIFY(process.waitForStarted());
+    }
+
+    // The program's main window as the window manager sees it: "WxH", or empty.
+    QString windowGeometry() {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(process.processId()), QStringLiteral("--name"),
+                      QStringLiteral("^Quillaro$"), QStringLiteral("getwindowgeometry")});
+        if (!search.waitForFinished(20000)) return {};
+        const QString out = QString::fromUtf8(search.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QStringLiteral("Geometry: "));
+        return at < 0 ? QString() : out.mid(at + 10).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+
+    void stop() {
+        process.terminate();
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    }
+};
+
+}  // namespace
+
+class ProgramTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void launchSendsItsEventAsConsentAndOnboardingSay_data() {
+        QTest::addColumn<QJsonValue>("completed");
+        QTest::addColumn<QJsonValue>("consent");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("firstRun");
+        const QJsonValue unset(QJsonValue::Undefined);
+        QTest::newRow("first run") << unset << unset << true << true;
+        QTest::newRow("first run, opted out") << unset << QJsonValue(false) << false << false;
+        QTest::newRow("first run, a text as consent") << unset << QJsonValue("maybe") << true << true;
+        QTest::newRow("later run") << QJsonValue(true) << unset << true << false;
+        QTest::newRow("later run, opted out") << QJsonValue(true) << QJsonValue(false) << false << false;
+        QTest::newRow("later run, a text as consent") << QJsonValue(true) << QJsonValue("maybe") << true << false;
+    }
+
+    void launchSendsItsEventAsConsentAndOnboardingSay() {
+        QFETCH(QJsonValue, completed);
+        QFETCH(QJsonValue, consent);
+        QFETCH(bool, sent);
+        QFETCH(bool, firstRun);
+        const QString scratch = qEnvironmentVariable("QUILLARO_SCRATCH");
+        const QStringList outside = {scratch + "/data", scratch + "/config", scratch + "/cache"};
+        const std::set<QString> before = filesUnder(outside);
+
+        LocalHttpServer server;
+        Run run;
+        QJsonObject document;
+        if (!completed.isUndefined()) document.insert(QStringLiteral("completedOnboarding"), completed);
+        if (!consent.isUndefined()) document.insert(QStringLiteral("sendsAnalytics"), consent);
+        run.writeDefaults(document);
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        if (sent) {
+            QVERIFY(test::waitUntil([&] { return !server.requests.isEmpty(); }, 10000));
+        } else {
+            QTest::qWait(1000);
+        }
+        run.stop();
+
+        QCOMPARE(server.requests.size(), sent ? 1 : 0);
+        if (sent) {
+            const HttpRequest& request = server.requests.first();
+            QCOMPARE(request.method, QByteArray("POST"));
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            QCOMPARE(body.value("event").toString(), QStringLiteral("launched"));
+            QCOMPARE(body.value("api_key").toString(), QStringLiteral("phc_test_key_never_logged"));
+            const QJsonObject properties = body.value("properties").toObject();
+            QCOMPARE(properties.value("first_run"), QJsonValue(firstRun));
+            QCOMPARE(properties.value("$ip").toString(), QStringLiteral("0.0.0.0"));
+            QVERIFY(!properties.contains("$timezone"));
+            QVERIFY(!properties.contains("$device_name"));
+        }
+        QVERIFY(filesUnder(outside) == before);
+    }
+
+    void theAnalyticsLogShowsScrubbedBodiesButNeverTheKey() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({});
+        run.start(server.address(), {QStringLiteral("--analytics-log")});
+        QVERIFY(!run.windowGeometry().isEmpty());
+        QVERIFY(test::waitUntil([&] { return !server.requests.isEmpty(); }, 10000));
+        run.stop();
+        const QString log = QString::fromUtf8(run.process.readAllStandardError());
+        QVERIFY2(log.contains(QStringLiteral("\"event\":\"launched\"")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("\"$ip\":\"0.0.0.0\"")));
+        QVERIFY(!log.contains(QStringLiteral("phc_test_key_never_logged")));
+    }
+
+    void withoutAnAllowedAddressNothingIsSent() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({});
+        // Plain http to any other host than 127.0.0.1 is refused, so the client never starts.
+        run.start(QStringLiteral("http://localhost:%1").arg(server.serverPort()));
+        QVERIFY(!run.windowGeometry().isEmpty());
+        QTest::qWait(1000);
+        run.stop();
+        QCOMPARE(server.requests.size(), 0);
+    }
+};
+
+QUILLARO_WIDGET_TEST_MAIN(ProgramTests)
+#include "ProgramTests.moc"
