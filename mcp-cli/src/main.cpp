@@ -1,9 +1,11 @@
 // quillaro-mcp: the program an AI assistant starts to reach the script library. It reads the
 // sharing switches once, offers the script tools only when sharing is on (the writing tools only
 // when writing is allowed too), and serves the protocol on its standard streams until its input
-// ends. Its arguments are ignored.
+// ends. Assistants start it without arguments; --help and --version are for a person trying it.
 
 #include <csignal>
+#include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 #include "quillaro/library/LibraryWriter.h"
@@ -15,7 +17,7 @@
 #include "quillaro/mcp/Server.h"
 #include "quillaro/mcp/Transport.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace quillaro;
     // A client that goes away closes the pipe: the next answer fails to write and the program
     // ends, rather than being killed by the signal.
@@ -23,9 +25,25 @@ int main() {
 
     // quillaro-mcp is not the application, so it has no bundle identifier of its own.
     const auto defaults = Preferences::defaults(Preferences::bundleID, std::nullopt);
-    const Preferences sharing(defaults.get());
-
     const ScriptLibrary library = ScriptLibrary::standard();
+    const std::string settingsFile = defaults->path().string();
+
+    if (argc > 1) {
+        const std::string_view argument = argv[1];
+        if (argc == 2 && argument == "--help") {
+            std::cout << mcptext::usage(settingsFile, library.root().string());
+            return 0;
+        }
+        if (argc == 2 && argument == "--version") {
+            std::cout << "quillaro-mcp " << QUILLARO_VERSION << "\n";
+            return 0;
+        }
+        const std::string_view refused = argument == "--help" || argument == "--version" ? argv[2] : argument;
+        std::cerr << mcptext::unknownArgument(refused) << mcptext::usage(settingsFile, library.root().string());
+        return 2;
+    }
+
+    const Preferences sharing(defaults.get());
     try {
         library.prepare();
     } catch (const std::exception&) {
@@ -39,7 +57,7 @@ int main() {
         const VersionStore versions = VersionStore::alongside(library);
         tools = ScriptTools(library, versions).tools(sharing.allowsWrites);
     } else {
-        const std::string_view message = mcptext::notSharing;
+        const std::string message = mcptext::notSharing(settingsFile);
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
     }
 

@@ -21,7 +21,7 @@ namespace quillaro::testing {
 
 namespace fs = std::filesystem;
 
-McpProcess::McpProcess(const fs::path& home) {
+McpProcess::McpProcess(const fs::path& home, const std::vector<std::string>& arguments) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -35,9 +35,10 @@ McpProcess::McpProcess(const fs::path& home) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     char program[] = QUILLARO_MCP_PROGRAM;
-    char ignored[] = "--ignored-argument";
-    char* argv[] = {program, ignored, nullptr};
-    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, environment.envp());
+    std::vector<char*> argv{program};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -99,10 +100,12 @@ static std::string drain(int fd) {
     return text;
 }
 
-int McpProcess::finish() {
+int McpProcess::finish(Input input) {
     if (pid_ <= 0) return -1;
-    ::close(in_);
-    in_ = -1;
+    if (input == Input::close) {
+        ::close(in_);
+        in_ = -1;
+    }
     remainingOutput = buffer_ + drain(out_);
     buffer_.clear();
     errorOutput = drain(err_);
@@ -145,11 +148,15 @@ McpHome freshHome() {
 std::string toolCall(int id, const std::string& tool, const std::map<std::string, std::string>& arguments) {
     JSON::Object args;
     for (const auto& [key, value] : arguments) args.emplace(key, value);
+    return jsonToolCall(id, tool, std::move(args));
+}
+
+std::string jsonToolCall(int id, const std::string& tool, JSON::Object arguments) {
     return JSON(JSON::Object{
                     {"jsonrpc", "2.0"},
                     {"id", id},
                     {"method", "tools/call"},
-                    {"params", JSON::Object{{"name", tool}, {"arguments", std::move(args)}}},
+                    {"params", JSON::Object{{"name", tool}, {"arguments", std::move(arguments)}}},
                 })
         .encoded();
 }

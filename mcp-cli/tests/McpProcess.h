@@ -9,12 +9,14 @@
 
 #include <sys/resource.h>
 
+#include "quillaro/mcp/JSON.h"
+
 namespace quillaro::testing {
 
 class McpProcess {
 public:
-    // Starts the program with XDG_DATA_HOME and XDG_CONFIG_HOME inside home.
-    explicit McpProcess(const std::filesystem::path& home);
+    // Starts the program with XDG_DATA_HOME and XDG_CONFIG_HOME inside home, and the arguments.
+    explicit McpProcess(const std::filesystem::path& home, const std::vector<std::string>& arguments = {});
     McpProcess(const McpProcess&) = delete;
     McpProcess& operator=(const McpProcess&) = delete;
     ~McpProcess();
@@ -23,8 +25,10 @@ public:
     // Writes one request line and reads one answer line (without its line feed).
     std::string call(const std::string& line);
     std::string readLine();
-    // Closes standard input and waits: the exit status, and what was left on the streams.
-    int finish();
+    // Closes standard input (unless told to keep it open, for a program that must end by itself)
+    // and waits: the exit status, and what was left on the streams.
+    enum class Input { close, keepOpen };
+    int finish(Input input = Input::close);
     // Kills it at once (SIGKILL), as a crash would, and waits for it.
     void kill();
     // The resident-memory peak so far ("VmHWM" of /proc/<pid>/status) in KiB, while it runs.
@@ -52,8 +56,9 @@ struct McpHome {
 // A fresh home under $QUILLARO_SCRATCH for the running test.
 McpHome freshHome();
 
-// A tools/call request line.
+// A tools/call request line, with text arguments or with arguments of any kind.
 std::string toolCall(int id, const std::string& tool, const std::map<std::string, std::string>& arguments);
+std::string jsonToolCall(int id, const std::string& tool, JSON::Object arguments);
 // The text and isError flag of a tools/call answer line.
 struct ToolAnswer {
     std::string text;

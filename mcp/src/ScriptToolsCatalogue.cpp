@@ -1,5 +1,7 @@
 #include "quillaro/mcp/ScriptTools.h"
 
+#include "ToolArguments.h"
+
 // The tool table: names, descriptions and property texts exactly as the assistant reads them.
 
 namespace quillaro {
@@ -121,7 +123,6 @@ std::vector<Tool> ScriptTools::writeTools() const {
 }
 
 std::vector<Tool> ScriptTools::chapterWriteTools() const {
-    auto argument = [](const Arguments& args, std::string_view key) { return requiredArgument(key, args); };
     return {
         makeChapterEdit(
             *this, "add_chapter",
@@ -134,12 +135,12 @@ std::vector<Tool> ScriptTools::chapterWriteTools() const {
              {"text", "Its text. Optional."},
              {"before", "Position of the chapter to put it before. Omit to add it at the end."},
              {"first_title", "For a script with no chapters yet: the title for the text already there."}},
-            [argument](const Arguments& args) { return "added chapter " + argument(args, "title"); },
+            [](const Arguments& args) { return "added chapter " + arguments::title("title", args); },
             &ScriptTools::addChapter),
         makeChapterEdit(
             *this, "rename_chapter", "Changes a chapter's title. Its text stays as it is.", {"id", "chapter", "title"},
             {{"id", "Identifier of the script"}, {"chapter", positionText}, {"title", "The new title"}},
-            [argument](const Arguments& args) { return "renamed chapter " + argument(args, "chapter"); },
+            [](const Arguments& args) { return "renamed chapter " + arguments::position("chapter", args); },
             &ScriptTools::renameChapter),
         makeChapterEdit(
             *this, "update_chapter",
@@ -148,15 +149,15 @@ std::vector<Tool> ScriptTools::chapterWriteTools() const {
             {{"id", "Identifier of the script"},
              {"chapter", positionText},
              {"text", "The chapter's new text, without the heading"}},
-            [argument](const Arguments& args) { return "rewrote chapter " + argument(args, "chapter"); },
+            [](const Arguments& args) { return "rewrote chapter " + arguments::position("chapter", args); },
             &ScriptTools::updateChapter),
         makeChapterEdit(
             *this, "move_chapter", "Moves a chapter, heading and text, to another position.", {"id", "chapter", "to"},
             {{"id", "Identifier of the script"},
              {"chapter", "Position of the chapter to move"},
              {"to", "The position it should end up at"}},
-            [argument](const Arguments& args) {
-                return "moved chapter " + argument(args, "chapter") + " to " + argument(args, "to");
+            [](const Arguments& args) {
+                return "moved chapter " + arguments::position("chapter", args) + " to " + arguments::position("to", args);
             },
             &ScriptTools::moveChapter),
         makeChapterEdit(
@@ -167,7 +168,7 @@ std::vector<Tool> ScriptTools::chapterWriteTools() const {
             {{"id", "Identifier of the script"},
              {"chapter", "Position of the chapter"},
              {"keep_text", "\"yes\" to keep the text, \"no\" to remove it as well"}},
-            [argument](const Arguments& args) { return "removed chapter " + argument(args, "chapter"); },
+            [](const Arguments& args) { return "removed chapter " + arguments::position("chapter", args); },
             &ScriptTools::removeChapter),
     };
 }

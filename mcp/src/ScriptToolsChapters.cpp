@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <exception>
 
+#include "ToolArguments.h"
 #include "quillaro/core/ChapterEdits.h"
+#include "quillaro/core/ControllerStatus.h"
 #include "quillaro/core/ScriptChapter.h"
 #include "quillaro/core/Text.h"
 #include "quillaro/mcp/McpTexts.h"
@@ -12,15 +14,6 @@
 
 namespace quillaro {
 namespace {
-
-// Minutes (at least two digits) and seconds of reading time: 95 gives 01:35.
-std::string clock(std::int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    std::string minutes = std::to_string(seconds / 60);
-    if (minutes.size() < 2) minutes.insert(0, 2 - minutes.size(), '0');
-    const std::int64_t rest = seconds % 60;
-    return minutes + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
 
 // A whole decimal number with an optional sign, nothing around it, within 64 bits.
 std::optional<std::int64_t> wholeNumber(const std::string& text) {
@@ -47,11 +40,11 @@ std::string applied(const std::optional<TextEdit>& edit, const std::string& text
 }
 
 // rename_chapter and update_chapter: a position, one required text, and the edit to make.
-template <typename Edit>
+template <typename Read, typename Edit>
 std::string chapterEdit(const ScriptTools::Arguments& args, const Script& script, std::string_view argument,
-                        Edit&& using_) {
-    const int index = ScriptTools::chapterIndex(requiredArgument("chapter", args), script);
-    const std::string value = requiredArgument(argument, args);
+                        Read&& read, Edit&& using_) {
+    const int index = ScriptTools::chapterIndex(arguments::position("chapter", args), script);
+    const std::string value = read(argument, args);
     return applied(using_(index, value, script), script.text());
 }
 
@@ -74,26 +67,26 @@ std::string ScriptTools::chapterListJSON(const std::string& text) {
             {"chapter", chapter.index + 1},
             {"title", chapter.title},
             {"words", chapter.wordRange.count()},
-            {"starts_at", clock(chapter.startsAt)},
+            {"starts_at", ControllerStatus::clock(chapter.startsAt)},
         });
     }
     return JSON(std::move(entries)).encoded();
 }
 
 std::string ScriptTools::listChapters(const Arguments& args) const {
-    return chapterListJSON(text(script(requiredArgument("id", args))));
+    return chapterListJSON(text(script(arguments::text("id", args))));
 }
 
 std::string ScriptTools::readChapter(const Arguments& args) const {
-    const Script parsed(text(script(requiredArgument("id", args))));
-    const int index = chapterIndex(requiredArgument("chapter", args), parsed);
+    const Script parsed(text(script(arguments::text("id", args))));
+    const int index = chapterIndex(arguments::position("chapter", args), parsed);
     const ScriptChapter chapter = ScriptChapters::chapters(parsed)[static_cast<std::size_t>(index)];
     const int headingEnd = parsed.headings()[static_cast<std::size_t>(index)].sourceRange.upperBound;
     return text::trimmingWhitespace(parsed.substring(IndexRange(headingEnd, chapter.sourceRange.upperBound)));
 }
 
 std::string ScriptTools::editChapters(const Arguments& args, const LabelStep& label, const EditStep& edit) const {
-    const ScriptItem found = script(requiredArgument("id", args));
+    const ScriptItem found = textScript(arguments::text("id", args));
     // The label's own failures come after the edit's, but before anything is kept or written.
     std::optional<std::string> note;
     std::exception_ptr noteFailure;
@@ -120,44 +113,44 @@ std::string ScriptTools::addChapter(const Arguments& args, const Script& script)
     std::optional<Script> working;
     if (ScriptChapters::chapters(script).empty() && !script.words().empty()) {
         // The text already there becomes chapter 1 first.
-        const std::optional<std::string> firstTitle = optionalArgument("first_title", args);
+        const std::optional<std::string> firstTitle = arguments::optionalTitle("first_title", args);
         if (!firstTitle) throw RPCError::invalidParams(std::string(mcptext::needsFirstTitle));
         working.emplace(std::string(ScriptHeadings::marker) + *firstTitle + "\n\n" + script.text());
     }
     const Script& base = working ? *working : script;
     std::optional<int> before;
-    if (const std::optional<std::string> position = optionalArgument("before", args)) {
+    if (const std::optional<std::string> position = arguments::optionalPosition("before", args)) {
         before = chapterIndex(*position, base);
     }
-    const std::string title = requiredArgument("title", args);
-    const std::string body = optionalArgument("text", args).value_or("");
+    const std::string title = arguments::title("title", args);
+    const std::string body = arguments::optionalText("text", args).value_or("");
     const std::optional<TextEdit> edit = ChapterEdits::add(title, body, before, base);
     if (!edit) throw RPCError::invalidParams(std::string(mcptext::couldNotAddChapter));
     return edit->applied(base.text());
 }
 
 std::string ScriptTools::renameChapter(const Arguments& args, const Script& script) {
-    return chapterEdit(args, script, "title", [](int i, const std::string& title, const Script& s) {
+    return chapterEdit(args, script, "title", arguments::title, [](int i, const std::string& title, const Script& s) {
         return ChapterEdits::rename(i, title, s);
     });
 }
 
 std::string ScriptTools::updateChapter(const Arguments& args, const Script& script) {
-    return chapterEdit(args, script, "text", [](int i, const std::string& body, const Script& s) {
+    return chapterEdit(args, script, "text", arguments::text, [](int i, const std::string& body, const Script& s) {
         return ChapterEdits::replaceText(i, body, s);
     });
 }
 
 std::string ScriptTools::moveChapter(const Arguments& args, const Script& script) {
-    const int from = chapterIndex(requiredArgument("chapter", args), script);
-    const int to = chapterIndex(requiredArgument("to", args), script);
+    const int from = chapterIndex(arguments::position("chapter", args), script);
+    const int to = chapterIndex(arguments::position("to", args), script);
     // The same position gives no edit, and the text stays as it is.
     return applied(ChapterEdits::move(from, to, script), script.text());
 }
 
 std::string ScriptTools::removeChapter(const Arguments& args, const Script& script) {
-    const int index = chapterIndex(requiredArgument("chapter", args), script);
-    const std::string choice = text::lowercased(requiredArgument("keep_text", args));
+    const int index = chapterIndex(arguments::position("chapter", args), script);
+    const std::string choice = text::lowercased(arguments::text("keep_text", args));
     if (choice != "yes" && choice != "no") throw RPCError::invalidParams(std::string(mcptext::keepTextChoice));
     return applied(ChapterEdits::remove(index, choice == "yes", script), script.text());
 }

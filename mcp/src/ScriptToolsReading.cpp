@@ -2,6 +2,11 @@
 
 #include <ctime>
 
+#include "ToolArguments.h"
+#include "quillaro/mcp/McpTexts.h"
+#include "quillaro/mcp/RPCError.h"
+#include "quillaro/platform/Files.h"
+
 namespace quillaro {
 namespace {
 
@@ -47,7 +52,20 @@ std::string ScriptTools::savedText(Date date) {
     return buffer;
 }
 
-std::string ScriptTools::text(const ScriptItem& script) const { return library.read(script); }
+// The script's text. A file that can't be read, or whose bytes are not UTF-8, fails the tool: read
+// as empty, its text would seem gone, and a writing tool would replace it.
+std::string ScriptTools::text(const ScriptItem& script) const {
+    const std::optional<std::string> bytes = files::read(locationOf(script));
+    if (!bytes) throw RPCError::invalidParams(mcptext::quoted(script.id, mcptext::unreadable));
+    if (!files::isValidUtf8(*bytes)) throw RPCError::invalidParams(mcptext::quoted(script.id, mcptext::notUtf8));
+    return *bytes;
+}
+
+ScriptItem ScriptTools::textScript(const std::string& id) const {
+    ScriptItem found = script(id);
+    text(found);
+    return found;
+}
 
 std::string ScriptTools::listScripts(const Arguments&) const {
     JSON::Array nodes;
@@ -62,7 +80,7 @@ std::string ScriptTools::listFolders(const Arguments&) const {
 }
 
 std::string ScriptTools::listVersions(const Arguments& args) const {
-    const ScriptItem found = script(requiredArgument("id", args));
+    const ScriptItem found = script(arguments::text("id", args));
     JSON::Array entries;
     for (const ScriptVersion& version : versions.versions(locationOf(found))) {
         entries.emplace_back(JSON::Object{
@@ -75,15 +93,7 @@ std::string ScriptTools::listVersions(const Arguments& args) const {
 }
 
 std::string ScriptTools::readScript(const Arguments& args) const {
-    return text(script(requiredArgument("id", args)));
-}
-
-std::optional<std::string> optionalArgument(std::string_view key, const JSON::Object& arguments) {
-    auto it = arguments.find(key);
-    if (it == arguments.end()) return std::nullopt;
-    const std::string* value = it->second.string();
-    if (value == nullptr || value->empty()) return std::nullopt;
-    return *value;
+    return text(script(arguments::text("id", args)));
 }
 
 }  // namespace quillaro

@@ -1,5 +1,7 @@
 #include "quillaro/mcp/ScriptTools.h"
 
+#include "ToolArguments.h"
+
 #include "quillaro/library/LibraryLock.h"
 #include "quillaro/mcp/McpTexts.h"
 #include "quillaro/mcp/RPCError.h"
@@ -14,27 +16,27 @@ KeepPrevious ScriptTools::keepPrevious(const std::string& note) {
 LibraryWriter ScriptTools::writer() const { return LibraryWriter{library, versions}; }
 
 std::string ScriptTools::createScript(const Arguments& args) const {
-    const std::optional<std::string> into = folder(optionalArgument("folder", args));
-    const std::string name = requiredArgument("name", args);
+    const std::optional<std::string> into = folder(arguments::optionalText("folder", args));
+    const std::string name = arguments::text("name", args);
     // One change: nobody writes into the new script before its opening text is there.
     const FileLock lock = LibraryLock::hold(library);
     const ScriptItem made = library.createScript(name, into);
     // The new script has no earlier text to keep.
-    if (const std::optional<std::string> opening = optionalArgument("text", args)) library.write(*opening, made);
+    if (const std::optional<std::string> opening = arguments::optionalText("text", args)) library.write(*opening, made);
     return itemJSON(made.id, made.name, true, std::nullopt);
 }
 
 std::string ScriptTools::createFolder(const Arguments& args) const {
-    const std::optional<std::string> into = folder(optionalArgument("folder", args));
-    const std::string name = requiredArgument("name", args);
+    const std::optional<std::string> into = folder(arguments::optionalText("folder", args));
+    const std::string name = arguments::text("name", args);
     const ScriptItem made = library.createFolder(name, into);
     return itemJSON(made.id, made.name, false, std::nullopt);
 }
 
 std::string ScriptTools::rename(const Arguments& args) const {
-    const std::string id = requiredArgument("id", args);
+    const std::string id = arguments::text("id", args);
     const ScriptItem found = item(id);
-    const std::string name = requiredArgument("name", args);
+    const std::string name = arguments::text("name", args);
     // The root folder is the library itself: moving it would move every script out of reach.
     if (found.id.empty()) throw RPCError::invalidParams(mcptext::quoted(id, mcptext::isTheLibrary));
     const ScriptItem renamed = library.rename(found, name);
@@ -42,8 +44,8 @@ std::string ScriptTools::rename(const Arguments& args) const {
 }
 
 std::string ScriptTools::saveVersion(const Arguments& args) const {
-    const ScriptItem found = script(requiredArgument("id", args));
-    const std::string note = requiredArgument("note", args);
+    const ScriptItem found = textScript(arguments::text("id", args));
+    const std::string note = arguments::text("note", args);
     const LibraryWriter writer = this->writer();
     const ScriptSnapshot kept = writer.snapshot(writer.target(found), note);
     const std::optional<ScriptVersion>& saved = kept.version;
@@ -58,9 +60,9 @@ std::string ScriptTools::saveVersion(const Arguments& args) const {
 }
 
 std::string ScriptTools::updateScript(const Arguments& args) const {
-    const ScriptItem found = script(requiredArgument("id", args));
-    const std::string replacement = requiredArgument("text", args);
-    const std::string note = requiredArgument("note", args);
+    const ScriptItem found = textScript(arguments::text("id", args));
+    const std::string replacement = arguments::text("text", args);
+    const std::string note = arguments::text("note", args);
     const LibraryWriter writer = this->writer();
     const ScriptChangeResult done = writer.change(
         writer.target(found), {.edit = [&](const std::string&) { return replacement; }, .keep = keepPrevious(note)});
@@ -68,9 +70,9 @@ std::string ScriptTools::updateScript(const Arguments& args) const {
 }
 
 std::string ScriptTools::appendToScript(const Arguments& args) const {
-    const ScriptItem found = script(requiredArgument("id", args));
-    const std::string addition = requiredArgument("text", args);
-    const std::string note = requiredArgument("note", args);
+    const ScriptItem found = textScript(arguments::text("id", args));
+    const std::string addition = arguments::text("text", args);
+    const std::string note = arguments::text("note", args);
     const LibraryWriter writer = this->writer();
     // Joined to the text the script holds when the change runs, not to an earlier read.
     const ScriptChangeResult done = writer.change(

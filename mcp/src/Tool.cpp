@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "quillaro/mcp/McpTexts.h"
 #include "quillaro/mcp/RPCError.h"
 
 namespace quillaro {
@@ -26,7 +27,7 @@ std::string requiredArgument(std::string_view key, const JSON::Object& arguments
             return *text;
         }
     }
-    throw RPCError::invalidParams("Missing \"" + std::string(key) + "\"");
+    throw RPCError::invalidParams(mcptext::missing(key));
 }
 
 }  // namespace quillaro

@@ -115,11 +115,15 @@ TEST_F(ReadingTools, ListsTheTreeAndTheFolders) {
     EXPECT_EQ(call("list_scripts", {}), ok("[]"));
 }
 
-TEST_F(ReadingTools, ReadsTextAsItIsAndNonUtf8AsEmpty) {
+TEST_F(ReadingTools, ReadsTextAsItIsAndRefusesWhatIsNotUtf8) {
     put("Notes.txt", "Line one\r\n# Heading\n\ttabbed \xe2\x80\x94 done\n");
     put("Bad.txt", "bad \xff\xfe bytes");
+    put("Empty.txt", "");
     EXPECT_EQ(call("read_script", {{"id", "Notes.txt"}}), ok("Line one\r\n# Heading\n\ttabbed \xe2\x80\x94 done\n"));
-    EXPECT_EQ(call("read_script", {{"id", "Bad.txt"}}), ok(""));
+    EXPECT_EQ(call("read_script", {{"id", "Empty.txt"}}), ok(""));
+    // Read as empty, the text would seem gone.
+    EXPECT_EQ(call("read_script", {{"id", "./Bad.txt"}}),
+              error(R"("Bad.txt" is not UTF-8 text, so Quillaro leaves it as it is)"));
 }
 
 TEST_F(ReadingTools, VersionsAreListedNewestFirstInUTC) {

@@ -49,10 +49,25 @@ std::optional<std::string> readFile(const std::filesystem::path& path, int& erro
     return text;
 }
 
-// The document in the text, or nothing when it is not a JSON object.
-std::optional<Json> parseDocument(const std::string& text) {
-    Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!document.is_object()) return std::nullopt;
+// The document in the text, or nothing when it is not a JSON object; `problem` then says why,
+// with the parser's line and column for text that is not JSON at all.
+std::optional<Json> parseDocument(const std::string& text, std::string& problem) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 1: syntax error ...":
+        // the reader needs the place and the reason, not the exception's name.
+        std::string what = error.what();
+        if (const std::size_t end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
+        if (what.starts_with("parse error at ")) what.erase(0, std::string_view("parse error at ").size());
+        problem = "is not valid JSON (" + what + ")";
+        return std::nullopt;
+    }
+    if (!document.is_object()) {
+        problem = "is not a JSON object";
+        return std::nullopt;
+    }
     return document;
 }
 
@@ -86,9 +101,10 @@ Json UserDefaults::read() const {
     auto text = readFile(path_, error);
     std::lock_guard lock(mutex_);
     if (text != cachedText_) {
-        auto document = text ? parseDocument(*text) : std::optional<Json>(Json::object());
+        std::string problem;
+        auto document = text ? parseDocument(*text, problem) : std::optional<Json>(Json::object());
         if (!document) {
-            log().error("The settings file ", path_.string(), " is not a JSON object; reading it as empty.");
+            log().error("The settings file ", path_.string(), " ", problem, "; reading it as empty.");
         }
         cachedDocument_ = document.value_or(Json::object());
         cachedText_ = std::move(text);
@@ -161,7 +177,8 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
     // A document that exists but cannot be read is not replaced by one that lacks its keys.
     if (!current && error != ENOENT) fail(path_.string(), error);
     if (current) {
-        if (auto parsed = parseDocument(*current)) {
+        std::string problem;
+        if (auto parsed = parseDocument(*current, problem)) {
             document = std::move(*parsed);
         } else {
             // Keep the unreadable file for the user to recover: never write over it.
@@ -171,7 +188,7 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
                 if (errno != EEXIST) fail(path_.string(), errno);
                 aside = base + "-" + std::to_string(n);
             }
-            log().error("The settings file ", path_.string(), " was not a JSON object; moved it to ", aside, ".");
+            log().error("The settings file ", path_.string(), " ", problem, "; moved it to ", aside, ".");
         }
     }
 

@@ -7,9 +7,42 @@
 
 namespace quillaro::mcptext {
 
-// Sharing switched off, written once to standard error by quillaro-mcp.
-inline constexpr std::string_view notSharing =
-    "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants.\n";
+// Sharing switched off, written once to standard error by quillaro-mcp, with the settings file
+// that holds the switch.
+inline std::string notSharing(const std::string& settingsFile) {
+    return "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants, or set "
+           "\"mcpEnabled\" to true in " +
+           settingsFile + ".\n";
+}
+
+// quillaro-mcp --help, and the refusal of an argument it does not know.
+inline std::string usage(const std::string& settingsFile, const std::string& library) {
+    return "Usage: quillaro-mcp [--help | --version]\n"
+           "\n"
+           "Shares the Quillaro script library with an AI assistant over the Model Context Protocol. The\n"
+           "assistant starts this program itself, with no arguments, and speaks to it on its standard input and\n"
+           "output; the program ends when the assistant closes its input.\n"
+           "\n"
+           "Scripts: " + library + "\n"
+           "Settings: " + settingsFile + "\n"
+           "  \"mcpEnabled\": true        lets assistants read the scripts\n"
+           "  \"mcpAllowsWrites\": true   lets them change the scripts as well\n";
+}
+inline std::string unknownArgument(std::string_view argument) {
+    return "quillaro-mcp: unknown argument " + std::string(argument) + "\n";
+}
+
+// Arguments.
+inline std::string missing(std::string_view key) { return "Missing \"" + std::string(key) + "\""; }
+inline std::string notText(std::string_view key) {
+    return "\"" + std::string(key) + "\" is text, written in quotation marks";
+}
+inline std::string notPosition(std::string_view key) {
+    return "\"" + std::string(key) + "\" is a number written as text, like \"2\"";
+}
+inline std::string titleOnOneLine(std::string_view key) {
+    return "\"" + std::string(key) + "\" is one line: a chapter title can't hold a line break";
+}
 
 // Identifier messages: the identifier as sent, in quotation marks, then the phrase.
 inline constexpr std::string_view notInside = "is not inside the library";
@@ -17,6 +50,8 @@ inline constexpr std::string_view notAScript = "is not a script";
 inline constexpr std::string_view folderNotScript = "is a folder, not a script";
 inline constexpr std::string_view scriptNotFolder = "is a script, not a folder";
 inline constexpr std::string_view nothingToKeep = "is empty, so there is nothing to keep";
+inline constexpr std::string_view notUtf8 = "is not UTF-8 text, so Quillaro leaves it as it is";
+inline constexpr std::string_view unreadable = "can't be read";
 inline constexpr std::string_view isTheLibrary = "is the library itself, which cannot be renamed";
 inline std::string quoted(std::string_view id, std::string_view phrase) {
     return "\"" + std::string(id) + "\" " + std::string(phrase);

@@ -88,9 +88,8 @@ private:
     LibraryWriter writer() const;
     std::filesystem::path locationOf(const ScriptItem& item) const;
     std::string text(const ScriptItem& script) const;
+    // The script, refused as text() refuses it: a change never replaces a file it can't read.
+    ScriptItem textScript(const std::string& id) const;
 };
-
-// An optional text argument: present only as a string of at least one character.
-std::optional<std::string> optionalArgument(std::string_view key, const JSON::Object& arguments);
 
 }  // namespace quillaro
