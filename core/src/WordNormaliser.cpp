@@ -150,9 +150,16 @@ std::string foldAndLowercase(std::string_view w) {
         U8_NEXT(s, i, n, c);
         if (c < 0) c = 0xFFFD;
         const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
-        const bool width = type == U_DT_WIDE || type == U_DT_NARROW;
-        if ((width && nfkd->getDecomposition(c, decomposition)) ||
-            (!width && type == U_DT_CANONICAL && nfd->getDecomposition(c, decomposition))) {
+        if (type == U_DT_WIDE || type == U_DT_NARROW) {
+            // Only the width mapping itself: the full compatibility decomposition would go on to
+            // turn a half-width Hangul letter into a conjoining jamo, which combines into
+            // syllables with its neighbours.
+            icu::UnicodeString ordinary;
+            if (nfkd->getRawDecomposition(c, ordinary)) {
+                c = ordinary.char32At(0);
+            }
+        }
+        if (nfd->getDecomposition(c, decomposition)) {
             for (int32_t k = 0; k < decomposition.length();) {
                 const UChar32 d = decomposition.char32At(k);
                 k += U16_LENGTH(d);

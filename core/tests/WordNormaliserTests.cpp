@@ -70,6 +70,12 @@ TEST(WordNormaliser, NormalisedWordKeepsLettersNumbersAndInnerHyphens) {
     EXPECT_EQ(normalisedWord("\u00C9COLE"), "ecole");
     EXPECT_EQ(normalisedWord("na\u00EFve!"), "naive");
     EXPECT_EQ(normalisedWord("\uFF41\uFF0D\uFF42"), "a-b");  // full-width hyphen-minus folds to '-'
+    // Half-width Hangul letters become the ordinary compatibility letters, which never combine
+    // into a syllable; a written syllable keeps its own letters.
+    EXPECT_EQ(normalisedWord("\uFFA1\uFFC2"), "\u3131\u314F");
+    EXPECT_EQ(matchTokens("\uFFA1\uFFC2"), matchTokens("\u3131\u314F"));
+    EXPECT_NE(normalisedWord("\uFFA1\uFFC2"), normalisedWord("\uAC00"));
+    EXPECT_EQ(normalisedWord("\uFFDC\uFFA0"), "\u3163\u3164");  // the range's last letter and its filler
     EXPECT_EQ(normalisedWord("\u00F8re"), "\u00F8re");       // a letter, not a letter with a mark
     EXPECT_EQ(normalisedWord(""), "");
 }
