@@ -5,9 +5,12 @@
 
 namespace quillaro::follow {
 
-FileAudioCapture::FileAudioCapture(std::shared_ptr<const SoundFile> sound, Pace pace,
-                                   std::shared_ptr<Timeline> timeline)
-    : sound_(std::move(sound)), pace_(pace), timeline_(std::move(timeline)) {}
+FileAudioCapture::FileAudioCapture(std::unique_ptr<SoundSource> sound, Pace pace, std::shared_ptr<Timeline> timeline)
+    : sound_(std::move(sound)),
+      format_(sound_->format()),
+      frames_(sound_->frames()),
+      pace_(pace),
+      timeline_(std::move(timeline)) {}
 
 FileAudioCapture::~FileAudioCapture() {
     stop();
@@ -18,9 +21,9 @@ void FileAudioCapture::start(const std::optional<std::string>&, int frames, Deli
     {
         std::lock_guard guard(lock_);
         deliver_ = std::move(deliver);
-        frames_ = frames;
+        bufferFrames_ = frames;
         startedAt_ = timeline_->uptime();
-        buffer_.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(sound_->format.channels), 0.0f);
+        buffer_.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(format_.channels), 0.0f);
     }
     if (pace_ == Pace::onDemand) {
         return;
@@ -28,13 +31,19 @@ void FileAudioCapture::start(const std::optional<std::string>&, int frames, Deli
     stopping_ = false;
     player_ = std::thread([this] {
         const auto begin = std::chrono::steady_clock::now();
-        const double rate = sound_->format.sampleRate;
-        while (!stopping_ && !isFinished()) {
-            const auto first = next_.load();
-            // A buffer is delivered once its last frame would have been captured.
-            std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>((first + frames_) / rate)));
-            this->deliver(first);
+        const double rate = format_.sampleRate;
+        try {
+            while (!stopping_ && !isFinished()) {
+                const auto first = next_.load();
+                // A buffer is delivered once its last frame would have been captured.
+                std::this_thread::sleep_until(
+                    begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>((first + bufferFrames_) / rate)));
+                this->deliver(first);
+            }
+        } catch (...) {
+            std::lock_guard guard(lock_);
+            failure_ = std::current_exception();
         }
     });
 }
@@ -56,20 +65,24 @@ bool FileAudioCapture::deliverNext() {
     return true;
 }
 
+std::exception_ptr FileAudioCapture::failure() const {
+    std::lock_guard guard(lock_);
+    return failure_;
+}
+
 void FileAudioCapture::deliver(std::int64_t first) {
     std::lock_guard guard(lock_);
     if (!deliver_) {
         return;
     }
-    const int channels = sound_->format.channels;
-    const auto count = std::min<std::int64_t>(frames_, sound_->frames() - first);
-    const auto* from = sound_->samples.data() + first * channels;
-    std::fill(std::copy(from, from + count * channels, buffer_.begin()), buffer_.end(), 0.0f);
-    const double rate = sound_->format.sampleRate;
+    // The next block is decoded only now, into the one buffer the tap copies from.
+    const auto count = sound_->read(buffer_);
+    std::fill(buffer_.begin() + count * format_.channels, buffer_.end(), 0.0f);
+    const double rate = format_.sampleRate;
     // Stamped on the session's clock, as the sound server's buffers are on the host clock.
-    const AudioTime time{timeline_->uptime() - static_cast<double>(frames_) / rate, first};
-    deliver_(CapturedAudio{sound_->format, frames_, buffer_.data()}, time);
-    next_ = first + frames_;
+    const AudioTime time{timeline_->uptime() - static_cast<double>(bufferFrames_) / rate, first};
+    deliver_(CapturedAudio{format_, bufferFrames_, buffer_.data()}, time);
+    next_ = first + bufferFrames_;
 }
 
 }  // namespace quillaro::follow

@@ -21,17 +21,19 @@ struct Run {
     std::function<void(const FollowRecord&)> record;
     std::shared_ptr<Timeline> timeline;
     CuelineSession* session = nullptr;
+    const FileAudioCapture* capture = nullptr;
     double origin = 0;
     double end = 0;
 
     double time() const { return timeline->uptime() - origin; }
 };
 
-// Records the session's state on every tick of its ticker, until the run has reached its end.
+// Records the session's state on every tick of its ticker, until the run has reached its end or
+// the sound could not be read on.
 QCoro::Task<> sample(std::shared_ptr<Run> run) {
     do {
         co_await run->timeline->sleep(CuelineSession::tickerPeriod);
-        if (run->session == nullptr) {
+        if (run->session == nullptr || run->capture->failure()) {
             co_return;
         }
         const auto& s = *run->session;
@@ -43,11 +45,18 @@ QCoro::Task<> sample(std::shared_ptr<Run> run) {
 
 void followSound(const std::string& script, std::shared_ptr<const SoundFile> sound, const FollowOptions& options,
                  const std::function<void(const FollowRecord&)>& record) {
+    followSound(script, std::make_unique<SoundSamples>(std::move(sound)), options, record);
+}
+
+void followSound(const std::string& script, std::unique_ptr<SoundSource> sound, const FollowOptions& options,
+                 const std::function<void(const FollowRecord&)>& record) {
+    const double seconds = sound->seconds();
+    const double bufferSeconds = AudioTap::bufferFrames / sound->format().sampleRate;
     const auto manual = options.fast ? std::make_shared<ManualTimeline>() : nullptr;
     const std::shared_ptr<Timeline> timeline = manual ? std::shared_ptr<Timeline>(manual) : Timeline::system();
     const auto pace = options.fast ? std::make_shared<SoundPace>(CuelineSession::processingInterval) : nullptr;
     const auto capture = std::make_shared<FileAudioCapture>(
-        sound, options.fast ? FileAudioCapture::Pace::onDemand : FileAudioCapture::Pace::realTime, timeline);
+        std::move(sound), options.fast ? FileAudioCapture::Pace::onDemand : FileAudioCapture::Pace::realTime, timeline);
     auto run = std::make_shared<Run>();
     run->record = record;
     run->timeline = timeline;
@@ -85,27 +94,38 @@ void followSound(const std::string& script, std::shared_ptr<const SoundFile> sou
         throw FollowError(failed ? failed->text : "Following could not start");
     }
     run->session = &session;
+    run->capture = capture.get();
     run->origin = capture->startedAt();
-    run->end = sound->seconds() + options.tail;
+    run->end = seconds + options.tail;
 
     QCoro::Task<> sampling = sample(run);
+    std::exception_ptr failure;
     if (manual) {
-        const double buffer = AudioTap::bufferFrames / sound->format.sampleRate;
-        while (!capture->isFinished()) {
-            manual->advanceSeconds(buffer);
-            capture->deliverNext();
-            pace->heard(capture->delivered());
-            QCoreApplication::processEvents();
-        }
-        while (!sampling.isReady()) {
-            manual->advance(CuelineSession::tickerPeriod);
-            QCoreApplication::processEvents();
+        try {
+            while (!capture->isFinished()) {
+                manual->advanceSeconds(bufferSeconds);
+                capture->deliverNext();
+                pace->heard(capture->delivered());
+                QCoreApplication::processEvents();
+            }
+            while (!sampling.isReady()) {
+                manual->advance(CuelineSession::tickerPeriod);
+                QCoreApplication::processEvents();
+            }
+        } catch (const FollowError&) {
+            failure = std::current_exception();
         }
     } else {
         QCoro::waitFor(std::move(sampling));
+        failure = capture->failure();
     }
+    // Partials still on their way find no session; a sound that could not be read on ends the
+    // run with its failure once the session has stopped.
     run->session = nullptr;
     session.stop();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace quillaro::follow

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SoundFile.h"
+#include "SoundSource.h"
 #include "quillaro/engine/SpeechModel.h"
 #include "quillaro/engine/SpeechRecogniser.h"
 
@@ -33,6 +34,9 @@ struct FollowOptions {
 // Follows the sound through the application's own chain: the tap's buffers, the recogniser of the
 // model, the session's aligner, scroll model and ticker. Records arrive on the calling thread,
 // which must be the one of the application object. Throws FollowError.
+void followSound(const std::string& script, std::unique_ptr<SoundSource> sound, const FollowOptions& options,
+                 const std::function<void(const FollowRecord&)>& record);
+// The same for samples already in memory.
 void followSound(const std::string& script, std::shared_ptr<const SoundFile> sound, const FollowOptions& options,
                  const std::function<void(const FollowRecord&)>& record);
 

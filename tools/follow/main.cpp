@@ -6,26 +6,41 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "FollowError.h"
 #include "FollowRun.h"
 #include "quillaro/core/RawValue.h"
+#include "quillaro/core/Script.h"
+#include "quillaro/core/Text.h"
+#include "quillaro/platform/Files.h"
 
 namespace {
 
 constexpr const char* usage =
     "usage: quillaro-follow [--fast] [--model lowLatency|balanced|accurate] <script.txt> <sound.wav>";
 
+// The script's text; a script without a word to follow is refused before anything starts, since
+// the cursor could never leave its place before the first word.
 std::string readScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) {
+    const std::optional<std::string> text = quillaro::files::read(path);
+    if (!text) {
         throw quillaro::follow::FollowError("Cannot read the script " + path);
     }
-    return text.str();
+    if (quillaro::text::trimmingWhitespace(*text).empty()) {
+        throw quillaro::follow::FollowError("The script " + path + " is empty");
+    }
+    if (quillaro::Script(*text).tokens().empty()) {
+        throw quillaro::follow::FollowError("The script " + path +
+                                            " has no words to follow: headings (lines starting with \"# \") are "
+                                            "not read aloud");
+    }
+    return *text;
+}
+
+int refuse(const std::string& message) {
+    std::cerr << "quillaro-follow: " << message << "\n" << usage << "\n";
+    return 2;
 }
 
 }  // namespace
@@ -37,15 +52,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--fast") {
+        if (arg == "--help") {
+            std::cout << usage << "\n";
+            return 0;
+        } else if (arg == "--fast") {
             options.fast = true;
-        } else if (arg == "--model" && i + 1 < argc) {
+        } else if (arg == "--model") {
+            if (i + 1 == argc) {
+                return refuse("--model needs a speech model: lowLatency, balanced or accurate");
+            }
             const auto model = fromRawValue<SpeechModel>(argv[++i]);
             if (!model) {
-                std::cerr << "quillaro-follow: no speech model is called " << argv[i] << "\n";
-                return 2;
+                return refuse(std::string("no speech model is called ") + argv[i]);
             }
             options.model = *model;
+        } else if (arg.starts_with("--")) {
+            return refuse("unknown option " + arg);
         } else {
             files.push_back(arg);
         }
@@ -56,18 +78,18 @@ int main(int argc, char** argv) {
     }
     try {
         const auto script = readScript(files[0]);
-        auto sound = std::make_shared<const follow::SoundFile>(follow::SoundFile::read(files[1]));
-        follow::followSound(script, sound, options, [](const follow::FollowRecord& r) {
-            nlohmann::ordered_json line{{"time", r.time}};
-            if (r.partial) {
-                line["partial"] = *r.partial;
-            } else {
-                line["cursor"] = r.cursor;
-                line["position"] = r.position;
-                line["speaking"] = r.speaking;
-            }
-            std::cout << line.dump() << '\n';
-        });
+        follow::followSound(script, std::make_unique<follow::SoundFileReader>(files[1]), options,
+                            [](const follow::FollowRecord& r) {
+                                nlohmann::ordered_json line{{"time", r.time}};
+                                if (r.partial) {
+                                    line["partial"] = *r.partial;
+                                } else {
+                                    line["cursor"] = r.cursor;
+                                    line["position"] = r.position;
+                                    line["speaking"] = r.speaking;
+                                }
+                                std::cout << line.dump() << '\n';
+                            });
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "quillaro-follow: " << error.what() << "\n";

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include "SoundTestSupport.h"
 #include "quillaro/core/Script.h"
 
@@ -157,14 +160,63 @@ TEST_F(FollowTool, AReaderTheRecogniserCouldNotHearAtFirstIsFoundAgain) {
     EXPECT_GT(cursorAfterNoise, 45) << "found again before the eighth sentence";
 }
 
+TEST_F(FollowTool, FollowsALongRecordingWithoutHoldingIt) {
+    // Ten minutes of 48 kHz stereo are 230 MB as the floats the chain reads; read a block at a
+    // time, the tool needs no more for them than for a few seconds.
+    const auto wav = folder / "long.wav";
+    test::run("sox -n -r 48000 -c 2 -b 16 '" + wav.string() + "' trim 0 600");
+    const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + wav.string() + "'");
+    fs::remove(wav);
+    EXPECT_EQ(out.status, 0) << out.errors;
+    EXPECT_NEAR(out.lines.back().at("time").get<double>(), 601.0, 0.1);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 230L * 1024) << "peak KiB of the largest run";
+}
+
+TEST_F(FollowTool, RefusesArgumentsItDoesNotKnowWithItsUsage) {
+    const std::string usage =
+        "usage: quillaro-follow [--fast] [--model lowLatency|balanced|accurate] <script.txt> <sound.wav>\n";
+    const std::string files = " '" + scriptFile.string() + "' '" + scriptFile.string() + "'";
+    struct Case {
+        std::string arguments, message;
+    };
+    for (const auto& c : {
+             Case{"--speed 2" + files, "quillaro-follow: unknown option --speed\n" + usage},
+             Case{files + " --model", "quillaro-follow: --model needs a speech model: lowLatency, balanced or accurate\n" + usage},
+             Case{"--model fastest" + files, "quillaro-follow: no speech model is called fastest\n" + usage},
+             Case{"'" + scriptFile.string() + "'", usage},
+         }) {
+        const auto out = follow(folder, c.arguments);
+        EXPECT_TRUE(WIFEXITED(out.status) && WEXITSTATUS(out.status) == 2) << c.arguments;
+        EXPECT_TRUE(out.lines.empty()) << c.arguments;
+        EXPECT_EQ(out.errors, c.message);
+    }
+    int status = -1;
+    EXPECT_EQ(test::run("'" QUILLARO_FOLLOW_TOOL "' --help", &status), usage);
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(FollowTool, ErrorsAreOneLineAndAFailedExit) {
     const auto wav = test::speechWav("Good evening", folder, "evening");
+    const auto empty = folder / "empty.txt", blank = folder / "blank.txt", heading = folder / "heading.txt";
+    std::ofstream(empty) << "";
+    std::ofstream(blank) << " \n\t\n";
+    std::ofstream(heading) << "# Only a heading\n";
     struct Case {
         std::string arguments, environment, message;
     };
     for (const auto& c : {
              Case{"--fast '" + (folder / "missing.txt").string() + "' '" + wav.string() + "'", "",
                   "quillaro-follow: Cannot read the script " + (folder / "missing.txt").string() + "\n"},
+             Case{"--fast '" + empty.string() + "' '" + wav.string() + "'", "",
+                  "quillaro-follow: The script " + empty.string() + " is empty\n"},
+             Case{"--fast '" + blank.string() + "' '" + wav.string() + "'", "",
+                  "quillaro-follow: The script " + blank.string() + " is empty\n"},
+             // The cursor could never leave its place before the first word.
+             Case{"--fast '" + heading.string() + "' '" + wav.string() + "'", "",
+                  "quillaro-follow: The script " + heading.string() +
+                      " has no words to follow: headings (lines starting with \"# \") are not read aloud\n"},
              Case{"--fast '" + scriptFile.string() + "' '" + scriptFile.string() + "'", "",
                   "quillaro-follow: Cannot read the sound file " + scriptFile.string() + ": Format not recognised.\n"},
              // No model can be installed where the data folder is a file.
