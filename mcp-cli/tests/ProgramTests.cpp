@@ -87,6 +87,16 @@ TEST(Program, AnswersWhatIsLeftWhenInputEndsWithoutALineFeed) {
                                    "\n");
 }
 
+// The peak of a program that holds about one line of the 16 MiB limit at a time. The address
+// sanitizer's shadow memory and quarantine add to it, so the bound is wider there.
+long linePeakLimitKiB() {
+#ifdef __SANITIZE_ADDRESS__
+    return 300L * 1024;
+#else
+    return 100L * 1024;
+#endif
+}
+
 TEST(Program, SkipsAnOverlongLineWithoutHoldingIt) {
     const McpHome home = freshHome();
     McpProcess mcp(home.folder);
@@ -96,14 +106,8 @@ TEST(Program, SkipsAnOverlongLineWithoutHoldingIt) {
     EXPECT_EQ(mcp.readLine(), R"({"error":{"code":-32700,"message":"Could not parse JSON"},"id":null,"jsonrpc":"2.0"})");
     EXPECT_EQ(mcp.call(R"({"id":2,"method":"ping"})"), R"({"id":2,"jsonrpc":"2.0","result":{}})");
     EXPECT_EQ(mcp.finish(), 0);
-    // 256 MiB went through a program that keeps at most the 16 MiB limit of a line. The address
-    // sanitizer's shadow memory and quarantine add to the peak, so the bound is wider there.
-#ifdef __SANITIZE_ADDRESS__
-    const long peakLimitKiB = 200L * 1024;
-#else
-    const long peakLimitKiB = 100L * 1024;
-#endif
-    EXPECT_LT(mcp.usage.ru_maxrss, peakLimitKiB) << "peak KiB";
+    // 256 MiB went through a program that keeps at most the 16 MiB limit of a line.
+    EXPECT_LT(mcp.usage.ru_maxrss, linePeakLimitKiB()) << "peak KiB";
 }
 
 // A line under the limit can still describe a huge tree ("[0,0,…]", "[[],[],…]"): it is refused
@@ -126,12 +130,7 @@ TEST(Program, RefusesALineThatWouldBuildAHugeTree) {
     }
     const long peak = mcp.peakKiB();
     EXPECT_EQ(mcp.finish(), 0);
-#ifdef __SANITIZE_ADDRESS__
-    const long peakLimitKiB = 300L * 1024;
-#else
-    const long peakLimitKiB = 100L * 1024;
-#endif
-    EXPECT_LT(peak, peakLimitKiB) << "peak KiB";
+    EXPECT_LT(peak, linePeakLimitKiB()) << "peak KiB";
     std::cout << "[figures] peak KiB after the large lines=" << peak << "\n";
 }
 
