@@ -5,22 +5,18 @@
 #include <stdexcept>
 
 #include "BigEndian.h"
+#include "LinkTexts.h"
 
 namespace quillaro {
 namespace {
 
-const char* describe(FileChunk::Failure::Case reason) {
-    switch (reason) {
-        case FileChunk::Failure::Case::tooShort: return "A piece of a take file from the iPhone is cut short.";
-        case FileChunk::Failure::Case::lengthMismatch:
-            return "A piece of a take file from the iPhone doesn’t hold the bytes it announces.";
-    }
-    return "A piece of a take file from the iPhone can’t be read.";
+std::string_view describe(FileChunk::Failure::Case reason) {
+    return reason == FileChunk::Failure::Case::tooShort ? linkTexts::chunkTooShort : linkTexts::chunkLengthMismatch;
 }
 
 }  // namespace
 
-FileChunk::Failure::Failure(Case reason) : Error(describe(reason)), reason_(reason) {}
+FileChunk::Failure::Failure(Case reason) : Error(std::string(describe(reason))), reason_(reason) {}
 
 FileChunk FileChunk::fromPayload(std::span<const std::uint8_t> payload) {
     if (payload.size() < headerLength) throw Failure(Failure::Case::tooShort);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Decimal.h"
+#include "LinkTexts.h"
 #include "RawCases.h"
 
 namespace quillaro {
@@ -65,14 +66,14 @@ LinkPath classify(std::string_view name, bool isWiFi, bool hasRoutableIPv4) {
 namespace LinkStatusText {
 
 std::string connected(std::optional<LinkPath> over) {
-    if (over == LinkPath::wired) return "Connected by cable";
-    if (over == LinkPath::wifi) return "Connected over Wi\u2011Fi";
-    return "Connected";
+    if (over == LinkPath::wired) return std::string(linkTexts::connectedByCable);
+    if (over == LinkPath::wifi) return std::string(linkTexts::connectedOverWiFi);
+    return std::string(linkTexts::connected);
 }
 
 std::optional<std::string> picture(std::optional<int> latency, std::optional<int> jitter) {
-    if (latency) return "Picture " + decimal(*latency) + " ms behind";
-    if (jitter) return "Picture timing varies by " + decimal(*jitter) + " ms";
+    if (latency) return std::string(linkTexts::pictureBehind) + decimal(*latency) + std::string(linkTexts::msBehind);
+    if (jitter) return std::string(linkTexts::pictureVaries) + decimal(*jitter) + std::string(linkTexts::ms);
     return std::nullopt;
 }
 

@@ -5,19 +5,18 @@
 #include <stdexcept>
 
 #include "BigEndian.h"
+#include "LinkTexts.h"
 
 namespace quillaro {
 namespace {
 
-const char* describe(PreviewPacket::Failure::Case reason) {
+std::string_view describe(PreviewPacket::Failure::Case reason) {
     switch (reason) {
-        case PreviewPacket::Failure::Case::unsupportedVersion:
-            return "A preview picture from the iPhone has a version this computer doesn’t know.";
-        case PreviewPacket::Failure::Case::unknownCodec:
-            return "A preview picture from the iPhone uses an encoding this computer doesn’t know.";
-        case PreviewPacket::Failure::Case::tooShort: return "A preview picture from the iPhone is cut short.";
+        case PreviewPacket::Failure::Case::unsupportedVersion: return linkTexts::previewVersion;
+        case PreviewPacket::Failure::Case::unknownCodec: return linkTexts::previewCodec;
+        case PreviewPacket::Failure::Case::tooShort: break;
     }
-    return "A preview picture from the iPhone can’t be read.";
+    return linkTexts::previewTooShort;
 }
 
 // Reads the packet front to back; every read past the end fails as tooShort.
@@ -50,7 +49,8 @@ std::uint16_t sixteenBits(std::int64_t value) {
 
 }  // namespace
 
-PreviewPacket::Failure::Failure(Case reason, std::uint8_t byte) : Error(describe(reason)), reason_(reason), byte_(byte) {}
+PreviewPacket::Failure::Failure(Case reason, std::uint8_t byte)
+    : Error(std::string(describe(reason))), reason_(reason), byte_(byte) {}
 
 PreviewPacket PreviewPacket::fromBytes(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < headerLength) throw Failure::tooShort();

@@ -1,5 +1,6 @@
 #include "quillaro/link/RemoteCamera.h"
 
+#include "LinkTexts.h"
 #include "quillaro/link/RecordingSize.h"
 
 namespace quillaro {
@@ -18,10 +19,10 @@ std::vector<std::string> RemoteCamera::warnings() const {
     std::vector<std::string> warnings;
     if (!status_) return warnings;
     if (status_->thermal == DeviceStatus::Thermal::serious || status_->thermal == DeviceStatus::Thermal::critical)
-        warnings.emplace_back("The iPhone is hot. It may stop recording.");
+        warnings.emplace_back(linkTexts::phoneHot);
     if (const auto left = secondsLeft(); left && *left < spaceWarningSeconds)
-        warnings.emplace_back("Less than 10 minutes of space left on the iPhone.");
-    if (status_->battery < lowBattery && !status_->isCharging) warnings.emplace_back("The iPhone battery is low.");
+        warnings.emplace_back(linkTexts::phoneSpaceLow);
+    if (status_->battery < lowBattery && !status_->isCharging) warnings.emplace_back(linkTexts::phoneBatteryLow);
     return warnings;
 }
 

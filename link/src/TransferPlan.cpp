@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "LinkTexts.h"
+
 namespace quillaro {
+
+TransferSizeError::TransferSizeError() : Error(std::string(linkTexts::impossibleTakeSize)) {}
 
 TransferPlan::TransferPlan(Uuid take, std::int64_t byteCount, std::int64_t chunkSize)
     : take_(take), byteCount_(byteCount), chunkSize_(chunkSize) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Decimal.h"
+#include "LinkTexts.h"
 #include "SaturatingCast.h"
 
 namespace quillaro {
@@ -44,6 +45,6 @@ std::optional<int> TransferProgress::secondsLeft() const {
     return saturatingCast<int>(std::ceil(left));
 }
 
-std::string TransferProgress::label() const { return "Copying from iPhone · " + decimal(percent()) + "%"; }
+std::string TransferProgress::label() const { return std::string(linkTexts::copying) + decimal(percent()) + "%"; }
 
 }  // namespace quillaro

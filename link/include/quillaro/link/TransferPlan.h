@@ -15,7 +15,7 @@ namespace quillaro {
 // negative or beyond any phone's storage.
 class TransferSizeError : public Error {
 public:
-    TransferSizeError() : Error("The iPhone offered a take file of an impossible size.") {}
+    TransferSizeError();
 };
 
 // The bookkeeping of one copy of one take file: which chunks have arrived, which are asked for
