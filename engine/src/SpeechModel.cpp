@@ -48,16 +48,16 @@ std::string title(SpeechModel model) {
     return {};
 }
 
-// The delays are the measured time from the end of a spoken word to its first partial
-// transcript (bench/SpeechBench.cpp); the sizes are what an installation copies.
+// The delays are the measured median time from the end of a sentence's last word to its first
+// partial transcript (bench/SpeechBench.cpp); the sizes are what an installation copies.
 std::string detail(SpeechModel model) {
     switch (model) {
         case SpeechModel::lowLatency:
-            return "90 ms · script-only model · about 10 MB to install";
+            return "460 ms · script-only model · about 10 MB to install";
         case SpeechModel::balanced:
-            return "130 ms · script + 5,000 general words · about 37 MB to install";
+            return "540 ms · script + 5,000 general words · about 37 MB to install";
         case SpeechModel::accurate:
-            return "470 ms · wide search, 20,000 general words · about 37 MB to install";
+            return "550 ms · wide search, 20,000 general words · about 37 MB to install";
     }
     return {};
 }
