@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -75,8 +77,18 @@ private:
     int edits_ = 0;
 };
 
+// One library per size for all the benchmarks: versions are synced to disk one by one, so
+// making 2,000 of them takes a while.
+BenchStore& benchStore(int scripts) {
+    application();  // made first, so it outlives the stores
+    static std::map<int, std::unique_ptr<BenchStore>> stores;
+    auto& store = stores[scripts];
+    if (!store) store = std::make_unique<BenchStore>(scripts);
+    return *store;
+}
+
 void saveOpenScript(benchmark::State& state) {
-    BenchStore bench(static_cast<int>(state.range(0)));
+    BenchStore& bench = benchStore(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         bench.edit();
         bench.store().save();
@@ -89,7 +101,7 @@ void saveOpenScript(benchmark::State& state) {
 BENCHMARK(saveOpenScript)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void reloadAfterOwnSave(benchmark::State& state) {
-    BenchStore bench(static_cast<int>(state.range(0)));
+    BenchStore& bench = benchStore(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         bench.edit();
@@ -103,7 +115,7 @@ void reloadAfterOwnSave(benchmark::State& state) {
 BENCHMARK(reloadAfterOwnSave)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void saveAndItsReload(benchmark::State& state) {
-    BenchStore bench(static_cast<int>(state.range(0)));
+    BenchStore& bench = benchStore(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         bench.edit();
         bench.store().save();

@@ -5,6 +5,7 @@
 
 #include "LibraryStorePrivate.h"
 #include "SaveTask.h"
+#include "UnversionedAnswers.h"
 #include "quillaro/library/RecordingLink.h"
 #include "quillaro/librarybrowser/DirectoryWatcher.h"
 
@@ -123,13 +124,32 @@ void LibraryStore::collectUnversioned(const std::vector<ScriptItem>& tree, std::
             continue;
         }
         const auto script = location(item);
-        if (!hasIdentity(script)) continue;
-        const std::string text = selected && selected->id == item.id ? text_ : library_.read(item);
-        if (versions_.differsFromLatest(text, script)) into.insert(item.id);
+        bool differs;
+        if (selected && selected->id == item.id) {
+            // The open script's text is the one on screen, which may not be on disk yet.
+            differs = hasIdentity(script) && versions_.differsFromLatest(text_, script);
+        } else {
+            differs = answers_->differs(item, script, library_, versions_);
+        }
+        if (differs) into.insert(item.id);
     }
 }
 
+namespace {
+
+void collectScriptIDs(const std::vector<ScriptItem>& tree, std::unordered_set<std::string>& into) {
+    for (const auto& item : tree) {
+        if (item.children) collectScriptIDs(*item.children, into);
+        if (!item.isFolder()) into.insert(item.id);
+    }
+}
+
+}  // namespace
+
 void LibraryStore::recomputeUnversioned() {
+    std::unordered_set<std::string> ids;
+    collectScriptIDs(items_, ids);
+    answers_->keepOnly(ids);
     std::set<std::string> found;
     collectUnversioned(items_, found);
     assign(unversioned_, std::move(found), &LibraryStore::unversionedChanged);

@@ -5,6 +5,7 @@
 
 #include "LibraryStorePrivate.h"
 #include "SaveTask.h"
+#include "UnversionedAnswers.h"
 #include "quillaro/core/Text.h"
 #include "quillaro/librarybrowser/DirectoryWatcher.h"
 #include "quillaro/librarybrowser/LibraryTexts.h"
@@ -14,7 +15,7 @@ namespace quillaro {
 
 LibraryStore::LibraryStore(ScriptLibrary library, Services services, QObject* parent)
     : QObject(parent), library_(std::move(library)), versions_(VersionStore::alongside(library_)),
-      services_(std::move(services)) {
+      services_(std::move(services)), answers_(std::make_unique<UnversionedAnswers>()) {
     StorageMigration::runOnce();
     try {
         library_.prepare();

@@ -27,6 +27,7 @@
 namespace quillaro {
 
 class DirectoryWatcher;
+class UnversionedAnswers;
 
 // The one observable object through which the application sees the script library: the tree,
 // the selection, the open script's text with its debounced saving, the selected script's
@@ -177,6 +178,7 @@ private:
     std::vector<PendingEdit> pending_;
     // The selected script's file text as last read or written here.
     std::optional<std::pair<std::string, std::string>> diskText_;
+    std::unique_ptr<UnversionedAnswers> answers_;
     std::uint64_t recordingsScan_ = 0;
     DirectoryWatcher* watcher_ = nullptr;
 };
