@@ -35,7 +35,7 @@ std::filesystem::path LibraryStore::location(const ScriptItem& item) const { ret
 
 bool LibraryStore::hasPendingEdit(const std::string& id) const {
     for (const auto& edit : pending_) {
-        if (edit.item.id == id) return true;
+        if (edit.target.item.id == id) return true;
     }
     return false;
 }

@@ -19,6 +19,8 @@ LibraryStore::LibraryStore(ScriptLibrary library, Services services, QObject* pa
     StorageMigration::runOnce();
     try {
         library_.prepare();
+        // What writers that ended before they were done (a crash, a kill) left behind.
+        writer().removeStaleScratchFiles();
     } catch (const Error&) {
         // The tree is then empty, and creating the welcome script reports why.
     }

@@ -112,13 +112,13 @@ void LibraryStore::followRenamed(const std::string& from, const std::string& to)
     if (from == to) return;
     const auto moved = [&](const std::string& id) { return to + id.substr(from.size()); };
     for (auto& edit : pending_) {
-        if (isSameOrInside(edit.item.id, from)) edit.item.id = moved(edit.item.id);
+        if (isSameOrInside(edit.target.item.id, from)) edit.target.item.id = moved(edit.target.item.id);
     }
     if (diskText_ && isSameOrInside(diskText_->first, from)) diskText_->first = moved(diskText_->first);
 }
 
 void LibraryStore::dropPendingInside(const std::string& id) {
-    std::erase_if(pending_, [&](const PendingEdit& edit) { return isSameOrInside(edit.item.id, id); });
+    std::erase_if(pending_, [&](const PendingEdit& edit) { return isSameOrInside(edit.target.item.id, id); });
 }
 
 }  // namespace quillaro

@@ -21,8 +21,9 @@ bool LibraryStore::saveVersion(const std::string& label) {
 
 bool LibraryStore::snapshot(const std::string& id, const std::string& label) {
     const auto item = LibraryTree::find(id, items_);
-    const auto script = item ? location(*item) : library_.url(id);
-    const bool saved = versions_.snapshot(text_, script, label).has_value();
+    const ScriptItem script = item ? *item : ScriptItem(id, std::filesystem::path(id).stem().string(), ScriptItem::Kind::script);
+    const auto w = writer();
+    const bool saved = w.snapshot(w.target(script), label, text_).version.has_value();
     refreshHistory();
     recomputeUnversioned();
     return saved;

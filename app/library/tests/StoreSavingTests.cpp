@@ -167,6 +167,38 @@ TEST_F(SavingTest, AFailedWriteFollowsItsScriptWhenItIsRenamed) {
     EXPECT_EQ(store.failure(), std::nullopt);
 }
 
+// Another program moves the open script away while an edit waits: the edit follows the script
+// by its identity, and its old name is not made again.
+TEST_F(SavingTest, AWaitingEditFollowsItsScriptRenamedByAnotherProgram) {
+    writeScript("Talk.txt", "old talk");
+    auto& store = openAt("Talk.txt");
+    store.edit("edited talk");
+    fs::rename(file("Talk.txt"), file("Keynote.txt"));
+    advance(0.5);
+    EXPECT_EQ(fileText(file("Keynote.txt")), "edited talk");
+    EXPECT_FALSE(fs::exists(file("Talk.txt")));
+    EXPECT_EQ(store.failure(), std::nullopt);
+}
+
+// Another program deletes it: the save writes it again at its place, with its identity, so its
+// versions are still its own.
+TEST_F(SavingTest, AWaitingEditBringsBackItsScriptDeletedByAnotherProgram) {
+    writeScript("Talk.txt", "old talk");
+    auto& store = openAt("Talk.txt");
+    ASSERT_TRUE(store.saveVersion("first"));
+    const auto identity = ScriptIdentity::existing(file("Talk.txt"));
+    store.edit("edited talk");
+    fs::remove(file("Talk.txt"));
+    store.reloadFromDisk();
+    EXPECT_TRUE(store.items().empty());
+
+    advance(0.5);
+    EXPECT_EQ(fileText(file("Talk.txt")), "edited talk");
+    EXPECT_EQ(ScriptIdentity::existing(file("Talk.txt")), identity);
+    EXPECT_EQ(store.versions().versions(file("Talk.txt")).size(), 1u);
+    EXPECT_EQ(store.failure(), std::nullopt);
+}
+
 TEST_F(SavingTest, AReleasedStoreIsNeverSaved) {
     writeScript("Talk.txt", "old talk");
     openAt("Talk.txt").edit("edited");

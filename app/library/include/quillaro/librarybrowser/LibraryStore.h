@@ -18,6 +18,7 @@
 
 #include "quillaro/core/ScriptItem.h"
 #include "quillaro/engine/Timeline.h"
+#include "quillaro/library/LibraryWriter.h"
 #include "quillaro/library/Recording.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/library/ScriptVersion.h"
@@ -139,10 +140,11 @@ signals:
     void lastDeletionChanged();
 
 private:
-    // An edit not yet on disk: the script, the text to write, and the file's text as the store
-    // last knew it, so that a text another process wrote meanwhile can be told and kept.
+    // An edit not yet on disk: the script (with its identity, so it is found again when another
+    // process renamed it), the text to write, and the file's text as the store last knew it, so
+    // that a text another process wrote meanwhile is kept as a version before it is replaced.
     struct PendingEdit {
-        ScriptItem item;
+        ScriptTarget target;
         std::string text;
         std::string known;
     };
@@ -153,7 +155,8 @@ private:
     void reload();
     void recomputeUnversioned();
     void scheduleSave();
-    void keepOutsideText(const PendingEdit& edit) const;
+    LibraryWriter writer() const { return LibraryWriter{library_, versions_}; }
+    void write(const PendingEdit& edit) const;
     void followRenamed(const std::string& from, const std::string& to);
     void dropPendingInside(const std::string& id);
     void setDiskText(const ScriptItem& item, std::string text);
