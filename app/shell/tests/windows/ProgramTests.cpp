@@ -98,8 +98,11 @@ private slots:
         QFETCH(QJsonValue, consent);
         QFETCH(bool, sent);
         QFETCH(bool, firstRun);
-        const QString scratch = qEnvironmentVariable("QUILLARO_SCRATCH");
-        const QStringList outside = {scratch + "/data", scratch + "/config", scratch + "/cache"};
+        // Where the program would write if it ignored its home and XDG folders. (The test
+        // environment's own folders are shared with tests running beside this one.)
+        const QString realHome = QDir::homePath();
+        const QStringList outside = {realHome + "/.local/share/Quillaro", realHome + "/.config/quillaro",
+                                     realHome + "/Videos/Quillaro"};
         const std::set<QString> before = filesUnder(outside);
 
         LocalHttpServer server;
@@ -131,6 +134,8 @@ private slots:
             QVERIFY(!properties.contains("$device_name"));
         }
         QVERIFY(filesUnder(outside) == before);
+        QVERIFY(QFile::exists(run.path(QStringLiteral("data/Quillaro/Scripts"))));
+        QVERIFY(QFile::exists(run.path(QStringLiteral("config/quillaro/com.tovanely.Quillaro.json"))));
     }
 
     void theAnalyticsLogShowsScrubbedBodiesButNeverTheKey() {
