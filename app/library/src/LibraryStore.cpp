@@ -4,6 +4,7 @@
 #include "quillaro/librarybrowser/LibraryStore.h"
 
 #include "LibraryStorePrivate.h"
+#include "HistoryStamp.h"
 #include "SaveTask.h"
 #include "UnversionedAnswers.h"
 #include "quillaro/library/RecordingLink.h"
@@ -81,6 +82,7 @@ void LibraryStore::rememberSelection() {
 void LibraryStore::refreshHistory() {
     const auto item = selectedItem();
     if (!item || item->isFolder()) {
+        historyRead_.reset();
         assign(history_, {}, &LibraryStore::historyChanged);
         setSelectedVersion(std::nullopt);
         return;
@@ -88,9 +90,16 @@ void LibraryStore::refreshHistory() {
     const auto script = location(*item);
     std::vector<ScriptVersion> history;
     std::optional<std::string> current;
-    if (hasIdentity(script)) {
+    if (const auto identity = ScriptIdentity::existing(script)) {
+        auto stamp = HistoryStamp::of(item->id, *identity, versions_);
+        // Reading the index costs a connection per question: a history that can't have changed
+        // since it was read (the usual save and reload while typing) is left as it is.
+        if (historyRead_ && *historyRead_ == stamp) return;
         history = versions_.versions(script);
         current = versions_.currentIdentifier(script);
+        historyRead_ = std::make_unique<HistoryStamp>(std::move(stamp));
+    } else {
+        historyRead_.reset();
     }
     std::optional<ScriptVersion> marked;
     for (const auto& version : history) {
@@ -127,7 +136,7 @@ void LibraryStore::collectUnversioned(const std::vector<ScriptItem>& tree, std::
         bool differs;
         if (selected && selected->id == item.id) {
             // The open script's text is the one on screen, which may not be on disk yet.
-            differs = hasIdentity(script) && versions_.differsFromLatest(text_, script);
+            differs = answers_->differs(text_, script, versions_);
         } else {
             differs = answers_->differs(item, script, library_, versions_);
         }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "LibraryStorePrivate.h"
+#include "HistoryStamp.h"
 #include "SaveTask.h"
 #include "UnversionedAnswers.h"
 #include "quillaro/core/Text.h"

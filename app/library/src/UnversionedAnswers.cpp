@@ -21,6 +21,18 @@ bool UnversionedAnswers::differs(const ScriptItem& item, const std::filesystem::
     return differs;
 }
 
+bool UnversionedAnswers::differs(const std::string& text, const std::filesystem::path& script,
+                                 const VersionStore& versions) {
+    const auto identity = ScriptIdentity::existing(script);
+    if (!identity) return false;
+    const auto history = FileStamp::of(versions.root / *identity);
+    if (!newest_ || newest_->identity != *identity || newest_->history != history) {
+        const auto all = versions.versions(script);
+        newest_ = Newest{*identity, history, all.empty() ? std::nullopt : versions.read(all.front(), script)};
+    }
+    return newest_->text && *newest_->text != text;
+}
+
 void UnversionedAnswers::keepOnly(const std::unordered_set<std::string>& ids) {
     std::erase_if(answers_, [&](const auto& entry) { return !ids.count(entry.first); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,6 +20,9 @@ class UnversionedAnswers {
 public:
     bool differs(const ScriptItem& item, const std::filesystem::path& script, const ScriptLibrary& library,
                  const VersionStore& versions);
+    // The same for a text that may not be on disk yet (the open script's): the newest version's
+    // text is remembered with its history's stamp.
+    bool differs(const std::string& text, const std::filesystem::path& script, const VersionStore& versions);
     // Forgets the scripts that are no longer in the tree.
     void keepOnly(const std::unordered_set<std::string>& ids);
 
@@ -29,7 +33,13 @@ private:
         FileStamp history;
         bool differs = false;
     };
+    struct Newest {
+        std::string identity;
+        FileStamp history;
+        std::optional<std::string> text;  // nothing without a readable version
+    };
     std::unordered_map<std::string, Answer> answers_;
+    std::optional<Newest> newest_;
 };
 
 }  // namespace quillaro

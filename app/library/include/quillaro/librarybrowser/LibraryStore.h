@@ -29,6 +29,7 @@ namespace quillaro {
 
 class DirectoryWatcher;
 class UnversionedAnswers;
+struct HistoryStamp;
 
 // The one observable object through which the application sees the script library: the tree,
 // the selection, the open script's text with its debounced saving, the selected script's
@@ -182,6 +183,8 @@ private:
     // The selected script's file text as last read or written here.
     std::optional<std::pair<std::string, std::string>> diskText_;
     std::unique_ptr<UnversionedAnswers> answers_;
+    // What history_ and currentVersion_ were last read from.
+    std::unique_ptr<HistoryStamp> historyRead_;
     std::uint64_t recordingsScan_ = 0;
     DirectoryWatcher* watcher_ = nullptr;
 };
