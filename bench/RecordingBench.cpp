@@ -3,17 +3,40 @@
 // counter "realtime" is wall time over the take's length: the writer keeps up with a camera
 // while it stays below 1. The same for the cut-out movie beside it (ProRes 4444 with alpha, 10 s).
 // Run it pinned to two cores (taskset -c 0,1) to see a small machine.
+//
+// takeEndToEnd is the whole chain a presenter runs: the camera feed on GStreamer's test picture at
+// 1920×1080, 30 frames a second, with the background blurred by the real person finder, through
+// the composited preview into the recorder (with sound) for 60 s. It reports the camera's frames,
+// those that reached the feed, the composites, the frames handed to the take and those in the
+// movie, the writer's drops, the preview's frame rate and the longest gap between two frames of
+// the movie; then ffmpeg encodes the movie's own frames with the writer's settings on the same
+// cores ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <sstream>
 #include <vector>
 
+#include <qcoro/qcorotask.h>
+
+#include "Command.h"
+#include "FileAudioCapture.h"
+#include "quillaro/core/VideoBitrate.h"
+#include "quillaro/engine/AudioTap.h"
+#include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/CutoutWriter.h"
+#include "quillaro/engine/Recorder.h"
 #include "quillaro/engine/RecordingWriter.h"
+#include "quillaro/engine/Timeline.h"
 #include "quillaro/platform/Uuid.h"
 
 namespace {
@@ -132,3 +155,176 @@ void writeCutoutTake(benchmark::State& state) {
 BENCHMARK(writeCutoutTake)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
+
+namespace quillaro {
+namespace {
+
+// The writer's H.264 speed for this take.
+constexpr const char* benchPreset = "veryfast";
+
+// A 220 Hz tone, interleaved stereo at 48 kHz.
+std::vector<float> tone(std::int64_t frames) {
+    std::vector<float> samples(std::size_t(frames) * 2);
+    for (std::int64_t i = 0; i < frames; ++i)
+        samples[i * 2] = samples[i * 2 + 1] = float(0.2 * std::sin(2 * M_PI * 220 * double(i) / 48000));
+    return samples;
+}
+
+class TestPicture final : public CameraSystem {
+public:
+    std::vector<CameraDevice> devices() override {
+        CameraDevice d;
+        d.source = {"bench", "Test picture", true, false};
+        CameraFormat f;
+        f.resolution = {1920, 1080};
+        f.rates.push_back({{30, 1}, {30, 1}});
+        f.pixelFormat = "YUY2";  // what most webcams deliver uncompressed
+        d.formats = {f};
+        // Moving bars: the picture changes every frame, as a camera's does.
+        d.capture = {"videotestsrc", {{"is-live", "true"}, {"pattern", "smpte"}, {"horizontal-speed", "4"}}};
+        return {d};
+    }
+    MicrophoneAccess access() override { return MicrophoneAccess::authorized; }
+    void watch(std::function<void()>) override {}
+};
+
+// The feed as the recorder sees it, counting the frames handed to the take.
+class CountingCamera final : public RecorderCamera {
+public:
+    explicit CountingCamera(CameraFeed& feed) : feed_(feed) {}
+    bool isRunning() const override { return feed_.isRunning(); }
+    std::optional<Size> dimensions() const override { return feed_.dimensions(); }
+    CameraFraming framing() const override { return feed_.framing(); }
+    FrameOffset offset() const override { return feed_.offset(); }
+    std::optional<std::int64_t> frameRate() const override { return feed_.frameRate(); }
+    const CameraAdjustment& adjustment() const override { return feed_.adjustment(); }
+    void sendFrames(FrameSink sink) override {
+        if (!sink) return feed_.sendFrames({});
+        feed_.sendFrames([this, sink = std::move(sink)](const CameraFrame& picture, const CameraFrame* cutout) {
+            ++handed;
+            sink(picture, cutout);
+        });
+    }
+    std::atomic<std::int64_t> handed{0};
+
+private:
+    CameraFeed& feed_;
+};
+
+void runEvents(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Presentation times of the movie's pictures, in seconds.
+std::vector<double> pictureTimes(const std::filesystem::path& movie) {
+    const auto out = test::run("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 " +
+                               test::shellQuoted(movie.string()));
+    std::vector<double> times;
+    std::istringstream lines(out.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(std::stod(line));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void takeEndToEnd(benchmark::State& state) {
+    constexpr double seconds = 60;
+    static int argc = 1;
+    static char name[] = "bench-RecordingBench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+
+    CameraFeed feed(std::make_shared<TestPicture>());
+    CountingCamera camera(feed);
+    auto sound = std::make_shared<follow::SoundFile>();
+    sound->format = {48000, 2};
+    sound->samples = tone(std::int64_t((seconds + 30) * 48000));
+    auto microphone = std::make_shared<follow::FileAudioCapture>(sound, follow::FileAudioCapture::Pace::realTime,
+                                                                 Timeline::system());
+    AudioTap tap(microphone);
+    Recorder recorder(tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(1e12); });
+
+    std::atomic<std::int64_t> arrived = 0, composited = 0;
+    std::mutex timesLock;
+    std::vector<double> cameraTimes;
+    feed.sendPreview([&](const CameraFrame& frame) {
+        ++arrived;
+        std::lock_guard g(timesLock);
+        cameraTimes.push_back(frame.time);
+    });
+    // A view that draws every composite it is given.
+    CompositedPreviewLayer& layer = feed.composited().layer();
+    layer.onFrame([&] {
+        if (layer.take()) ++composited;
+    });
+    feed.start(std::nullopt);
+    CameraAdjustment blurred;
+    blurred.background = CameraBackground{CameraBackground::Blur{}};
+    feed.adjust(blurred);
+    runEvents(3);  // the models load and the pipeline settles
+
+    const std::filesystem::path folder = scratch();
+    std::filesystem::path movie;
+    for (auto _ : state) {
+        arrived = composited = camera.handed = 0;
+        {
+            std::lock_guard g(timesLock);
+            cameraTimes.clear();
+        }
+        recorder.start(folder, "Bench", json::dateFromSeconds1970(1767261600));
+        if (!recorder.isRecording()) {
+            state.SkipWithError(recorder.failure().value_or("the take did not start").c_str());
+            break;
+        }
+        runEvents(seconds);
+        QCoro::waitFor(recorder.stop());
+        if (!recorder.lastRecording()) {
+            state.SkipWithError(recorder.failure().value_or("the take was not saved").c_str());
+            break;
+        }
+        movie = *recorder.lastRecording();
+    }
+    feed.sendPreview({});
+    layer.onFrame({});
+    feed.stop();
+    if (movie.empty()) return;
+
+    // The camera stamps its frames 1/30 s apart: the span of those that arrived tells how many
+    // it delivered.
+    double span;
+    {
+        std::lock_guard g(timesLock);
+        span = cameraTimes.size() > 1 ? cameraTimes.back() - cameraTimes.front() : 0;
+    }
+    const auto times = pictureTimes(movie);
+    double gap = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
+    state.counters["camera"] = double(std::llround(span * 30) + 1);
+    state.counters["arrived"] = double(arrived);
+    state.counters["composited"] = double(composited);
+    state.counters["handed"] = double(camera.handed);
+    state.counters["written"] = double(times.size());
+    state.counters["dropped"] = double(camera.handed - std::int64_t(times.size()));
+    state.counters["preview_fps"] = double(composited) / seconds;
+    state.counters["max_gap_ms"] = gap * 1000;
+
+    // ffmpeg on the same frames, with the writer's settings, on the cores this program may use.
+    const auto raw = folder / "frames.nv12";
+    test::run("ffmpeg -v error -y -i " + test::shellQuoted(movie.string()) + " -f rawvideo -pix_fmt nv12 " +
+              test::shellQuoted(raw.string()));
+    const auto begin = std::chrono::steady_clock::now();
+    const auto encoded = test::run(
+        "ffmpeg -v error -y -f rawvideo -pix_fmt nv12 -s 1920x1080 -r 30 -i " + test::shellQuoted(raw.string()) +
+        " -c:v libx264 -preset " + std::string(benchPreset) + " -profile:v high -bf 0 -g 60 -b:v " +
+        std::to_string(VideoBitrate::forSize(Size{1920, 1080}, 30)) + " -f mov " +
+        test::shellQuoted((folder / "ffmpeg.mov").string()));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (encoded.status == 0) state.counters["ffmpeg_realtime"] = wall * 30 / double(times.size());
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(takeEndToEnd)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace quillaro
