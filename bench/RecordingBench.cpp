@@ -28,12 +28,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "Command.h"
+#include "CameraTestSupport.h"
+#include "RecordingTestSupport.h"
 #include "FileAudioCapture.h"
 #include "quillaro/core/VideoBitrate.h"
 #include "quillaro/engine/AudioTap.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/CutoutWriter.h"
+#include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/engine/RecordingWriter.h"
 #include "quillaro/engine/Timeline.h"
@@ -159,8 +161,11 @@ BENCHMARK(writeCutoutTake)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime
 namespace quillaro {
 namespace {
 
-// The writer's H.264 speed for this take.
-constexpr const char* benchPreset = "veryfast";
+// The writer's H.264 speed for this take, and what keeps it High profile.
+std::string encoderOptions() {
+    const std::string preset(EncoderSpeed::h264Preset(1920, 1080, 30, EncoderSpeed::cores()));
+    return "-preset " + preset + (preset == "ultrafast" ? " -x264-params 8x8dct=1" : "");
+}
 
 // A 220 Hz tone, interleaved stereo at 48 kHz.
 std::vector<float> tone(std::int64_t frames) {
@@ -188,44 +193,9 @@ public:
     void watch(std::function<void()>) override {}
 };
 
-// The feed as the recorder sees it, counting the frames handed to the take.
-class CountingCamera final : public RecorderCamera {
-public:
-    explicit CountingCamera(CameraFeed& feed) : feed_(feed) {}
-    bool isRunning() const override { return feed_.isRunning(); }
-    std::optional<Size> dimensions() const override { return feed_.dimensions(); }
-    CameraFraming framing() const override { return feed_.framing(); }
-    FrameOffset offset() const override { return feed_.offset(); }
-    std::optional<std::int64_t> frameRate() const override { return feed_.frameRate(); }
-    const CameraAdjustment& adjustment() const override { return feed_.adjustment(); }
-    void sendFrames(FrameSink sink) override {
-        if (!sink) return feed_.sendFrames({});
-        feed_.sendFrames([this, sink = std::move(sink)](const CameraFrame& picture, const CameraFrame* cutout) {
-            ++handed;
-            sink(picture, cutout);
-        });
-    }
-    std::atomic<std::int64_t> handed{0};
-
-private:
-    CameraFeed& feed_;
-};
-
 void runEvents(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Presentation times of the movie's pictures, in seconds.
-std::vector<double> pictureTimes(const std::filesystem::path& movie) {
-    const auto out = test::run("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 " +
-                               test::shellQuoted(movie.string()));
-    std::vector<double> times;
-    std::istringstream lines(out.output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) times.push_back(std::stod(line));
-    std::sort(times.begin(), times.end());
-    return times;
 }
 
 void takeEndToEnd(benchmark::State& state) {
@@ -236,7 +206,7 @@ void takeEndToEnd(benchmark::State& state) {
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 
     CameraFeed feed(std::make_shared<TestPicture>());
-    CountingCamera camera(feed);
+    test::CountingCamera camera(feed);
     auto sound = std::make_shared<follow::SoundFile>();
     sound->format = {48000, 2};
     sound->samples = tone(std::int64_t((seconds + 30) * 48000));
@@ -246,13 +216,7 @@ void takeEndToEnd(benchmark::State& state) {
     Recorder recorder(tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(1e12); });
 
     std::atomic<std::int64_t> arrived = 0, composited = 0;
-    std::mutex timesLock;
-    std::vector<double> cameraTimes;
-    feed.sendPreview([&](const CameraFrame& frame) {
-        ++arrived;
-        std::lock_guard g(timesLock);
-        cameraTimes.push_back(frame.time);
-    });
+    feed.sendPreview([&](const CameraFrame&) { ++arrived; });
     // A view that draws every composite it is given.
     CompositedPreviewLayer& layer = feed.composited().layer();
     layer.onFrame([&] {
@@ -268,10 +232,6 @@ void takeEndToEnd(benchmark::State& state) {
     std::filesystem::path movie;
     for (auto _ : state) {
         arrived = composited = camera.handed = 0;
-        {
-            std::lock_guard g(timesLock);
-            cameraTimes.clear();
-        }
         recorder.start(folder, "Bench", json::dateFromSeconds1970(1767261600));
         if (!recorder.isRecording()) {
             state.SkipWithError(recorder.failure().value_or("the take did not start").c_str());
@@ -290,17 +250,11 @@ void takeEndToEnd(benchmark::State& state) {
     feed.stop();
     if (movie.empty()) return;
 
-    // The camera stamps its frames 1/30 s apart: the span of those that arrived tells how many
-    // it delivered.
-    double span;
-    {
-        std::lock_guard g(timesLock);
-        span = cameraTimes.size() > 1 ? cameraTimes.back() - cameraTimes.front() : 0;
-    }
-    const auto times = pictureTimes(movie);
+    const auto times = test::pictureTimes(movie);
     double gap = 0;
     for (std::size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
-    state.counters["camera"] = double(std::llround(span * 30) + 1);
+    // What a camera delivers in that time; the test picture waits for the feed when it is slower.
+    state.counters["camera"] = seconds * 30;
     state.counters["arrived"] = double(arrived);
     state.counters["composited"] = double(composited);
     state.counters["handed"] = double(camera.handed);
@@ -311,16 +265,14 @@ void takeEndToEnd(benchmark::State& state) {
 
     // ffmpeg on the same frames, with the writer's settings, on the cores this program may use.
     const auto raw = folder / "frames.nv12";
-    test::run("ffmpeg -v error -y -i " + test::shellQuoted(movie.string()) + " -f rawvideo -pix_fmt nv12 " +
-              test::shellQuoted(raw.string()));
+    test::run("ffmpeg -v error -y -i " + test::quoted(movie) + " -f rawvideo -pix_fmt nv12 " + test::quoted(raw));
     const auto begin = std::chrono::steady_clock::now();
-    const auto encoded = test::run(
-        "ffmpeg -v error -y -f rawvideo -pix_fmt nv12 -s 1920x1080 -r 30 -i " + test::shellQuoted(raw.string()) +
-        " -c:v libx264 -preset " + std::string(benchPreset) + " -profile:v high -bf 0 -g 60 -b:v " +
-        std::to_string(VideoBitrate::forSize(Size{1920, 1080}, 30)) + " -f mov " +
-        test::shellQuoted((folder / "ffmpeg.mov").string()));
+    test::run("ffmpeg -v error -y -f rawvideo -pix_fmt nv12 -s 1920x1080 -r 30 -i " + test::quoted(raw) +
+              " -c:v libx264 " + encoderOptions() + " -profile:v high -bf 0 -g 60 -b:v " +
+              std::to_string(VideoBitrate::forSize(Size{1920, 1080}, 30)) + " -f mov " +
+              test::quoted(folder / "ffmpeg.mov"));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (encoded.status == 0) state.counters["ffmpeg_realtime"] = wall * 30 / double(times.size());
+    state.counters["ffmpeg_realtime"] = wall * 30 / double(times.size());
     std::filesystem::remove_all(folder);
 }
 

@@ -1,8 +1,10 @@
-// The whole per-frame path of a replaced background from the camera's NV12 frame: conversion,
-// segmentation, matte, background and blend, with the preview copy shown; and the same while
-// recording with cut-outs. Run on two cores with `taskset -c 0,1 build/bin/bench-SegmentationBench`.
+// The whole per-frame path of a replaced background from the camera's NV12 frame: the small
+// picture, segmentation (on its own thread, a frame behind), matte, background and blend, with the
+// preview copy shown; and the same while recording with cut-outs. Each step alone, and the
+// segmentation of the model-sized picture alone. Run on two cores with `taskset -c 0,1 build/bin/bench-SegmentationBench`.
 #include <benchmark/benchmark.h>
 
+#include "quillaro/engine/BackgroundCompositor.h"
 #include "quillaro/engine/CompositedPreview.h"
 #include "quillaro/engine/SegmentationNet.h"
 
@@ -66,8 +68,59 @@ void segmentationOnly(benchmark::State& state) {
     int height = int(state.range(1));
     SegmentationNet net;
     BgraImage frame = photoFrame(width, height);
+    const auto [w, h] = net.inputSize(width, height);
+    BgraImage small;
+    readPicture(asCameraFrame(frame, 0), w, h, small);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(net.mask(frame));
+        benchmark::DoNotOptimize(net.mask(small));
+    }
+}
+
+// The steps of one frame, each alone: the segmenter's small picture, the matte, the blurred
+// background with the person mixed in, and the cut-out.
+void stepSegmenterInput(benchmark::State& state) {
+    const CameraFrame frame = cameraFrame(int(state.range(0)), int(state.range(1)));
+    const auto [w, h] = SegmentationNet().inputSize(frame.width, frame.height);
+    BgraImage small;
+    for (auto _ : state) {
+        readPicture(frame, w, h, small);
+        benchmark::DoNotOptimize(small.data());
+    }
+}
+
+GreyImage personMask(const CameraFrame& frame) {
+    SegmentationNet net;
+    const auto [w, h] = net.inputSize(frame.width, frame.height);
+    BgraImage small;
+    readPicture(frame, w, h, small);
+    return net.mask(small).value_or(GreyImage{});
+}
+
+void stepMatte(benchmark::State& state) {
+    const CameraFrame frame = cameraFrame(int(state.range(0)), int(state.range(1)));
+    const GreyImage mask = personMask(frame);
+    BackgroundCompositor compositor;
+    for (auto _ : state) benchmark::DoNotOptimize(compositor.matte(mask, frame.width, frame.height));
+}
+
+void stepBlurComposite(benchmark::State& state) {
+    const CameraFrame frame = cameraFrame(int(state.range(0)), int(state.range(1)));
+    const auto matte = BackgroundCompositor::softened(personMask(frame), frame.width, frame.height);
+    BackgroundCompositor compositor;
+    CameraFrame out;
+    for (auto _ : state) {
+        compositor.composite(frame, matte, CameraBackground{CameraBackground::Blur{}}, out);
+        benchmark::DoNotOptimize(out.planes[0]);
+    }
+}
+
+void stepCutout(benchmark::State& state) {
+    const CameraFrame frame = cameraFrame(int(state.range(0)), int(state.range(1)));
+    const auto matte = BackgroundCompositor::softened(personMask(frame), frame.width, frame.height);
+    BgraImage out;
+    for (auto _ : state) {
+        BackgroundCompositor::cutOut(frame, matte, out);
+        benchmark::DoNotOptimize(out.data());
     }
 }
 
@@ -81,6 +134,10 @@ void blurRecordingWithCutout(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(stepSegmenterInput)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(stepMatte)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(stepBlurComposite)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(stepCutout)->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 BENCHMARK(segmentationOnly)->Args({640, 360})->Args({1920, 1080})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 BENCHMARK(blurPreview)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(colourPreview)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,15 +7,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include "AreaShrink.h"
+#include "FramePlanes.h"
 
 namespace quillaro {
 namespace {
 
-cv::Mat matOf(BgraImage& image) { return cv::Mat(image.height, image.width, CV_8UC4, image.data()); }
 cv::Mat matOf(const BgraImage& image) {
     return cv::Mat(image.height, image.width, CV_8UC4, const_cast<std::uint8_t*>(image.data()));
 }
-cv::Mat matOf(GreyImage& image) { return cv::Mat(image.height, image.width, CV_8UC1, image.values.data()); }
 cv::Mat matOf(const GreyImage& image) {
     return cv::Mat(image.height, image.width, CV_8UC1, const_cast<std::uint8_t*>(image.values.data()));
 }
@@ -28,10 +27,16 @@ GreyImage greyOf(int width, int height) {
     return image;
 }
 
-void ensureSize(BgraImage& image, int width, int height) {
-    if (image.empty() || image.width != width || image.height != height) {
-        image = BgraImage::make(width, height);
-    }
+void ensureNv12(CameraFrame& frame, int width, int height) {
+    if (frame.format != CameraFrame::PixelFormat::nv12 || frame.width != width || frame.height != height ||
+        !frame.planes[0])
+        frame = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
+}
+
+void copyPlanes(const CameraFrame& from, CameraFrame& into) {
+    cv::Mat luma = lumaOf(into), chroma = chromaOf(into);
+    lumaOf(from).copyTo(luma);
+    chromaOf(from).copyTo(chroma);
 }
 
 // a·m + b·(255 − m), over 255, rounded.
@@ -45,58 +50,90 @@ inline std::uint8_t scale(unsigned a, unsigned m) {
     return std::uint8_t((x + (x >> 8)) >> 8);
 }
 
-// Calls pixel(frame pixel, matte value, output pixel) for every pixel, rows in parallel.
-template <typename Pixel>
-void forEachPixel(const BgraImage& frame, const GreyImage& matte, BgraImage& into, Pixel pixel) {
-    const int width = frame.width;
-    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const std::uint8_t* f = frame.data() + std::size_t(y) * width * 4;
-            const std::uint8_t* m = matte.values.data() + std::size_t(y) * width;
-            std::uint8_t* o = into.data() + std::size_t(y) * width * 4;
-            for (int x = 0; x < width; ++x, f += 4, o += 4) pixel(f, unsigned(m[x]), o);
+// The person mixed into the background already in `into`, plane by plane, rows in parallel: luma
+// with the full-size matte, each Cb and Cr pair with the half-size one.
+void blend(const CameraFrame& frame, const BackgroundCompositor::Matte& matte, CameraFrame& into) {
+    const int width = frame.width, chromaWidth = (frame.width + 1) / 2, chromaRows = (frame.height + 1) / 2;
+    cv::parallel_for_(cv::Range(0, chromaRows), [&](const cv::Range& rows) {
+        for (int cy = rows.start; cy < rows.end; ++cy) {
+            for (int y = cy * 2; y < std::min(cy * 2 + 2, frame.height); ++y) {
+                const std::uint8_t* f = frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0];
+                const std::uint8_t* m = matte.luma.values.data() + std::size_t(y) * width;
+                std::uint8_t* o = into.mutablePlane(0) + std::ptrdiff_t(y) * into.strides[0];
+                for (int x = 0; x < width; ++x) o[x] = mix(f[x], o[x], m[x]);
+            }
+            const std::uint8_t* f = frame.planes[1] + std::ptrdiff_t(cy) * frame.strides[1];
+            const std::uint8_t* m = matte.chroma.values.data() + std::size_t(cy) * chromaWidth;
+            std::uint8_t* o = into.mutablePlane(1) + std::ptrdiff_t(cy) * into.strides[1];
+            for (int x = 0; x < chromaWidth; ++x) {
+                o[x * 2] = mix(f[x * 2], o[x * 2], m[x]);
+                o[x * 2 + 1] = mix(f[x * 2 + 1], o[x * 2 + 1], m[x]);
+            }
         }
     });
 }
 
-// The background's picture for a frame, blurred at a size where sigma is a few pixels: a
-// full-size blur of sigma width/36 costs more than the whole frame budget.
-void blurred(const BgraImage& frame, BgraImage& into, BgraImage& scratch) {
-    double sigma = BackgroundCompositor::blurSigma(frame.width);
-    double factor = std::max(1.0, std::floor(sigma / 4));
-    int w = std::max(1, int(std::lround(frame.width / factor)));
-    int h = std::max(1, int(std::lround(frame.height / factor)));
-    ensureSize(scratch, w, h);
-    cv::Mat small = matOf(scratch);
-    shrink(matOf(frame), small, small.size());
-    double reduced = sigma * w / frame.width;
+// One plane blurred at a size where sigma (in that plane's pixels) is a few pixels, and stretched
+// back into `into`: a full-size blur of sigma width/36 costs more than the whole frame budget.
+void blurredPlane(const cv::Mat& from, cv::Mat& into, double sigma) {
+    const double factor = std::max(1.0, std::floor(sigma / 4));
+    const int w = std::max(1, int(std::lround(from.cols / factor)));
+    const int h = std::max(1, int(std::lround(from.rows / factor)));
+    cv::Mat small;
+    shrink(from, small, cv::Size(w, h));
+    const double reduced = sigma * w / from.cols;
     cv::GaussianBlur(small, small, cv::Size(0, 0), reduced, reduced, cv::BORDER_REPLICATE);
-    cv::Mat out = matOf(into);
-    cv::resize(small, out, out.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(small, into, into.size(), 0, 0, cv::INTER_LINEAR);
+}
+
+void blurred(const CameraFrame& frame, CameraFrame& into) {
+    const double sigma = BackgroundCompositor::blurSigma(frame.width);
+    cv::Mat luma = lumaOf(into), chroma = chromaOf(into);
+    blurredPlane(lumaOf(frame), luma, sigma);
+    blurredPlane(chromaOf(frame), chroma, sigma / 2);
+}
+
+// An RGB colour (components 0…1) in BT.709 video range.
+struct VideoColour {
+    std::uint8_t y, cb, cr;
+};
+VideoColour videoColour(double red, double green, double blue) {
+    auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    const double r = unit(red), g = unit(green), b = unit(blue);
+    const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    auto byte = [](double v) { return std::uint8_t(std::lround(v)); };
+    return {byte(16 + 219 * luma), byte(128 + 224 * (b - luma) / 1.8556), byte(128 + 224 * (r - luma) / 1.5748)};
+}
+
+void fill(CameraFrame& into, VideoColour colour) {
+    lumaOf(into).setTo(cv::Scalar(colour.y));
+    chromaOf(into).setTo(cv::Scalar(colour.cb, colour.cr));
 }
 
 }  // namespace
 
-GreyImage BackgroundCompositor::softened(const GreyImage& mask, int width, int height) {
-    GreyImage out = greyOf(width, height);
-    cv::Mat o = matOf(out);
-    cv::resize(matOf(mask), o, o.size(), 0, 0, cv::INTER_LINEAR);
-    cv::GaussianBlur(o, o, cv::Size(0, 0), matteSigma, matteSigma, cv::BORDER_REPLICATE);
-    return out;
+BackgroundCompositor::Matte BackgroundCompositor::softened(const GreyImage& mask, int width, int height) {
+    Matte matte{greyOf(width, height), greyOf((width + 1) / 2, (height + 1) / 2)};
+    cv::Mat chroma = matOf(matte.chroma), luma = matOf(matte.luma);
+    cv::resize(matOf(mask), chroma, chroma.size(), 0, 0, cv::INTER_LINEAR);
+    cv::GaussianBlur(chroma, chroma, cv::Size(0, 0), matteSigma / 2, matteSigma / 2, cv::BORDER_REPLICATE);
+    cv::resize(chroma, luma, luma.size(), 0, 0, cv::INTER_LINEAR);
+    return matte;
 }
 
-GreyImage BackgroundCompositor::smoothed(const GreyImage& softened) {
-    GreyImage answer = softened;
-    if (lastMask_ && lastMask_->width == softened.width && lastMask_->height == softened.height) {
+GreyImage BackgroundCompositor::smoothed(const GreyImage& mask, int width, int height) {
+    GreyImage answer = mask;
+    if (lastMask_ && lastMask_->width == width && lastMask_->height == height &&
+        lastMask_->mask.width == mask.width && lastMask_->mask.height == mask.height) {
         cv::Mat a = matOf(answer);
-        cv::addWeighted(matOf(*lastMask_), 1 - smoothing, matOf(softened), smoothing, 0, a);
+        cv::addWeighted(matOf(lastMask_->mask), 1 - smoothing, matOf(mask), smoothing, 0, a);
     }
-    lastMask_ = softened;
+    lastMask_ = Last{mask, width, height};
     return answer;
 }
 
-GreyImage BackgroundCompositor::matte(const GreyImage& mask, int width, int height) {
-    return smoothed(softened(mask, width, height));
+BackgroundCompositor::Matte BackgroundCompositor::matte(const GreyImage& mask, int width, int height) {
+    return softened(smoothed(mask, width, height), width, height);
 }
 
 const BgraImage* BackgroundCompositor::picture(const std::string& path) {
@@ -111,8 +148,8 @@ const BgraImage* BackgroundCompositor::picture(const std::string& path) {
     return &images_.emplace(path, std::move(*loaded)).first->second;
 }
 
-const BgraImage& BackgroundCompositor::filled(const std::string& path, const BgraImage& picture,
-                                              int width, int height) {
+const CameraFrame& BackgroundCompositor::filled(const std::string& path, const BgraImage& picture, int width,
+                                                int height) {
     if (filled_ && filled_->path == path && filled_->width == width && filled_->height == height) {
         return filled_->image;
     }
@@ -123,65 +160,64 @@ const BgraImage& BackgroundCompositor::filled(const std::string& path, const Bgr
     BgraImage image = BgraImage::make(width, height);
     cv::Mat out = matOf(image);
     cv::warpAffine(matOf(picture), out, m, out.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    filled_ = Filled{path, width, height, std::move(image)};
+    filled_ = Filled{path, width, height, toNv12(asCameraFrame(image, 0))};
     return filled_->image;
 }
 
-void BackgroundCompositor::backgroundFor(const BgraImage& frame, const CameraBackground& background,
-                                         BgraImage& into) {
-    auto fill = [&](std::uint8_t b, std::uint8_t g, std::uint8_t r) {
-        matOf(into).setTo(cv::Scalar(b, g, r, 255));
-    };
+void BackgroundCompositor::backgroundFor(const CameraFrame& frame, const CameraBackground& background,
+                                         CameraFrame& into) {
     std::visit(
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, CameraBackground::Colour>) {
-                auto c = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-                fill(c(value.colour.blue), c(value.colour.green), c(value.colour.red));
+                fill(into, videoColour(value.colour.red, value.colour.green, value.colour.blue));
             } else if constexpr (std::is_same_v<T, CameraBackground::Image>) {
                 if (const BgraImage* p = picture(value.path)) {
-                    matOf(filled(value.path, *p, frame.width, frame.height)).copyTo(matOf(into));
+                    copyPlanes(filled(value.path, *p, frame.width, frame.height), into);
                 } else {
-                    fill(0, 0, 0);
+                    fill(into, videoColour(0, 0, 0));
                 }
             } else if constexpr (std::is_same_v<T, CameraBackground::Blur>) {
-                blurred(frame, into, scratch_);
+                blurred(frame, into);
             } else {
-                matOf(frame).copyTo(matOf(into));
+                copyPlanes(frame, into);
             }
         },
         background.value);
 }
 
-void BackgroundCompositor::composite(const BgraImage& frame, const GreyImage& matte,
-                                     const CameraBackground& background, BgraImage& into) {
-    ensureSize(into, frame.width, frame.height);
+void BackgroundCompositor::composite(const CameraFrame& frame, const Matte& matte,
+                                     const CameraBackground& background, CameraFrame& into) {
+    ensureNv12(into, frame.width, frame.height);
     if (background.kind() == CameraBackground::Kind::off) {
-        matOf(frame).copyTo(matOf(into));
+        copyPlanes(frame, into);
         return;
     }
     // The background goes into the output first; the person is mixed in place.
     backgroundFor(frame, background, into);
-    forEachPixel(frame, matte, into, [](const std::uint8_t* f, unsigned a, std::uint8_t* o) {
-        o[0] = mix(f[0], o[0], a);
-        o[1] = mix(f[1], o[1], a);
-        o[2] = mix(f[2], o[2], a);
-        o[3] = 255;
-    });
+    blend(frame, matte, into);
 }
 
-void BackgroundCompositor::compose(const BgraImage& frame, const GreyImage& mask,
-                                   const CameraBackground& background, BgraImage& into) {
+void BackgroundCompositor::compose(const CameraFrame& frame, const GreyImage& mask,
+                                   const CameraBackground& background, CameraFrame& into) {
     composite(frame, matte(mask, frame.width, frame.height), background, into);
 }
 
-void BackgroundCompositor::cutOut(const BgraImage& frame, const GreyImage& matte, BgraImage& into) {
-    ensureSize(into, frame.width, frame.height);
-    forEachPixel(frame, matte, into, [](const std::uint8_t* f, unsigned a, std::uint8_t* o) {
-        o[0] = scale(f[0], a);
-        o[1] = scale(f[1], a);
-        o[2] = scale(f[2], a);
-        o[3] = std::uint8_t(a);
+void BackgroundCompositor::cutOut(const CameraFrame& frame, const Matte& matte, BgraImage& into) {
+    readPicture(frame, into);
+    const int width = frame.width;
+    cv::parallel_for_(cv::Range(0, frame.height), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const std::uint8_t* m = matte.luma.values.data() + std::size_t(y) * width;
+            std::uint8_t* o = into.data() + std::size_t(y) * width * 4;
+            for (int x = 0; x < width; ++x, o += 4) {
+                const unsigned a = m[x];
+                o[0] = scale(o[0], a);
+                o[1] = scale(o[1], a);
+                o[2] = scale(o[2], a);
+                o[3] = std::uint8_t(a);
+            }
+        }
     });
 }
 

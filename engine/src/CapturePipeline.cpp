@@ -129,6 +129,11 @@ std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     GstCaps* nv12Caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", nullptr);
     g_object_set(nv12, "caps", nv12Caps, nullptr);
     gst_caps_unref(nv12Caps);
+    // The camera and its conversion run on the source's thread, compositing on the queue's: a frame
+    // is converted while the one before is composited. The queue keeps only the newest frame.
+    GstElement* handoff = gst_element_factory_make("queue", nullptr);
+    g_object_set(handoff, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
+                 nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     // Late frames are dropped, never queued: only the newest waits for the callback.
     g_object_set(sink, "drop", TRUE, "max-buffers", 1u, "sync", FALSE, "enable-last-sample", FALSE, nullptr);
@@ -136,13 +141,14 @@ std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     appCallbacks.new_sample = &Gst::onSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &appCallbacks, gst_.get(), nullptr);
 
-    gst_bin_add_many(GST_BIN(pipeline), source, filter, convertIn, flip, convertOut, nv12, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, filter, convertIn, flip, convertOut, nv12, handoff, sink, nullptr);
     bool linked;
     if (decode) {
         gst_bin_add(GST_BIN(pipeline), decode);
-        linked = gst_element_link_many(source, filter, decode, convertIn, flip, convertOut, nv12, sink, nullptr);
+        linked = gst_element_link_many(source, filter, decode, convertIn, flip, convertOut, nv12, handoff, sink,
+                                       nullptr);
     } else {
-        linked = gst_element_link_many(source, filter, convertIn, flip, convertOut, nv12, sink, nullptr);
+        linked = gst_element_link_many(source, filter, convertIn, flip, convertOut, nv12, handoff, sink, nullptr);
     }
     gst_pipeline_use_clock(GST_PIPELINE(pipeline), gst_->clock);
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));

@@ -1,8 +1,21 @@
 #include "quillaro/engine/CompositedPreview.h"
 
+#include <utility>
+
 #include "quillaro/engine/SegmentationNet.h"
 
 namespace quillaro {
+namespace {
+
+CameraFrame makeComposite(int width, int height) {
+    return CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
+}
+
+// A buffer nobody else holds any more is free again.
+bool isFree(const CameraFrame& frame) { return frame.owner.use_count() == 1; }
+bool isFree(const BgraImage& image) { return image.pixels.use_count() == 1; }
+
+}  // namespace
 
 CompositedPreview::Plan CompositedPreview::plan(const CameraBackground& background, bool layerReady,
                                                 bool recording, bool savingCutout) {
@@ -15,7 +28,7 @@ CompositedPreview::Plan CompositedPreview::plan(const CameraBackground& backgrou
 }
 
 CompositedPreview::CompositedPreview(std::unique_ptr<PersonSegmenter> segmenter)
-    : segmenter_(segmenter ? std::move(segmenter) : std::make_unique<SegmentationNet>()) {}
+    : segmenter_(segmenter ? std::move(segmenter) : std::make_unique<SegmentationNet>()), worker_(*segmenter_) {}
 
 void CompositedPreview::show(const CameraBackground& background, bool savingCutout) {
     std::lock_guard guard(lock_);
@@ -31,6 +44,7 @@ void CompositedPreview::clear() {
     layer_.flush();
     std::lock_guard guard(lock_);
     compositor_.reset();
+    cleared_ = true;
 }
 
 CameraBackground CompositedPreview::background() const {
@@ -43,66 +57,78 @@ bool CompositedPreview::savingCutout() const {
     return savingCutout_;
 }
 
-std::optional<BgraImage> CompositedPreview::pixelBuffer(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        return std::nullopt;
+template <class Buffer>
+std::optional<Buffer> CompositedPreview::freeBuffer(std::vector<Buffer>& pool, std::size_t capacity,
+                                              Buffer (*make)(int, int), int width, int height) {
+    for (Buffer& buffer : pool) {
+        if (isFree(buffer)) return buffer;
     }
-    if (width != poolWidth_ || height != poolHeight_) {
-        pool_.clear();
-        poolWidth_ = width;
-        poolHeight_ = height;
-    }
-    // A buffer nobody else holds any more is free again.
-    for (BgraImage& buffer : pool_) {
-        if (buffer.pixels.use_count() == 1) {
-            return buffer;
-        }
-    }
-    if (pool_.size() >= poolCapacity) {
-        return std::nullopt;
-    }
-    pool_.push_back(BgraImage::make(width, height));
-    return pool_.back();
+    if (pool.size() >= capacity) return std::nullopt;
+    pool.push_back(make(width, height));
+    return pool.back();
 }
 
-CompositedPreview::Frames CompositedPreview::process(const CameraFrame& frame, bool recording) {
+void CompositedPreview::resizePools(int width, int height) {
+    if (width == poolWidth_ && height == poolHeight_) return;
+    composites_.clear();
+    cutouts_.clear();
+    poolWidth_ = width;
+    poolHeight_ = height;
+    // The mask of a frame of another size does not fit this one.
+    worker_.forget();
+}
+
+CompositedPreview::Frames CompositedPreview::process(const CameraFrame& camera, bool recording) {
     CameraBackground background;
     bool saving;
+    bool cleared;
     {
         std::lock_guard guard(lock_);
         background = background_;
         saving = savingCutout_;
+        cleared = std::exchange(cleared_, false);
     }
     Plan plan = CompositedPreview::plan(background, layer_.isReadyForMoreMediaData(), recording, saving);
-    if (!plan.segments() || frame.width <= 0 || frame.height <= 0 || !frame.planes[0]) {
+    if (!plan.segments() || camera.width <= 0 || camera.height <= 0 || !camera.planes[0]) {
+        // The next frame segmented has no frame just before it.
+        worker_.forget();
         return {};
     }
-    readPicture(frame, picture_);
-    std::optional<GreyImage> mask = segmenter_->mask(picture_);
+    if (cleared) worker_.forget();
+    const CameraFrame frame = toNv12(camera);
+    resizePools(frame.width, frame.height);
+
+    const auto [inputWidth, inputHeight] = segmenter_->inputSize(frame.width, frame.height);
+    BgraImage small;
+    readPicture(frame, inputWidth, inputHeight, small);
+    std::optional<GreyImage> mask = worker_.next(std::move(small));
     if (!mask || mask->values.empty()) {
         return {};
     }
-    GreyImage soft = BackgroundCompositor::softened(*mask, frame.width, frame.height);
-    GreyImage matte;
+    GreyImage smooth;
     {
         std::lock_guard guard(lock_);
-        matte = compositor_.smoothed(soft);
+        smooth = compositor_.smoothed(*mask, frame.width, frame.height);
     }
+    const BackgroundCompositor::Matte matte = BackgroundCompositor::softened(smooth, frame.width, frame.height);
 
     Frames frames;
     if (plan.composite) {
-        if (auto buffer = pixelBuffer(frame.width, frame.height)) {
-            compositor_.composite(picture_, matte, background, *buffer);
+        if (auto buffer = freeBuffer(composites_, poolCapacity, &makeComposite, frame.width, frame.height)) {
+            compositor_.composite(frame, matte, background, *buffer);
+            CameraFrame composite = *buffer;
+            composite.time = camera.time;
+            composite.cleanAperture.reset();
             if (plan.shown) {
-                layer_.enqueue(CompositorFrame{*buffer, frame.time, true});
+                layer_.enqueue(CompositorFrame{composite, camera.time, true});
             }
-            frames.composite = asCameraFrame(*buffer, frame.time);
+            frames.composite = composite;
         }
     }
     if (plan.cutout) {
-        if (auto buffer = pixelBuffer(frame.width, frame.height)) {
-            BackgroundCompositor::cutOut(picture_, matte, *buffer);
-            frames.cutout = asCameraFrame(*buffer, frame.time);
+        if (auto buffer = freeBuffer(cutouts_, poolCapacity, &BgraImage::make, frame.width, frame.height)) {
+            BackgroundCompositor::cutOut(frame, matte, *buffer);
+            frames.cutout = asCameraFrame(*buffer, camera.time);
         }
     }
     return frames;

@@ -9,6 +9,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "AreaShrink.h"
+#include "FramePlanes.h"
+
 namespace quillaro {
 
 BgraImage BgraImage::make(int width, int height) {
@@ -76,6 +79,59 @@ void readPicture(const CameraFrame& frame, BgraImage& into) {
                     into.data() + std::size_t(y) * frame.width * 4);
         }
     });
+}
+
+void readPicture(const CameraFrame& frame, int width, int height, BgraImage& into) {
+    if (width == frame.width && height == frame.height) return readPicture(frame, into);
+    if (frame.format != CameraFrame::PixelFormat::nv12) {
+        BgraImage whole;
+        readPicture(frame, whole);
+        if (into.empty() || into.width != width || into.height != height) into = BgraImage::make(width, height);
+        cv::Mat out(height, width, CV_8UC4, into.data());
+        shrink(cv::Mat(whole.height, whole.width, CV_8UC4, whole.data()), out, out.size());
+        return;
+    }
+    CameraFrame small = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, frame.time);
+    cv::Mat luma = lumaOf(small), chroma = chromaOf(small);
+    shrink(lumaOf(frame), luma, luma.size());
+    shrink(chromaOf(frame), chroma, chroma.size());
+    readPicture(small, into);
+}
+
+CameraFrame toNv12(const CameraFrame& frame) {
+    if (frame.format == CameraFrame::PixelFormat::nv12) return frame;
+    CameraFrame out = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, frame.width, frame.height, frame.time);
+    out.cleanAperture = frame.cleanAperture;
+    const int chromaRows = (frame.height + 1) / 2, chromaWidth = (frame.width + 1) / 2;
+    // BT.709 video range in 8.8 fixed point; chroma from the average of each two-by-two block.
+    auto pixel = [&](int x, int y) {
+        x = std::min(x, frame.width - 1);
+        y = std::min(y, frame.height - 1);
+        return frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0] + std::ptrdiff_t(x) * 4;
+    };
+    cv::parallel_for_(cv::Range(0, chromaRows), [&](const cv::Range& rows) {
+        for (int cy = rows.start; cy < rows.end; ++cy) {
+            std::uint8_t* uv = out.mutablePlane(1) + std::ptrdiff_t(cy) * out.strides[1];
+            for (int cx = 0; cx < chromaWidth; ++cx) {
+                int b = 0, g = 0, r = 0;
+                for (int j = 0; j < 2; ++j) {
+                    for (int i = 0; i < 2; ++i) {
+                        const std::uint8_t* p = pixel(cx * 2 + i, cy * 2 + j);
+                        b += p[0];
+                        g += p[1];
+                        r += p[2];
+                        const int x = cx * 2 + i, y = cy * 2 + j;
+                        if (x < frame.width && y < frame.height)
+                            out.mutablePlane(0)[std::ptrdiff_t(y) * out.strides[0] + x] =
+                                std::uint8_t(16 + ((47 * p[2] + 157 * p[1] + 16 * p[0] + 128) >> 8));
+                    }
+                }
+                uv[cx * 2] = std::uint8_t(std::clamp(128 + ((-26 * r - 87 * g + 112 * b + 512) >> 10), 16, 240));
+                uv[cx * 2 + 1] = std::uint8_t(std::clamp(128 + ((112 * r - 102 * g - 10 * b + 512) >> 10), 16, 240));
+            }
+        }
+    });
+    return out;
 }
 
 CameraFrame asCameraFrame(const BgraImage& image, double time) {

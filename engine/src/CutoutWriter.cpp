@@ -12,6 +12,8 @@ extern "C" {
 
 #include "MovieFileOutput.h"
 #include "MovieFilePicture.h"
+#include "RecordingLog.h"
+#include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/RecordingWriter.h"
 #include "quillaro/engine/RecorderTexts.h"
 #include "quillaro/platform/Files.h"
@@ -43,7 +45,7 @@ ffmpeg::CodecContext openEncoder(int width, int height, int frameRate) {
     // plane is coded losslessly either way.
     c->flags |= AV_CODEC_FLAG_QSCALE;
     c->global_quality = FF_QP2LAMBDA * 4;
-    c->thread_count = 0;
+    c->thread_count = EncoderSpeed::proresThreads(EncoderSpeed::cores());
     if (avcodec_open2(c.get(), codec, nullptr) < 0) throw RecordingError(RecordingError::Case::unsupportedVideo);
     return c;
 }
@@ -53,8 +55,13 @@ ffmpeg::CodecContext openEncoder(int width, int height, int frameRate) {
 class CutoutWriter::State {
 public:
     State(std::filesystem::path file, int frameRate, int width, int height)
-        : url(std::move(file)), temporary_(url.parent_path() / ("." + Uuid::random().text() + ".mov")) {
+        : url(std::move(file)),
+          interval_(EncoderSpeed::cutoutInterval(width, height, frameRate, EncoderSpeed::cores())),
+          temporary_(url.parent_path() / ("." + Uuid::random().text() + ".mov")) {
         ffmpeg::quietLogs();
+        recordingLog().info("ProRes cut-out for ", width, "x", height, " at ", frameRate,
+                            " frames a second: one of every ", interval_, " camera frames (cores: ",
+                            EncoderSpeed::cores(), ")");
         encoder_ = openEncoder(width, height, frameRate);
         picture_ = std::make_unique<MovieFilePicture>(width, height, AV_PIX_FMT_YUVA444P10LE);
         if (files::exists(url)) throw Error(std::string(recorderText::cannotStart));
@@ -82,12 +89,22 @@ public:
             started_ = true;
             start_ = time;
         }
-        if (!cutout || queue_.size() >= queuedFrames) return;
+        // Camera frames between the ones this machine has time to encode are left out evenly.
+        if (offered_++ % interval_ != 0 || !cutout) return;
+        if (queue_.size() >= queuedFrames) {
+            if (dropped_++ == 0) recordingLog().notice("The cut-out writer fell behind: dropping cut-out frames");
+            return;
+        }
         CameraFrame frame = *cutout;
         frame.time = time;
         queue_.push_back(std::move(frame));
         ++frames_;
         wake_.notify_one();
+    }
+
+    std::int64_t droppedFrames() const {
+        std::lock_guard g(lock_);
+        return dropped_;
     }
 
     void waitForQueue() const {
@@ -101,6 +118,7 @@ public:
             std::lock_guard g(lock_);
             go = !finished_ && status_ == Status::writing && frames_ > 0;
             finished_ = true;
+            logFrameCounts("cut-out", frames_, dropped_);
             if (go) {
                 draining_ = true;
                 if (endingAt) end_ = *endingAt - start_;
@@ -131,6 +149,7 @@ public:
     }
 
     const std::filesystem::path url;
+    const int interval_;
 
 private:
     enum class Status { writing, failed, done };
@@ -212,6 +231,8 @@ private:
     bool saved_ = false;
     std::optional<double> end_;
     std::int64_t frames_ = 0;
+    std::int64_t dropped_ = 0;
+    std::int64_t offered_ = 0;  // camera frames of the take so far
     std::thread thread_;
 };
 
@@ -225,6 +246,10 @@ const std::filesystem::path& CutoutWriter::url() const { return state_->url; }
 void CutoutWriter::append(const CameraFrame* cutout, double time) { state_->append(cutout, time); }
 
 void CutoutWriter::waitForQueue() const { state_->waitForQueue(); }
+
+int CutoutWriter::interval() const { return state_->interval_; }
+
+std::int64_t CutoutWriter::droppedFrames() const { return state_->droppedFrames(); }
 
 bool CutoutWriter::finish(std::optional<double> endingAt) { return state_->finish(endingAt); }
 

@@ -39,6 +39,30 @@ Region sourceRegion(const CameraFrame& frame, int outWidth, int outHeight) {
     return r;
 }
 
+// An encoder frame over the camera frame's own planes: the frame's owner stays alive for as long
+// as the encoder holds the buffer.
+ffmpeg::Frame borrowed(const CameraFrame& frame) {
+    ffmpeg::Frame out = ffmpeg::makeFrame();
+    auto* owner = new std::shared_ptr<const void>(frame.owner);
+    const std::size_t size = std::size_t(frame.strides[0]) * frame.height;
+    out->buf[0] = av_buffer_create(
+        const_cast<std::uint8_t*>(frame.planes[0]), size,
+        [](void* opaque, std::uint8_t*) { delete static_cast<std::shared_ptr<const void>*>(opaque); }, owner,
+        AV_BUFFER_FLAG_READONLY);
+    if (!out->buf[0]) {
+        delete owner;
+        return nullptr;
+    }
+    out->format = AV_PIX_FMT_NV12;
+    out->width = frame.width;
+    out->height = frame.height;
+    for (int i = 0; i < 2; ++i) {
+        out->data[i] = const_cast<std::uint8_t*>(frame.planes[i]);
+        out->linesize[i] = frame.strides[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 MovieFilePicture::MovieFilePicture(int width, int height, AVPixelFormat format)
@@ -50,6 +74,9 @@ ffmpeg::Frame MovieFilePicture::convert(const CameraFrame& frame) {
     if (nv12 && !frame.planes[1]) return nullptr;
     const Region r = sourceRegion(frame, width_, height_);
     if (r.width < 1 || r.height < 1) return nullptr;
+    if (nv12 && format_ == AV_PIX_FMT_NV12 && frame.owner && r.x == 0 && r.y == 0 && r.width == width_ &&
+        r.height == height_)
+        return borrowed(frame);
 
     const AVPixelFormat source = nv12 ? AV_PIX_FMT_NV12 : AV_PIX_FMT_BGRA;
     SwsContext* next = sws_getCachedContext(sws_, r.width, r.height, source, width_, height_, format_,

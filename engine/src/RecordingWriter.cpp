@@ -15,7 +15,9 @@ extern "C" {
 
 #include "MovieFileOutput.h"
 #include "MovieFilePicture.h"
+#include "RecordingLog.h"
 #include "quillaro/core/VideoBitrate.h"
+#include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/Ffmpeg.h"
 #include "quillaro/engine/RecorderTexts.h"
 #include "quillaro/platform/Files.h"
@@ -36,7 +38,8 @@ ffmpeg::CodecContext openVideoEncoder(int width, int height, int frameRate) {
     ffmpeg::CodecContext c(avcodec_alloc_context3(codec));
     c->width = width;
     c->height = height;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    // The camera's own layout: a camera frame of the take's size goes to the encoder uncopied.
+    c->pix_fmt = AV_PIX_FMT_NV12;
     c->time_base = pictureTimeBase;
     c->framerate = {frameRate, 1};
     c->bit_rate = VideoBitrate::forSize(Size{double(width), double(height)}, frameRate);
@@ -48,8 +51,13 @@ ffmpeg::CodecContext openVideoEncoder(int width, int height, int frameRate) {
     c->colorspace = AVCOL_SPC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    const std::string_view preset = EncoderSpeed::h264Preset(width, height, frameRate, EncoderSpeed::cores());
+    av_opt_set(c->priv_data, "preset", std::string(preset).c_str(), 0);
+    // The fastest preset leaves out the 8×8 transform, which is what makes a stream High profile.
+    if (preset == "ultrafast") av_opt_set(c->priv_data, "x264-params", "8x8dct=1", 0);
     av_opt_set(c->priv_data, "profile", "high", 0);
+    recordingLog().info("H.264 preset ", preset, " for ", width, "x", height, " at ", frameRate,
+                        " frames a second (cores: ", EncoderSpeed::cores(), ")");
     if (avcodec_open2(c.get(), codec, nullptr) < 0) throw RecordingError(RecordingError::Case::unsupportedVideo);
     return c;
 }
@@ -88,6 +96,10 @@ public:
     std::optional<double> firstSound() const {
         std::lock_guard g(lock_);
         return firstSound_;
+    }
+    std::int64_t droppedFrames() const {
+        std::lock_guard g(lock_);
+        return droppedFrames_;
     }
     std::optional<std::string> finish(std::optional<double> endingAt);
     void waitForQueue() const {
@@ -153,6 +165,7 @@ private:
     bool cancelled_ = false;
     std::optional<double> end_;
     std::int64_t videoFrames_ = 0;
+    std::int64_t droppedFrames_ = 0;
     std::int64_t audioSamples_ = 0;
     std::optional<double> firstSound_;
     std::thread thread_;
@@ -171,7 +184,7 @@ RecordingWriter::State::State(std::filesystem::path file, int width, int height,
     audioEncoder_ = openAudioEncoder(sampleRate, channels);
     if (hasVideo_) {
         videoEncoder_ = openVideoEncoder(width, height, frameRate);
-        picture_ = std::make_unique<MovieFilePicture>(width, height, AV_PIX_FMT_YUV420P);
+        picture_ = std::make_unique<MovieFilePicture>(width, height, AV_PIX_FMT_NV12);
     }
     SwrContext* swr = nullptr;
     if (swr_alloc_set_opts2(&swr, &audioEncoder_->ch_layout, AV_SAMPLE_FMT_FLTP, audioEncoder_->sample_rate,
@@ -215,7 +228,10 @@ void RecordingWriter::State::appendVideo(const CameraFrame& frame) {
         sessionStarted_ = true;
         sessionStart_ = frame.time;
     }
-    if (queuedPictures_ >= queuedFrames) return;
+    if (queuedPictures_ >= queuedFrames) {
+        if (droppedFrames_++ == 0) recordingLog().notice("The take writer fell behind: dropping camera frames");
+        return;
+    }
     queue_.push_back(Picture{frame});
     ++queuedPictures_;
     ++videoFrames_;
@@ -381,6 +397,7 @@ std::optional<std::string> RecordingWriter::State::finish(std::optional<double> 
         count = hasVideo_ ? videoFrames_ : audioSamples_;
         marked = !finished_ && status_ == Status::writing;
         finished_ = true;
+        if (hasVideo_) logFrameCounts("take", videoFrames_, droppedFrames_);
     }
     if (count < 1) {
         stopThread();
@@ -441,6 +458,8 @@ void RecordingWriter::appendAudio(std::span<const float> interleaved, std::int64
 void RecordingWriter::waitForQueue() const { state_->waitForQueue(); }
 
 std::optional<double> RecordingWriter::firstSound() const { return state_->firstSound(); }
+
+std::int64_t RecordingWriter::droppedFrames() const { return state_->droppedFrames(); }
 
 std::optional<std::string> RecordingWriter::finish(std::optional<double> endingAt) {
     return state_->finish(endingAt);

@@ -61,6 +61,11 @@ void SegmentationNet::load() {
     nets_ = std::move(nets);
 }
 
+std::pair<int, int> SegmentationNet::inputSize(int width, int height) const {
+    const ModelSize size = sizeOf(modelFor(width, height));
+    return {size.width, size.height};
+}
+
 std::vector<float> SegmentationNet::run(Model model, const std::vector<float>& input) {
     load();
     ModelSize size = sizeOf(model);

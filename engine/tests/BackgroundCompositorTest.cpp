@@ -21,48 +21,72 @@ CameraBackground colour(double r, double g, double b, double a) {
     return CameraBackground{CameraBackground::Colour{RGBA(r, g, b, a)}};
 }
 
-bool samePixels(const BgraImage& a, const BgraImage& b) {
-    return a.width == b.width && a.height == b.height && *a.pixels == *b.pixels;
+// The camera's NV12 frame of a picture, and a composite read back as BGRA.
+CameraFrame nv12(const BgraImage& picture) { return toNv12(asCameraFrame(picture, 0)); }
+BgraImage bgra(const CameraFrame& frame) {
+    BgraImage out;
+    readPicture(frame, out);
+    return out;
+}
+
+bool samePlanes(const CameraFrame& a, const CameraFrame& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int y = 0; y < a.height; ++y)
+        if (!std::equal(a.planes[0] + y * a.strides[0], a.planes[0] + y * a.strides[0] + a.width,
+                        b.planes[0] + y * b.strides[0]))
+            return false;
+    for (int y = 0; y < (a.height + 1) / 2; ++y)
+        if (!std::equal(a.planes[1] + y * a.strides[1], a.planes[1] + y * a.strides[1] + a.width,
+                        b.planes[1] + y * b.strides[1]))
+            return false;
+    return true;
 }
 
 TEST(BackgroundCompositor, PersonEverywhereShowsTheFrameOverEveryBackground) {
-    BgraImage frame = patternFrame(64, 36);
+    CameraFrame frame = nv12(patternFrame(64, 36));
     for (const CameraBackground& background :
          {CameraBackground{CameraBackground::Off{}}, CameraBackground{CameraBackground::Blur{}},
           colour(0.2, 0.4, 0.6, 1), CameraBackground{CameraBackground::Image{"/nonexistent.png"}}}) {
         BackgroundCompositor compositor;
-        BgraImage out;
+        CameraFrame out;
         compositor.compose(frame, constantMask(255), background, out);
-        EXPECT_TRUE(samePixels(out, frame)) << background.title();
+        EXPECT_EQ(out.format, CameraFrame::PixelFormat::nv12);
+        EXPECT_TRUE(samePlanes(out, frame)) << background.title();
     }
 }
 
 TEST(BackgroundCompositor, OffShowsTheFrameWhateverTheMask) {
     BackgroundCompositor compositor;
-    BgraImage frame = patternFrame(64, 36);
-    BgraImage out;
+    CameraFrame frame = nv12(patternFrame(64, 36));
+    CameraFrame out;
     compositor.compose(frame, constantMask(0), CameraBackground{CameraBackground::Off{}}, out);
-    EXPECT_TRUE(samePixels(out, frame));
+    EXPECT_TRUE(samePlanes(out, frame));
 }
 
 TEST(BackgroundCompositor, ColourIsLaidOpaqueIgnoringItsAlpha) {
     BackgroundCompositor compositor;
-    BgraImage out;
-    compositor.compose(patternFrame(64, 36), constantMask(0), colour(1, 0.5, 0, 0.5), out);
-    for (std::size_t i = 0; i < out.pixels->size(); i += 4) {
-        ASSERT_EQ((*out.pixels)[i], 0);
-        ASSERT_EQ((*out.pixels)[i + 1], 128);
-        ASSERT_EQ((*out.pixels)[i + 2], 255);
-        ASSERT_EQ((*out.pixels)[i + 3], 255);
+    CameraFrame out;
+    compositor.compose(nv12(patternFrame(64, 36)), constantMask(0), colour(1, 0.5, 0, 0.5), out);
+    const BgraImage seen = bgra(out);
+    for (std::size_t i = 0; i < seen.pixels->size(); i += 4) {
+        ASSERT_NEAR((*seen.pixels)[i], 0, 2);
+        ASSERT_NEAR((*seen.pixels)[i + 1], 128, 2);
+        ASSERT_NEAR((*seen.pixels)[i + 2], 255, 2);
+        ASSERT_EQ((*seen.pixels)[i + 3], 255);
     }
 }
 
 TEST(BackgroundCompositor, MatteIsTheMaskStretchedAndSoftened) {
     // Left half person: the edge lands mid-frame, softened over a few pixels only.
     GreyImage mask = maskOf(32, 18, [](int x, int) { return x < 16 ? 255 : 0; });
-    GreyImage matte = BackgroundCompositor::softened(mask, 640, 360);
+    const auto fitted = BackgroundCompositor::softened(mask, 640, 360);
+    const GreyImage& matte = fitted.luma;
     ASSERT_EQ(matte.width, 640);
     ASSERT_EQ(matte.height, 360);
+    ASSERT_EQ(fitted.chroma.width, 320);
+    ASSERT_EQ(fitted.chroma.height, 180);
+    EXPECT_EQ(fitted.chroma.at(100, 50), 255);
+    EXPECT_EQ(fitted.chroma.at(200, 50), 0);
     EXPECT_EQ(matte.at(0, 100), 255);
     EXPECT_EQ(matte.at(300, 100), 255);
     EXPECT_EQ(matte.at(340, 100), 0);
@@ -74,11 +98,13 @@ TEST(BackgroundCompositor, MatteIsTheMaskStretchedAndSoftened) {
 }
 
 TEST(BackgroundCompositor, CutOutCarriesTheMatteAsPremultipliedAlpha) {
-    BgraImage frame = patternFrame(640, 360);
+    const CameraFrame camera = nv12(patternFrame(640, 360));
+    const BgraImage frame = bgra(camera);
     GreyImage mask = maskOf(32, 18, [](int x, int y) { return std::uint8_t((x * 8 + y * 3) % 256); });
-    GreyImage matte = BackgroundCompositor::softened(mask, 640, 360);
+    const auto fitted = BackgroundCompositor::softened(mask, 640, 360);
+    const GreyImage& matte = fitted.luma;
     BgraImage out;
-    BackgroundCompositor::cutOut(frame, matte, out);
+    BackgroundCompositor::cutOut(camera, fitted, out);
     for (int y = 0; y < 360; y += 7) {
         for (int x = 0; x < 640; x += 5) {
             const std::uint8_t* o = out.pixel(x, y);
@@ -94,15 +120,17 @@ TEST(BackgroundCompositor, CutOutCarriesTheMatteAsPremultipliedAlpha) {
 
 TEST(BackgroundCompositor, SmoothingBlendsOneFrameBackUntilReset) {
     BackgroundCompositor compositor;
-    EXPECT_EQ(compositor.matte(constantMask(255), 64, 36).at(10, 10), 255);
-    // 0.35 of the previous matte and 0.65 of the new one.
-    EXPECT_EQ(compositor.matte(constantMask(0), 64, 36).at(10, 10), 89);
+    EXPECT_EQ(compositor.matte(constantMask(255), 64, 36).luma.at(10, 10), 255);
+    // 0.35 of the previous matte and 0.65 of the new one, in both planes.
+    const auto blended = compositor.matte(constantMask(0), 64, 36);
+    EXPECT_EQ(blended.luma.at(10, 10), 89);
+    EXPECT_EQ(blended.chroma.at(5, 5), 89);
     // The blend reaches one frame back: the previous unblended matte was 0.
-    EXPECT_EQ(compositor.matte(constantMask(255), 64, 36).at(10, 10), 166);
+    EXPECT_EQ(compositor.matte(constantMask(255), 64, 36).luma.at(10, 10), 166);
     compositor.reset();
-    EXPECT_EQ(compositor.matte(constantMask(0), 64, 36).at(10, 10), 0);
+    EXPECT_EQ(compositor.matte(constantMask(0), 64, 36).luma.at(10, 10), 0);
     // Another frame size is not blended with the old one.
-    EXPECT_EQ(compositor.matte(constantMask(255), 32, 18).at(10, 10), 255);
+    EXPECT_EQ(compositor.matte(constantMask(255), 32, 18).luma.at(10, 10), 255);
 }
 
 TEST(BackgroundCompositor, BlurSigmaFollowsTheFrameWidth) {
@@ -118,9 +146,10 @@ TEST(BackgroundCompositor, BlurSigmaFollowsTheFrameWidth) {
         }
     }
     BackgroundCompositor compositor;
-    BgraImage out;
-    compositor.compose(frame, maskOf(32, 18, [](int, int) { return 0; }),
-                       CameraBackground{CameraBackground::Blur{}}, out);
+    CameraFrame composite;
+    compositor.compose(nv12(frame), maskOf(32, 18, [](int, int) { return 0; }),
+                       CameraBackground{CameraBackground::Blur{}}, composite);
+    const BgraImage out = bgra(composite);
     auto at = [&](int x) { return int(out.pixel(x, 540)[1]); };
     EXPECT_NEAR(at(960 - 53), 0.1587 * 255, 12);
     EXPECT_NEAR(at(960), 127.5, 12);
@@ -143,8 +172,9 @@ TEST(BackgroundCompositor, PictureFillsTheFrameCentredAndStaysCachedWhenDeleted)
     BackgroundCompositor compositor;
     CameraBackground background{CameraBackground::Image{picture.string()}};
     // 548×342 into 640×360: scaled by 640/548 so it covers the width; the height is cropped.
-    BgraImage out;
-    compositor.compose(patternFrame(640, 360), constantMask(0), background, out);
+    CameraFrame composite;
+    compositor.compose(nv12(patternFrame(640, 360)), constantMask(0), background, composite);
+    const BgraImage out = bgra(composite);
     auto close = [](const std::uint8_t* a, const std::uint8_t* b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 30;
     };
@@ -154,8 +184,9 @@ TEST(BackgroundCompositor, PictureFillsTheFrameCentredAndStaysCachedWhenDeleted)
     EXPECT_EQ(compositor.pictureLoads(), 1);
 
     std::filesystem::remove(picture);
-    BgraImage again;
-    compositor.compose(patternFrame(320, 180), constantMask(0), background, again);
+    CameraFrame composed;
+    compositor.compose(nv12(patternFrame(320, 180)), constantMask(0), background, composed);
+    const BgraImage again = bgra(composed);
     EXPECT_TRUE(close(again.pixel(160, 90), original->pixel(274, 171)));
     EXPECT_EQ(compositor.pictureLoads(), 1);
 }
@@ -164,9 +195,10 @@ TEST(BackgroundCompositor, MissingPictureIsBlackAndRetriedEveryFrame) {
     BackgroundCompositor compositor;
     CameraBackground background{CameraBackground::Image{"/nonexistent/background.png"}};
     for (int frame = 1; frame <= 3; ++frame) {
-        BgraImage out;
-        compositor.compose(patternFrame(64, 36), constantMask(0), background, out);
+        CameraFrame composite;
+        compositor.compose(nv12(patternFrame(64, 36)), constantMask(0), background, composite);
         EXPECT_EQ(compositor.pictureLoads(), frame);
+        const BgraImage out = bgra(composite);
         const std::uint8_t* p = out.pixel(30, 20);
         EXPECT_EQ(p[0] + p[1] + p[2], 0);
         EXPECT_EQ(p[3], 255);

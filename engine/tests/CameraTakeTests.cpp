@@ -32,8 +32,9 @@ protected:
     }
 
     // Records a take of `frames` camera frames and answers the saved movie.
-    std::filesystem::path record(CameraFeed& feed, int frames) {
-        Recorder recorder(tap, feed, [](const std::filesystem::path&) { return std::nullopt; });
+    std::filesystem::path record(CameraFeed& feed, int frames) { return record(feed, feed, frames); }
+    std::filesystem::path record(CameraFeed& feed, RecorderCamera& camera, int frames) {
+        Recorder recorder(tap, camera, [](const std::filesystem::path&) { return std::nullopt; });
         std::atomic<int> seen = 0;
         recorder.start(folder.path(), "Intro", date);
         EXPECT_TRUE(recorder.isRecording()) << recorder.failure().value_or("");
@@ -108,7 +109,7 @@ TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
 
     const auto movie = record(feed, 20);
     ASSERT_FALSE(movie.empty());
-    EXPECT_GT(fake->calls, 0);
+    EXPECT_GT(fake->calls.load(), 0);
     const std::string rgb = test::decodedPicture(movie, "rgb24");
     ASSERT_EQ(rgb.size(), 320u * 180 * 3);
     expectNear(colourAt(rgb, 320, 60, 90), {255, 255, 255});
@@ -125,6 +126,37 @@ TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
     auto alpha = [&](int x, int y) { return int(std::uint8_t(rgba[(std::size_t(y) * 320 + x) * 4 + 3])); };
     EXPECT_NEAR(alpha(60, 90), 255, 2);
     EXPECT_NEAR(alpha(260, 90), 0, 2);
+}
+
+TEST_F(CameraTakeTest, ABlurredTakeKeepsEveryFrameItIsHandedAtTheCamerasIntervals) {
+    addCamera("ball");
+    auto segmenter = std::make_unique<testing::FakeSegmenter>();
+    segmenter->next = testing::maskOf(32, 18, [](int x, int) { return std::uint8_t(x < 16 ? 255 : 0); });
+    CameraFeed feed(system, std::move(segmenter));
+    feed.start(std::nullopt);
+    ASSERT_TRUE(feed.isRunning());
+    CameraAdjustment blurred;
+    blurred.background = CameraBackground{CameraBackground::Blur{}};
+    feed.adjust(blurred);
+    test::CountingCamera camera(feed);
+    test::RecordingLogRecords log;
+
+    const auto movie = record(feed, camera, 45);
+    ASSERT_FALSE(movie.empty());
+    const auto times = test::pictureTimes(movie);
+    const std::string written = (*test::stream(test::probe(movie), "video"))["nb_frames"];
+    EXPECT_EQ(std::to_string(times.size()), written);
+    // The writer took every frame and says so; only a frame on its way while the take stopped
+    // may come too late.
+    EXPECT_TRUE(test::contains(log.messages(), "The take writer kept up: " + written + " frames written"));
+    EXPECT_LE(camera.handed.load() - std::int64_t(times.size()), 1);
+    // Each picture keeps its camera stamp: whole frame times apart, never two at once.
+    ASSERT_GE(times.size(), 40u);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double frames = (times[i] - times[i - 1]) * 30;
+        EXPECT_GE(frames, 0.97) << i;
+        EXPECT_NEAR(frames, std::round(frames), 0.03) << i;
+    }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 
 #include "quillaro/engine/CameraDevice.h"
+#include "quillaro/engine/RecorderCamera.h"
 
 namespace quillaro::test {
 
@@ -96,5 +98,29 @@ inline CameraDevice testCamera(std::string id, std::vector<CameraFormat> formats
     d.capture = std::move(source);
     return d;
 }
+
+// A camera as the recorder sees it, counting the frames it hands to the take.
+class CountingCamera final : public RecorderCamera {
+public:
+    explicit CountingCamera(RecorderCamera& camera) : camera_(camera) {}
+    bool isRunning() const override { return camera_.isRunning(); }
+    std::optional<Size> dimensions() const override { return camera_.dimensions(); }
+    CameraFraming framing() const override { return camera_.framing(); }
+    FrameOffset offset() const override { return camera_.offset(); }
+    std::optional<std::int64_t> frameRate() const override { return camera_.frameRate(); }
+    const CameraAdjustment& adjustment() const override { return camera_.adjustment(); }
+    void sendFrames(FrameSink sink) override {
+        if (!sink) return camera_.sendFrames({});
+        camera_.sendFrames([this, sink = std::move(sink)](const CameraFrame& picture, const CameraFrame* cutout) {
+            ++handed;
+            sink(picture, cutout);
+        });
+    }
+
+    std::atomic<std::int64_t> handed{0};
+
+private:
+    RecorderCamera& camera_;
+};
 
 }  // namespace quillaro::test

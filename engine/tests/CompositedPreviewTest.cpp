@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "SegmentationFixtures.h"
 #include "quillaro/engine/CompositedPreview.h"
 
@@ -14,6 +17,10 @@ const CameraBackground off{CameraBackground::Off{}};
 const CameraBackground blur{CameraBackground::Blur{}};
 const CameraBackground red{CameraBackground::Colour{RGBA(1, 0, 0, 1)}};
 
+CameraFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
+    return toNv12(asCameraFrame(patternFrame(width, height), time));
+}
+
 struct Preview {
     FakeSegmenter* segmenter;
     CompositedPreview preview;
@@ -23,16 +30,26 @@ struct Preview {
         : segmenter(fake.get()), preview(std::move(fake)) {}
 
     // Fills the layer so it is not ready for more until the view takes the picture.
-    void stallLayer() { preview.layer().enqueue(CompositorFrame{patternFrame(4, 4), 0, true}); }
+    void stallLayer() { preview.layer().enqueue(CompositorFrame{cameraFrame(4, 4), 0, true}); }
 };
 
-CameraFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
-    return asCameraFrame(patternFrame(width, height), time);
+// Every plane's bytes, row by row.
+std::vector<std::uint8_t> bytes(const CameraFrame& frame) {
+    std::vector<std::uint8_t> out;
+    const bool nv12 = frame.format == CameraFrame::PixelFormat::nv12;
+    const int rowBytes = nv12 ? frame.width : frame.width * 4;
+    for (int y = 0; y < frame.height; ++y)
+        out.insert(out.end(), frame.planes[0] + y * frame.strides[0], frame.planes[0] + y * frame.strides[0] + rowBytes);
+    if (nv12)
+        for (int y = 0; y < (frame.height + 1) / 2; ++y)
+            out.insert(out.end(), frame.planes[1] + y * frame.strides[1], frame.planes[1] + y * frame.strides[1] + rowBytes);
+    return out;
 }
 
-std::vector<std::uint8_t> bytes(const CameraFrame& frame) {
-    const std::uint8_t* p = frame.planes[0];
-    return {p, p + std::size_t(frame.strides[0]) * frame.height};
+BgraImage bgra(const CameraFrame& frame) {
+    BgraImage out;
+    readPicture(frame, out);
+    return out;
 }
 
 TEST(CompositedPreview, DecisionTable) {
@@ -73,11 +90,11 @@ TEST(CompositedPreview, DecisionTable) {
         }
         auto before = p.preview.layer().shown();
         CompositedPreview::Frames frames = p.preview.process(cameraFrame(), row.recording);
-        EXPECT_EQ(p.segmenter->calls, row.composite || row.cutout ? 1 : 0);
+        EXPECT_EQ(p.segmenter->calls.load(), row.composite || row.cutout ? 1 : 0);
         EXPECT_EQ(frames.composite.has_value(), row.composite);
         EXPECT_EQ(frames.cutout.has_value(), row.cutout);
         auto after = p.preview.layer().shown();
-        bool enqueued = after && (!before || after->image.pixels != before->image.pixels);
+        bool enqueued = after && (!before || after->image.planes[0] != before->image.planes[0]);
         EXPECT_EQ(enqueued, row.shown);
     }
 }
@@ -89,15 +106,17 @@ TEST(CompositedPreview, OutputsCarryTheCameraTimingAndOnlyThePreviewDisplaysImme
     ASSERT_TRUE(frames.composite && frames.cutout);
     for (const auto& out : {*frames.composite, *frames.cutout}) {
         EXPECT_EQ(out.time, 42.25);
-        EXPECT_EQ(out.format, CameraFrame::PixelFormat::bgra);
         EXPECT_FALSE(out.cleanAperture);
     }
+    // The composite keeps the camera's layout for the encoder; the cut-out carries alpha.
+    EXPECT_EQ(frames.composite->format, CameraFrame::PixelFormat::nv12);
+    EXPECT_EQ(frames.cutout->format, CameraFrame::PixelFormat::bgra);
     EXPECT_NE(frames.composite->planes[0], frames.cutout->planes[0]);
     auto shown = p.preview.layer().take();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->displayImmediately);
     EXPECT_EQ(shown->time, 42.25);
-    EXPECT_EQ(shown->image.data(), frames.composite->planes[0]);
+    EXPECT_EQ(shown->image.planes[0], frames.composite->planes[0]);
     EXPECT_TRUE(p.preview.layer().isReadyForMoreMediaData());
 }
 
@@ -108,7 +127,7 @@ TEST(CompositedPreview, PersonEverywhereGivesTheFrameAndAnOpaqueCutout) {
     CompositedPreview::Frames frames = p.preview.process(frame, true);
     ASSERT_TRUE(frames.composite && frames.cutout);
     EXPECT_EQ(bytes(*frames.composite), bytes(frame));
-    EXPECT_EQ(bytes(*frames.cutout), bytes(frame));
+    EXPECT_EQ(bytes(*frames.cutout), bytes(asCameraFrame(bgra(frame), 0)));
 }
 
 TEST(CompositedPreview, CameraFramesAreReadAsBT709VideoRange) {
@@ -131,18 +150,20 @@ TEST(CompositedPreview, CameraFramesAreReadAsBT709VideoRange) {
         frame.mutablePlane(1)[i * 2 + 1] = colours[i].cr;
     }
     Preview p;
-    p.preview.show(red, false);
-    auto composite = p.preview.process(frame, true).composite;
-    ASSERT_TRUE(composite);
+    p.preview.show(red, true);
+    // The cut-out of a person everywhere is the camera's picture in BGRA.
+    auto cutout = p.preview.process(frame, true).cutout;
+    ASSERT_TRUE(cutout);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(composite->planes[0][(width + i * 2 + 1) * 4 + c], colours[i].bgr[c], 2)
+            EXPECT_NEAR(cutout->planes[0][(width + i * 2 + 1) * 4 + c], colours[i].bgr[c], 2)
                 << "colour " << i << " component " << c;
         }
     }
 }
 
-// The cut-out's alpha is the matte, so it shows the smoothing directly.
+// The cut-out's alpha is the matte, so it shows the smoothing directly. The mask given is found
+// while the frame is composited with the mask of the frame before it.
 int cutoutAlpha(Preview& p, std::uint8_t mask) {
     p.segmenter->next = constantMask(mask);
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
@@ -152,14 +173,19 @@ int cutoutAlpha(Preview& p, std::uint8_t mask) {
 TEST(CompositedPreview, NewBackgroundStartsWithoutSmoothingButANewSavingFlagDoesNot) {
     Preview p;
     p.preview.show(blur, true);
+    // The first frame waits for its own mask.
     EXPECT_EQ(cutoutAlpha(p, 255), 255);
     p.preview.show(red, true);
-    EXPECT_EQ(cutoutAlpha(p, 0), 0);
+    // The frame before's mask, not blended with anything after the switch.
+    EXPECT_EQ(cutoutAlpha(p, 0), 255);
+    EXPECT_EQ(cutoutAlpha(p, 0), 89);
     p.preview.show(red, false);
     p.preview.show(red, true);
     EXPECT_EQ(p.preview.background(), red);
     EXPECT_TRUE(p.preview.savingCutout());
+    EXPECT_EQ(cutoutAlpha(p, 255), 0);
     EXPECT_EQ(cutoutAlpha(p, 255), 166);
+    // After a clear the next frame waits for its own mask again, unblended.
     p.preview.clear();
     EXPECT_EQ(cutoutAlpha(p, 0), 0);
 }
@@ -178,14 +204,17 @@ TEST(CompositedPreview, FailedSegmentationYieldsNothingAndKeepsThePreviousPictur
     Preview p;
     p.preview.show(blur, true);
     p.preview.process(cameraFrame(), true);
+    p.preview.layer().take();
+    p.segmenter->next.reset();
+    // This frame still has the mask of the one before; its own failed, so the next has none.
+    EXPECT_TRUE(p.preview.process(cameraFrame(), true).composite);
     auto shown = p.preview.layer().take();
     ASSERT_TRUE(shown);
-    p.segmenter->next.reset();
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
     EXPECT_FALSE(frames.composite);
     EXPECT_FALSE(frames.cutout);
     ASSERT_TRUE(p.preview.layer().shown());
-    EXPECT_EQ(p.preview.layer().shown()->image.pixels, shown->image.pixels);
+    EXPECT_EQ(p.preview.layer().shown()->image.planes[0], shown->image.planes[0]);
 }
 
 TEST(CompositedPreview, PoolFollowsTheFrameSizeAndRecyclesFreedBuffers) {
@@ -238,6 +267,41 @@ TEST(CompositedPreview, WritersQueuesNeverDrainThePool) {
     auto frames = p.preview.process(cameraFrame(), true);
     EXPECT_TRUE(frames.composite);
     EXPECT_TRUE(frames.cutout);
+}
+
+// Holds its second segmentation until the test lets it go.
+class HeldSegmenter : public FakeSegmenter {
+public:
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+
+    std::optional<GreyImage> mask(const BgraImage& frame) override {
+        auto answer = FakeSegmenter::mask(frame);
+        if (calls == 2) gate.wait_for(std::chrono::seconds(20));
+        return answer;
+    }
+};
+
+TEST(CompositedPreview, AFrameIsCompositedWithThePreviousMaskWhileItsOwnIsFound) {
+    auto held = std::make_unique<HeldSegmenter>();
+    HeldSegmenter* segmenter = held.get();
+    CompositedPreview preview(std::move(held));
+    preview.show(red, true);
+    auto alpha = [](const CompositedPreview::Frames& frames) {
+        return frames.cutout ? frames.cutout->planes[0][(20 * frames.cutout->width + 20) * 4 + 3] : -1;
+    };
+    EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 255);
+
+    segmenter->next = constantMask(0);
+    const auto begun = std::chrono::steady_clock::now();
+    // Its own segmentation is held: the frame does not wait for it.
+    const auto second = preview.process(cameraFrame(), true);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+    EXPECT_EQ(alpha(second), 255);
+
+    segmenter->release.set_value();
+    // The next frame has the second one's mask, blended with the first's.
+    EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 89);
 }
 
 }  // namespace

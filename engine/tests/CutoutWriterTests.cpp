@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "RecordingTestSupport.h"
 #include "quillaro/engine/CutoutWriter.h"
+#include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/RecordingWriter.h"
 
 namespace quillaro {
@@ -101,6 +104,34 @@ TEST(CutoutWriter, RefusesWhatItCannotWrite) {
     }
     EXPECT_THROW(CutoutWriter(folder / "no" / "z.mov", 30, 320, 180), Error);
     EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(CutoutWriter, ASmallMachineTakesEveryOtherFrameEvenly) {
+    EXPECT_EQ(EncoderSpeed::cutoutInterval(1920, 1080, 30, 2), 3);
+    EXPECT_EQ(EncoderSpeed::cutoutInterval(1920, 1080, 30, 4), 2);
+    EXPECT_EQ(EncoderSpeed::cutoutInterval(1920, 1080, 30, 8), 1);
+    EXPECT_EQ(EncoderSpeed::cutoutInterval(1280, 720, 30, 2), 1);
+    EXPECT_EQ(EncoderSpeed::cutoutInterval(3840, 2160, 30, 8), 3);
+
+    MovieScratch folder;
+    const auto file = folder / "small cut-out.mov";
+    std::optional<CutoutWriter> w;
+    {
+        // 1280 × 720 at 30 frames a second is more than one core can encode.
+        test::OneCore pinned;
+        w.emplace(file, 30, 1280, 720);
+    }
+    ASSERT_EQ(w->interval(), 2);
+    const CameraFrame c = cutout(1280, 720, 0);
+    for (int i = 0; i < 30; ++i) {
+        w->append(&c, 40.0 + i / 30.0);
+        w->waitForQueue();
+    }
+    ASSERT_TRUE(w->finish(std::nullopt));
+    EXPECT_EQ(w->droppedFrames(), 0);
+    const auto times = test::pictureTimes(file);
+    ASSERT_EQ(times.size(), 15u);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], i * 2 / 30.0, 0.002) << i;
 }
 
 }  // namespace

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <sched.h>
+
 // Real movie files for the recording tests: a scratch folder per test, synthetic camera frames
 // and sound, and the answers of ffprobe and ffmpeg about the files written.
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "quillaro/engine/CameraFrame.h"
 #include "quillaro/platform/Json.h"
+#include "quillaro/platform/Logger.h"
 
 #include "ScratchFolder.h"
 
@@ -47,6 +53,66 @@ inline std::string run(const std::string& command, bool withErrors = false) {
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
     if (::pclose(pipe) != 0) throw std::runtime_error("failed: " + command);
     return out;
+}
+
+// The records of the "recording" log while it lives.
+class RecordingLogRecords {
+public:
+    RecordingLogRecords() {
+        Logger::setThreshold(LogLevel::info);
+        Logger::setSink([this](const Logger::Record& r) {
+            if (r.category != "recording") return;
+            std::lock_guard g(lock_);
+            messages_.emplace_back(r.message);
+        });
+    }
+    ~RecordingLogRecords() {
+        Logger::setSink({});
+        Logger::setThreshold(LogLevel::notice);
+    }
+    std::vector<std::string> messages() const {
+        std::lock_guard g(lock_);
+        return messages_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::string> messages_;
+};
+
+inline bool contains(const std::vector<std::string>& messages, const std::string& text) {
+    return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m == text; });
+}
+
+// Pins the calling thread to one of its cores while it lives: a writer made meanwhile counts one
+// core, and its threads keep to it.
+struct OneCore {
+    cpu_set_t saved;
+    OneCore() {
+        sched_getaffinity(0, sizeof saved, &saved);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &saved)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof saved, &saved); }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+};
+
+// Presentation times of the movie's pictures in seconds, in order.
+inline std::vector<double> pictureTimes(const std::filesystem::path& movie) {
+    std::istringstream lines(run("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 " +
+                                 quoted(movie)));
+    std::vector<double> times;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(std::stod(line));
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 // ffprobe's streams, format and chapters of a file as JSON.

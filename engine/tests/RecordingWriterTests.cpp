@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "RecordingTestSupport.h"
+#include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/RecorderTexts.h"
 #include "quillaro/engine/RecordingWriter.h"
 #include "quillaro/platform/ExtendedAttributes.h"
@@ -265,6 +266,72 @@ TEST(RecordingWriter, SoundOnlyTakeWithAnEndTimeEndsThere) {
     feedSound(w, 100.0, 10.4);
     ASSERT_EQ(w.finish(110.0), std::nullopt);
     EXPECT_NEAR(test::number(test::probe(file)["format"]["duration"]), 10.0, 0.025);
+}
+
+TEST(RecordingWriter, EncoderPresetFollowsThePixelsEachCoreMustEncode) {
+    struct Row {
+        int width, height, rate, cores;
+        std::string_view preset;
+    };
+    const Row rows[] = {
+        {1920, 1080, 30, 2, "ultrafast"}, {1920, 1080, 30, 3, "ultrafast"}, {1920, 1080, 30, 4, "superfast"},
+        {1920, 1080, 30, 6, "superfast"}, {1920, 1080, 30, 7, "veryfast"},  {1920, 1080, 30, 8, "veryfast"},
+        {1280, 720, 30, 1, "ultrafast"},  {1280, 720, 30, 2, "superfast"},  {1280, 720, 30, 3, "veryfast"},
+        {1080, 1920, 30, 2, "ultrafast"}, {640, 360, 30, 1, "veryfast"},    {3840, 2160, 30, 8, "ultrafast"},
+        {1920, 1080, 15, 2, "superfast"}, {1920, 1080, 30, 0, "ultrafast"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(EncoderSpeed::h264Preset(r.width, r.height, r.rate, r.cores), r.preset)
+            << r.width << "x" << r.height << "@" << r.rate << " on " << r.cores;
+    }
+    EXPECT_GE(EncoderSpeed::cores(), 1);
+}
+
+TEST(RecordingWriter, TheFastestPresetStaysHighProfileAtTheBitRate) {
+    MovieScratch folder;
+    const auto file = folder / "fast.mov";
+    test::RecordingLogRecords log;
+    {
+        test::OneCore pinned;
+        ASSERT_EQ(EncoderSpeed::cores(), 1);
+        RecordingWriter w(file, 1280, 720, false, 30, rate, 2, 0, Type::quickTimeMovie);
+        feedFrames(w, 1280, 720, 20.0, 90);
+        ASSERT_EQ(w.finish(std::nullopt), std::nullopt);
+        EXPECT_EQ(w.droppedFrames(), 0);
+    }
+    EXPECT_TRUE(test::contains(log.messages(), "H.264 preset ultrafast for 1280x720 at 30 frames a second (cores: 1)"));
+    EXPECT_TRUE(test::contains(log.messages(), "The take writer kept up: 90 frames written"));
+    const Json p = test::probe(file);
+    const Json* video = test::stream(p, "video");
+    ASSERT_TRUE(video);
+    EXPECT_EQ((*video)["profile"], "High");
+    EXPECT_EQ((*video)["nb_frames"], "90");
+    // 1280 × 720 at 30 frames a second is below the 8 Mbit/s floor.
+    EXPECT_NEAR(test::number((*video)["bit_rate"]), 8e6, 8e6 * 0.25);
+}
+
+TEST(RecordingWriter, AWriterThatFallsBehindDropsFramesAndSaysHowMany) {
+    MovieScratch folder;
+    const auto file = folder / "behind.mov";
+    test::RecordingLogRecords log;
+    RecordingWriter w(file, 1920, 1080, false, 30, rate, 2, 0, Type::quickTimeMovie);
+    // A camera far faster than any encoder: nothing waits for the writer.
+    const CameraFrame picture = test::cameraFrame(1920, 1080, 0, 0);
+    constexpr int offered = 120;
+    for (int i = 0; i < offered; ++i) {
+        CameraFrame f = picture;
+        f.time = 30.0 + i / 30.0;
+        w.appendVideo(f);
+    }
+    const std::int64_t dropped = w.droppedFrames();
+    ASSERT_GT(dropped, 0);
+    ASSERT_EQ(w.finish(std::nullopt), std::nullopt);
+    const std::int64_t written = offered - dropped;
+    EXPECT_EQ((*test::stream(test::probe(file), "video"))["nb_frames"], std::to_string(written));
+    const auto messages = log.messages();
+    EXPECT_TRUE(test::contains(messages, "The take writer fell behind: dropping camera frames"));
+    EXPECT_TRUE(test::contains(messages, "The take writer fell behind: " + std::to_string(written) + " frames written, " +
+                                       std::to_string(dropped) + " dropped"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -55,7 +56,7 @@ inline GreyImage constantMask(std::uint8_t value) {
 class FakeSegmenter : public PersonSegmenter {
 public:
     std::optional<GreyImage> next = constantMask(255);
-    int calls = 0;
+    std::atomic<int> calls{0};
 
     std::optional<GreyImage> mask(const BgraImage&) override {
         ++calls;

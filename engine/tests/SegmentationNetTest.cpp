@@ -92,25 +92,32 @@ TEST(SegmentationNet, MaskOfAPhotoCoversThePersonAndNotTheBackground) {
     ASSERT_TRUE(photo) << "opencv-doc is missing";
     ASSERT_GT(photo->width, photo->height);
     SegmentationNet net;
-    // A portrait crop goes through the general model, the whole photo through the landscape one.
-    auto mask = net.mask(*photo);
-    ASSERT_TRUE(mask);
-    EXPECT_EQ(mask->width, 256);
-    EXPECT_EQ(mask->height, 144);
-    GreyImage matte = BackgroundCompositor::softened(*mask, photo->width, photo->height);
-    for (const Region& r : personRegions) {
-        int covered = 0, total = 0;
-        for (int y = r.y0; y < r.y1; ++y) {
-            for (int x = r.x0; x < r.x1; ++x, ++total) {
-                covered += matte.at(x, y) > 128;
+    // The photo itself, and the small picture the preview hands over from the camera's NV12.
+    BgraImage small;
+    const auto [w, h] = net.inputSize(photo->width, photo->height);
+    readPicture(toNv12(asCameraFrame(*photo, 0)), w, h, small);
+    for (const BgraImage* input : {&*photo, &small}) {
+        SCOPED_TRACE(input->width);
+        // A portrait crop goes through the general model, the whole photo through the landscape one.
+        auto mask = net.mask(*input);
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->width, 256);
+        EXPECT_EQ(mask->height, 144);
+        GreyImage matte = BackgroundCompositor::softened(*mask, photo->width, photo->height).luma;
+        for (const Region& r : personRegions) {
+            int covered = 0, total = 0;
+            for (int y = r.y0; y < r.y1; ++y) {
+                for (int x = r.x0; x < r.x1; ++x, ++total) {
+                    covered += matte.at(x, y) > 128;
+                }
             }
+            EXPECT_GE(covered, total * 95 / 100) << r.x0 << "," << r.y0;
         }
-        EXPECT_GE(covered, total * 95 / 100) << r.x0 << "," << r.y0;
-    }
-    for (const Region& r : backgroundRegions) {
-        for (int y = r.y0; y < r.y1; ++y) {
-            for (int x = r.x0; x < r.x1; ++x) {
-                ASSERT_LT(matte.at(x, y), 26) << x << "," << y;
+        for (const Region& r : backgroundRegions) {
+            for (int y = r.y0; y < r.y1; ++y) {
+                for (int x = r.x0; x < r.x1; ++x) {
+                    ASSERT_LT(matte.at(x, y), 26) << x << "," << y;
+                }
             }
         }
     }
@@ -120,6 +127,11 @@ TEST(SegmentationNet, GeneralModelForSquareAndPortraitFrames) {
     EXPECT_EQ(SegmentationNet::modelFor(1920, 1080), SegmentationNet::Model::landscape);
     EXPECT_EQ(SegmentationNet::modelFor(1080, 1920), SegmentationNet::Model::general);
     EXPECT_EQ(SegmentationNet::modelFor(640, 640), SegmentationNet::Model::general);
+    // Pictures are handed over at the chosen model's size, and that size picks the same model.
+    EXPECT_EQ(SegmentationNet().inputSize(1920, 1080), (std::pair{256, 144}));
+    EXPECT_EQ(SegmentationNet().inputSize(1080, 1920), (std::pair{256, 256}));
+    EXPECT_EQ(SegmentationNet::modelFor(256, 144), SegmentationNet::Model::landscape);
+    EXPECT_EQ(SegmentationNet::modelFor(256, 256), SegmentationNet::Model::general);
 
     auto photo = readBgraImage(messi);
     ASSERT_TRUE(photo);
@@ -133,7 +145,7 @@ TEST(SegmentationNet, GeneralModelForSquareAndPortraitFrames) {
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->width, 256);
     EXPECT_EQ(mask->height, 256);
-    GreyImage matte = BackgroundCompositor::softened(*mask, 180, 342);
+    GreyImage matte = BackgroundCompositor::softened(*mask, 180, 342).luma;
     EXPECT_GT(matte.at(255 - 170, 165), 200);
     EXPECT_LT(matte.at(5, 5), 26);
 }

@@ -12,11 +12,15 @@
 #include "quillaro/engine/CutoutWriter.h"
 #include "quillaro/engine/PersonSegmenter.h"
 #include "quillaro/engine/RecordingWriter.h"
+#include "quillaro/engine/SegmentationWorker.h"
 
 namespace quillaro {
 
 // Per camera frame: segments the person when someone will see or record the result, shows the
-// composite on the layer and hands the composite and the cut-out to the recorder.
+// composite on the layer and hands the composite and the cut-out to the recorder. The person is
+// found on the segmentation worker's thread while the frame before is composited, so each frame
+// is laid out with the previous frame's mask (the first one waits for its own). Composites are
+// NV12, as the camera's frames; cut-outs BGRA, premultiplied.
 // show() and clear() run on the main thread, process() on the capture queue.
 class CompositedPreview {
 public:
@@ -57,16 +61,23 @@ public:
     std::pair<int, int> poolSize() const { return {poolWidth_, poolHeight_}; }
 
 private:
-    std::optional<BgraImage> pixelBuffer(int width, int height);
+    // A free buffer of the pool (re-made for a new frame size), or none when all are held.
+    template <class Buffer>
+    static std::optional<Buffer> freeBuffer(std::vector<Buffer>& pool, std::size_t capacity,
+                                      Buffer (*make)(int, int), int width, int height);
+    void resizePools(int width, int height);
 
     CompositedPreviewLayer layer_;
     mutable std::mutex lock_;
     CameraBackground background_{CameraBackground::Off{}};
     bool savingCutout_ = false;
+    bool cleared_ = false;  // by the main thread: the next frame does not use the mask before it
     std::unique_ptr<PersonSegmenter> segmenter_;
+    SegmentationWorker worker_;
     BackgroundCompositor compositor_;
-    BgraImage picture_;  // the camera frame in BGRA, for the segmenter and the compositor
-    std::vector<BgraImage> pool_;
+    // Composites (NV12) and cut-outs (BGRA), each as many as may be held at once.
+    std::vector<CameraFrame> composites_;
+    std::vector<BgraImage> cutouts_;
     int poolWidth_ = 0;
     int poolHeight_ = 0;
 };

@@ -4,13 +4,14 @@
 #include <mutex>
 #include <optional>
 
-#include "quillaro/engine/CompositorImage.h"
+#include "quillaro/engine/CameraFrame.h"
 
 namespace quillaro {
 
-// One composited camera picture with the camera frame's own timing (host-clock seconds).
+// One composited camera picture (NV12, as the camera's) with the camera frame's own timing
+// (host-clock seconds).
 struct CompositorFrame {
-    BgraImage image;
+    CameraFrame image;
     double time = 0;
     // Preview copies are drawn at once rather than at their time.
     bool displayImmediately = false;

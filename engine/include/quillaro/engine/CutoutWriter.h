@@ -9,7 +9,8 @@
 namespace quillaro {
 
 // Writes the cut-out movie beside a camera take: the person over transparency, as ProRes 4444
-// with alpha in a QuickTime movie. Its time line starts at the take's first camera frame, with
+// with alpha in a QuickTime movie, at the camera's frame rate or, where the machine cannot encode
+// that many, at an even half or third of it. Its time line starts at the take's first camera frame, with
 // or without a cut-out for it, so it stays in step with the take's movie. Appends queue the
 // frame for the writer's own thread and never wait; until it is finished the movie is a hidden
 // temporary file beside `url`.
@@ -28,9 +29,13 @@ public:
     const std::filesystem::path& url() const;
 
     // Called once per camera frame of the take with the frame's time and its cut-out, if any.
+    // Of every interval() camera frames, the first is encoded (EncoderSpeed::cutoutInterval).
     void append(const CameraFrame* cutout, double time);
+    int interval() const;
     // Waits until the writer's thread has taken every queued frame.
     void waitForQueue() const;
+    // Cut-outs dropped because the queue was full; logged as the take's writer logs its own.
+    std::int64_t droppedFrames() const;
     // True when a complete movie is at url(); false when no cut-out was ever taken or writing
     // failed, and then no file is left.
     bool finish(std::optional<double> endingAt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "quillaro/engine/CompositorImage.h"
 
@@ -12,6 +13,9 @@ public:
     virtual ~PersonSegmenter() = default;
     // The person mask at the segmenter's own size; none when segmentation fails.
     virtual std::optional<GreyImage> mask(const BgraImage& frame) = 0;
+    // The size the segmenter works at for frames of this size: handing it frames already that
+    // small spares scaling the whole picture. The frame's own size unless the segmenter says.
+    virtual std::pair<int, int> inputSize(int width, int height) const { return {width, height}; }
 };
 
 }  // namespace quillaro

@@ -68,6 +68,9 @@ public:
 
     // Host-clock seconds (with the sound delay) of the first sound buffer taken; none before.
     std::optional<double> firstSound() const;
+    // Camera frames dropped because the queue was full: the encoder fell behind the camera. The
+    // first drop and the take's count at finish() go to the log.
+    std::int64_t droppedFrames() const;
 
     // Ends the take at `endingAt` (host-clock seconds) or at its last buffer, and waits until the
     // file is written. None when the take was saved at url(); else the failure text, and no file.

@@ -33,6 +33,8 @@ public:
     void load();
     // None when the models are missing or the net fails; a missing model is tried once only.
     std::optional<GreyImage> mask(const BgraImage& frame) override;
+    // The model's own size: the landscape model's for wide frames, the general one's otherwise.
+    std::pair<int, int> inputSize(int width, int height) const override;
     // The model's raw probabilities for an RGB input already at the model's size, NCHW floats.
     std::vector<float> run(Model model, const std::vector<float>& input);
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "quillaro/platform/Logger.h"
+
+namespace quillaro {
+
+// The log of the take writers.
+inline const Logger& recordingLog() {
+    static const Logger logger("recording");
+    return logger;
+}
+
+// How many of a movie's frames were taken and how many were dropped because its writer fell
+// behind: a notice when any were dropped, so a take never loses frames silently.
+inline void logFrameCounts(const char* movie, std::int64_t taken, std::int64_t dropped) {
+    if (dropped > 0) {
+        recordingLog().notice("The ", movie, " writer fell behind: ", taken, " frames written, ", dropped,
+                              " dropped");
+    } else {
+        recordingLog().info("The ", movie, " writer kept up: ", taken, " frames written");
+    }
+}
+
+}  // namespace quillaro
