@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -39,15 +40,19 @@ void copyPlanes(const CameraFrame& from, CameraFrame& into) {
     chromaOf(from).copyTo(chroma);
 }
 
-// a·m + b·(255 − m), over 255, rounded.
-inline std::uint8_t mix(unsigned a, unsigned b, unsigned m) {
-    unsigned x = a * m + b * (255 - m) + 128;
-    return std::uint8_t((x + (x >> 8)) >> 8);
-}
-
 inline std::uint8_t scale(unsigned a, unsigned m) {
     unsigned x = a * m + 128;
     return std::uint8_t((x + (x >> 8)) >> 8);
+}
+
+// o = f·m + o·(255 − m), over 255, rounded, along a row. Sixteen-bit sums (at most 255 · 255 + 128)
+// let the compiler mix sixteen bytes at a time.
+void mixRow(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint16_t a = f[x], b = o[x], w = m[x];
+        const std::uint16_t v = std::uint16_t(a * w + b * std::uint16_t(255 - w) + 128);
+        o[x] = std::uint8_t(std::uint16_t(v + (v >> 8)) >> 8);
+    }
 }
 
 // The person mixed into the background already in `into`, plane by plane, rows in parallel: luma
@@ -55,20 +60,18 @@ inline std::uint8_t scale(unsigned a, unsigned m) {
 void blend(const CameraFrame& frame, const BackgroundCompositor::Matte& matte, CameraFrame& into) {
     const int width = frame.width, chromaWidth = (frame.width + 1) / 2, chromaRows = (frame.height + 1) / 2;
     cv::parallel_for_(cv::Range(0, chromaRows), [&](const cv::Range& rows) {
+        std::vector<std::uint8_t> pairs(std::size_t(chromaWidth) * 2);
         for (int cy = rows.start; cy < rows.end; ++cy) {
             for (int y = cy * 2; y < std::min(cy * 2 + 2, frame.height); ++y) {
-                const std::uint8_t* f = frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0];
-                const std::uint8_t* m = matte.luma.values.data() + std::size_t(y) * width;
-                std::uint8_t* o = into.mutablePlane(0) + std::ptrdiff_t(y) * into.strides[0];
-                for (int x = 0; x < width; ++x) o[x] = mix(f[x], o[x], m[x]);
+                mixRow(frame.planes[0] + std::ptrdiff_t(y) * frame.strides[0],
+                       matte.luma.values.data() + std::size_t(y) * width,
+                       into.mutablePlane(0) + std::ptrdiff_t(y) * into.strides[0], width);
             }
-            const std::uint8_t* f = frame.planes[1] + std::ptrdiff_t(cy) * frame.strides[1];
+            // One matte value for the Cb and the Cr of each pair.
             const std::uint8_t* m = matte.chroma.values.data() + std::size_t(cy) * chromaWidth;
-            std::uint8_t* o = into.mutablePlane(1) + std::ptrdiff_t(cy) * into.strides[1];
-            for (int x = 0; x < chromaWidth; ++x) {
-                o[x * 2] = mix(f[x * 2], o[x * 2], m[x]);
-                o[x * 2 + 1] = mix(f[x * 2 + 1], o[x * 2 + 1], m[x]);
-            }
+            for (int x = 0; x < chromaWidth; ++x) pairs[x * 2] = pairs[x * 2 + 1] = m[x];
+            mixRow(frame.planes[1] + std::ptrdiff_t(cy) * frame.strides[1], pairs.data(),
+                   into.mutablePlane(1) + std::ptrdiff_t(cy) * into.strides[1], chromaWidth * 2);
         }
     });
 }
