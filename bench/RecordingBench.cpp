@@ -175,24 +175,6 @@ std::vector<float> tone(std::int64_t frames) {
     return samples;
 }
 
-class TestPicture final : public CameraSystem {
-public:
-    std::vector<CameraDevice> devices() override {
-        CameraDevice d;
-        d.source = {"bench", "Test picture", true, false};
-        CameraFormat f;
-        f.resolution = {1920, 1080};
-        f.rates.push_back({{30, 1}, {30, 1}});
-        f.pixelFormat = "YUY2";  // what most webcams deliver uncompressed
-        d.formats = {f};
-        // Moving bars: the picture changes every frame, as a camera's does.
-        d.capture = {"videotestsrc", {{"is-live", "true"}, {"pattern", "smpte"}, {"horizontal-speed", "4"}}};
-        return {d};
-    }
-    MicrophoneAccess access() override { return MicrophoneAccess::authorized; }
-    void watch(std::function<void()>) override {}
-};
-
 void runEvents(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -205,7 +187,13 @@ void takeEndToEnd(benchmark::State& state) {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 
-    CameraFeed feed(std::make_shared<TestPicture>());
+    auto cameras = std::make_shared<test::FakeCameraSystem>();
+    CameraFormat format = test::rawFormat(1920, 1080, {30});
+    format.pixelFormat = "YUY2";  // what most webcams deliver uncompressed
+    // Moving bars: the picture changes every frame, as a camera's does.
+    cameras->add(test::testCamera("bench", {format}, true,
+                                  {"videotestsrc", {{"is-live", "true"}, {"pattern", "smpte"}, {"horizontal-speed", "4"}}}));
+    CameraFeed feed(cameras);
     test::CountingCamera camera(feed);
     auto sound = std::make_shared<follow::SoundFile>();
     sound->format = {48000, 2};
