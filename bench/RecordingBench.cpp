@@ -31,6 +31,7 @@
 #include "CameraTestSupport.h"
 #include "RecordingTestSupport.h"
 #include "FileAudioCapture.h"
+#include "SoundSource.h"
 #include "quillaro/core/VideoBitrate.h"
 #include "quillaro/engine/AudioTap.h"
 #include "quillaro/engine/CameraFeed.h"
@@ -198,7 +199,8 @@ void takeEndToEnd(benchmark::State& state) {
     auto sound = std::make_shared<follow::SoundFile>();
     sound->format = {48000, 2};
     sound->samples = tone(std::int64_t((seconds + 30) * 48000));
-    auto microphone = std::make_shared<follow::FileAudioCapture>(sound, follow::FileAudioCapture::Pace::realTime,
+    auto microphone = std::make_shared<follow::FileAudioCapture>(std::make_unique<follow::SoundSamples>(sound),
+                                                                 follow::FileAudioCapture::Pace::realTime,
                                                                  Timeline::system());
     AudioTap tap(microphone);
     Recorder recorder(tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(1e12); });
