@@ -1,6 +1,7 @@
 #include "quillaro/kit/AppPalette.h"
 
 #include "quillaro/kit/KitAppearance.h"
+#include "quillaro/kit/KitPaint.h"
 
 namespace quillaro {
 
@@ -25,10 +26,7 @@ const AppPalette::Fixed AppPalette::Fixed::dark{colour(0x1A1A1C), colour(0x22222
 QPalette AppPalette::qtPalette(AppAppearanceScheme s) {
     // Opaque forms of the translucent strokes, for controls that cannot blend.
     const auto over = [s](const DynamicColour& top, const DynamicColour& base) {
-        const QColor t = top.resolved(s), b = base.resolved(s);
-        const double a = t.alphaF();
-        return QColor::fromRgbF(t.redF() * a + b.redF() * (1 - a), t.greenF() * a + b.greenF() * (1 - a),
-                                t.blueF() * a + b.blueF() * (1 - a));
+        return KitPaint::over(top.resolved(s), base.resolved(s));
     };
     QPalette p;
     p.setColor(QPalette::Window, window.resolved(s));

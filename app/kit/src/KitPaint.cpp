@@ -14,6 +14,12 @@ QColor KitPaint::mix(const QColor& from, const QColor& to, double t) {
                             lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
 }
 
+QColor KitPaint::over(const QColor& top, const QColor& base) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a), top.greenF() * a + base.greenF() * (1 - a),
+                            top.blueF() * a + base.blueF() * (1 - a));
+}
+
 QColor KitPaint::faded(QColor colour, double opacity) {
     colour.setAlphaF(colour.alphaF() * std::clamp(opacity, 0.0, 1.0));
     return colour;

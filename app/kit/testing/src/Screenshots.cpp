@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "quillaro/kit/KitAppearance.h"
+#include "quillaro/kit/KitPaint.h"
 
 namespace quillaro::test {
 
@@ -45,11 +46,7 @@ bool sameColour(const QColor& a, const QColor& b, int tolerance) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-QColor over(const QColor& top, const QColor& base) {
-    const double a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + base.redF() * (1 - a), top.greenF() * a + base.greenF() * (1 - a),
-                            top.blueF() * a + base.blueF() * (1 - a));
-}
+QColor over(const QColor& top, const QColor& base) { return KitPaint::over(top, base); }
 
 int pixelsLike(const QImage& image, const QRect& area, const QColor& colour, int tolerance) {
     int count = 0;

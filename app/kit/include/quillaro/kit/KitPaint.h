@@ -14,6 +14,8 @@ namespace KitPaint {
 
 // The colour a fraction `t` of the way from `from` to `to`, alpha included.
 QColor mix(const QColor& from, const QColor& to, double t);
+// A translucent colour as it looks laid over an opaque one.
+QColor over(const QColor& top, const QColor& base);
 // `colour` with its alpha scaled by `opacity`.
 QColor faded(QColor colour, double opacity);
 // A filled rounded rectangle, anti-aliased; no fill when the colour is fully transparent.
