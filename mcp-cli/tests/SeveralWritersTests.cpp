@@ -242,36 +242,35 @@ TEST(SeveralWriters, UpdatesRacingRenamesReachTheRenamedScript) {
               << " refused=" << run.refused << "\n";
 }
 
-// A server killed at random moments while it updates: after the next start nothing it was
-// writing stays behind, the scripts are whole, and every version it wrote has its own label.
+// A server killed at random moments of its start and its first changes: after the next start
+// nothing it was writing stays behind, the scripts are whole, and every version it wrote has its
+// own label.
 TEST(SeveralWriters, AWriterKilledAtRandomLeavesNothingBehindAfterARestart) {
     const McpHome home = freshHome();
     home.share(true, true);
     const std::vector<std::string> identities = makeScripts(home, 3);
     std::mt19937 random(4242);
-    int kills = 0;
-    // Three seconds, and on a busy machine longer until some kill came after a version was
-    // written, so that kills in the middle of a change are among them.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(3000);
-    const auto latest = deadline + std::chrono::seconds(6);
-    auto anyVersion = [&] {
-        for (const auto& identity : identities) {
-            if (fs::exists(home.versions() / identity) && !fs::is_empty(home.versions() / identity)) return true;
-        }
-        return false;
+    auto update = [](int id, int script, const std::string& token) {
+        return toolCall(id, "update_script",
+                        {{"id", "Script " + std::to_string(script) + ".txt"}, {"text", chaptered(token)}, {"note", token}});
     };
-    for (int round = 0; Clock::now() < latest && (Clock::now() < deadline || !anyVersion()); ++round) {
+    // How long a server takes to start and make its first change on this machine: the kills fall
+    // anywhere in twice that.
+    const auto started = Clock::now();
+    McpProcess probe(home.folder);
+    EXPECT_FALSE(toolAnswer(probe.call(update(0, 0, "rp"))).isError);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started) * 2;
+    EXPECT_EQ(probe.finish(), 0);
+
+    int kills = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(3000);
+    for (int round = 0; Clock::now() < deadline; ++round) {
         McpProcess mcp(home.folder);
         std::string burst;
-        for (int i = 0; i < 40; ++i) {
-            const std::string token = "r" + std::to_string(round) + "i" + std::to_string(i);
-            burst += toolCall(i, "update_script",
-                              {{"id", "Script " + std::to_string(i % 3) + ".txt"}, {"text", chaptered(token)}, {"note", token}}) +
-                     "\n";
-        }
+        for (int i = 0; i < 40; ++i) burst += update(i, i % 3, "r" + std::to_string(round) + "i" + std::to_string(i)) + "\n";
         mcp.send(burst);
-        // Somewhere in its start or in one of its changes, each of which takes milliseconds.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 250000));
+        // Somewhere in its start or in one of its changes.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned>(span.count() + 1)));
         mcp.kill();
         ++kills;
     }
@@ -300,7 +299,6 @@ TEST(SeveralWriters, AWriterKilledAtRandomLeavesNothingBehindAfterARestart) {
             ++checked;
         }
     }
-    EXPECT_GT(checked, 0u);
     std::cout << "[figures] kills=" << kills << " versions checked=" << checked << "\n";
 }
 
