@@ -7,19 +7,16 @@
 namespace quillaro {
 
 void LibraryStore::newScript(const std::optional<std::string>& folder) {
-    try {
-        const auto created = library_.createScript(LibraryNaming::fallback, folder);
-        reload();
-        setSelection(created.id);
-        setFailure(std::nullopt);
-    } catch (const Error& e) {
-        setFailure(e.userMessage());
-    }
+    createAndSelect([&] { return library_.createScript(LibraryNaming::fallback, folder); });
 }
 
 void LibraryStore::newFolder(const std::optional<std::string>& folder) {
+    createAndSelect([&] { return library_.createFolder(texts::newFolderName, folder); });
+}
+
+void LibraryStore::createAndSelect(const std::function<ScriptItem()>& create) {
     try {
-        const auto created = library_.createFolder(texts::newFolderName, folder);
+        const auto created = create();
         reload();
         setSelection(created.id);
         setFailure(std::nullopt);
@@ -31,14 +28,7 @@ void LibraryStore::newFolder(const std::optional<std::string>& folder) {
 void LibraryStore::duplicate(const ScriptItem& item) {
     if (item.isFolder()) return;
     if (selection_ == item.id) save();
-    try {
-        const auto copy = library_.duplicate(item);
-        reload();
-        setSelection(copy.id);
-        setFailure(std::nullopt);
-    } catch (const Error& e) {
-        setFailure(e.userMessage());
-    }
+    createAndSelect([&] { return library_.duplicate(item); });
 }
 
 void LibraryStore::rename(const ScriptItem& item, const std::string& name) {

@@ -158,6 +158,8 @@ private:
     void scheduleSave();
     LibraryWriter writer() const { return LibraryWriter{library_, versions_}; }
     void write(const PendingEdit& edit) const;
+    // Creates an item (a new script, folder or copy), then opens it.
+    void createAndSelect(const std::function<ScriptItem()>& create);
     void followRenamed(const std::string& from, const std::string& to);
     void dropPendingInside(const std::string& id);
     void setDiskText(const ScriptItem& item, std::string text);
