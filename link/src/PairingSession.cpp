@@ -1,6 +1,7 @@
 #include "quillaro/link/PairingSession.h"
 
 #include "quillaro/link/PairingMath.h"
+#include "quillaro/platform/Hash.h"
 
 namespace quillaro {
 namespace {
@@ -136,3 +137,7 @@ std::vector<LinkMessage> PairingSession::decide(bool accept) {
 }
 
 }  // namespace quillaro
+
+std::size_t std::hash<quillaro::PairingDevice>::operator()(const quillaro::PairingDevice& d) const noexcept {
+    return quillaro::hashOf(d.id, d.name);
+}

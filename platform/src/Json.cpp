@@ -68,8 +68,8 @@ double secondsOf(Date::duration since) {
     return double(whole.count()) + double(rest.count()) * 1e-9;
 }
 
-Date::duration durationOf(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > maxDateSeconds) {
+Date::duration durationOf(double seconds, double limit) {
+    if (!std::isfinite(seconds) || std::fabs(seconds) > limit) {
         throw JsonError("A date is out of range.");
     }
     // Rounded, not truncated: 700000000.25 s must come back as written.
@@ -81,14 +81,17 @@ Date::duration durationOf(double seconds) {
 
 double secondsSince1970(Date date) { return secondsOf(date.time_since_epoch()); }
 
-Date dateFromSeconds1970(double seconds) { return Date(durationOf(seconds)); }
+Date dateFromSeconds1970(double seconds) { return Date(durationOf(seconds, maxDateSeconds)); }
 
 // Counted from the reference date itself, so that small offsets keep their precision.
 const Date referenceDate2001 = Date(std::chrono::seconds(978307200));
 
 double secondsSinceReferenceDate(Date date) { return secondsOf(date - referenceDate2001); }
 
-Date dateFromReferenceSeconds(double seconds) { return referenceDate2001 + durationOf(seconds); }
+// The reference date's own offset must fit beside the seconds, or the sum overflows.
+Date dateFromReferenceSeconds(double seconds) {
+    return referenceDate2001 + durationOf(seconds, maxDateSeconds - referenceDateOffset);
+}
 
 Json referenceDate(Date date) { return number(secondsSinceReferenceDate(date)); }
 

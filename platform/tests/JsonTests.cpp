@@ -91,7 +91,7 @@ TEST(Json, ReferenceDates) {
         EXPECT_DOUBLE_EQ(json::secondsSinceReferenceDate(json::dateFromReferenceSeconds(seconds)), seconds) << seconds;
     }
     // Exactly, at today's dates too: written seconds read back bit for bit, and nanoseconds survive.
-    for (double seconds : {787654321.125, 700000000.123456789, -978307199.75, 8.9e9, 1e-9, 0.0}) {
+    for (double seconds : {787654321.125, 700000000.123456789, -978307199.75, 8.0e9, -8.0e9, 1e-9, 0.0}) {
         EXPECT_EQ(json::secondsSinceReferenceDate(json::dateFromReferenceSeconds(seconds)), seconds) << seconds;
         EXPECT_EQ(json::secondsSince1970(json::dateFromSeconds1970(seconds)), seconds) << seconds;
     }
@@ -100,10 +100,12 @@ TEST(Json, ReferenceDates) {
               std::chrono::nanoseconds(0));
     EXPECT_THROW(json::dateFromReferenceSeconds(std::nan("")), JsonError);
     EXPECT_THROW(json::dateFromReferenceSeconds(1e300), JsonError);
+    EXPECT_THROW(json::dateFromReferenceSeconds(8.3e9), JsonError) << "with 2001's offset it would overflow";
 }
 
 TEST(Json, OneCaseOfNamedCasesIgnoresOtherKeys) {
-    const auto [position, values] = json::oneCaseOf(json::parse(R"({"auto":{},"extra":1})"), {"auto", "locked"});
+    const Json automatic = json::parse(R"({"auto":{},"extra":1})");
+    const auto [position, values] = json::oneCaseOf(automatic, {"auto", "locked"});
     EXPECT_EQ(position, 0u);
     EXPECT_TRUE(values->empty());
     EXPECT_EQ(json::oneCaseOf(json::parse(R"({"locked":{"bias":1}})"), {"auto", "locked"}).first, 1u);

@@ -98,3 +98,8 @@ private:
 };
 
 }  // namespace quillaro
+
+template <>
+struct std::hash<quillaro::PairingDevice> {
+    std::size_t operator()(const quillaro::PairingDevice& d) const noexcept;
+};
