@@ -6,6 +6,7 @@
 #include "quillaro/core/EditorTextSize.h"
 #include "quillaro/core/StorageFolder.h"
 #include "quillaro/library/PhoneOriginals.h"
+#include "quillaro/librarybrowser/StorageMigration.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/platform/XdgFolders.h"
 
@@ -100,9 +101,9 @@ std::filesystem::path CuelineSettings::defaultRecordingsFolder() {
     return xdg::videos() / StorageFolder::current().name;
 }
 
-CuelineSettings::CuelineSettings(UserDefaults& defaults, const MigrationPlaces& places, QObject* parent)
+CuelineSettings::CuelineSettings(UserDefaults& defaults, QObject* parent)
     : QObject(parent), writer_(defaults) {
-    StorageMigrations::shared().runIfNeeded(StorageFolder::current(), defaults, places);
+    StorageMigration::runOnce();
     const Stored s{defaults.dictionary()};
 
     fontSize_ = s.number("fontSize").value_or(60);

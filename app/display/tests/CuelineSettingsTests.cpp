@@ -4,6 +4,7 @@
 
 #include "EnvironmentFixture.h"
 #include "FilesScratch.h"
+#include "quillaro/core/StorageFolder.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/platform/UserDefaults.h"
 
@@ -17,9 +18,8 @@ namespace {
 struct CuelineSettingsTest : ::testing::Test {
     ScratchFolder folder;
     UserDefaults defaults{folder / "config", "com.tovanely.Quillaro"};
-    MigrationPlaces places{folder / "data", folder / "config"};
 
-    std::unique_ptr<CuelineSettings> make() { return std::make_unique<CuelineSettings>(defaults, places); }
+    std::unique_ptr<CuelineSettings> make() { return std::make_unique<CuelineSettings>(defaults); }
     Json stored(const std::string& key) { return defaults.value(key).value_or(Json()); }
 };
 

@@ -1,6 +1,7 @@
 #include "quillaro/shell/CuelineApp.h"
 
 #include "quillaro/core/Script.h"
+#include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/AudioTap.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/GstCameraSystem.h"
@@ -42,6 +43,11 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     made("camera");
     recorder_ = std::make_unique<Recorder>(*tap_, *camera_);
     made("recorder");
+    settings_ = std::make_unique<CuelineSettings>(*services_.defaults);
+    made("settings");
+    camera_->prefer(settings_->cameraResolution());
+    camera_->preferFrameRate(settings_->cameraFrameRate());
+    camera_->remember(settings_->cameraAdjustments());
     store_ = std::make_unique<LibraryStore>(services_.library(), services_.libraryServices);
     made("store");
     analytics_ = std::make_unique<Analytics>(*services_.defaults, services_.analyticsSettings,

@@ -5,6 +5,8 @@
 #include "FakeSpeech.h"
 #include "FilesScratch.h"
 #include "SegmentationFixtures.h"
+#include "quillaro/display/CuelineSettings.h"
+#include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/platform/UserDefaults.h"
@@ -57,7 +59,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp app(services());
-    EXPECT_EQ(made, (Log{"system", "session", "camera", "recorder", "store", "analytics"}));
+    EXPECT_EQ(made, (Log{"system", "session", "camera", "recorder", "settings", "store", "analytics"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.showOnboarding());
     EXPECT_TRUE(calls->log.empty());
@@ -112,4 +114,13 @@ TEST_F(AppFixture, LaunchDecidesOnboardingAndSendsLaunchedOncePerProcess) {
             EXPECT_EQ(calls->properties[0]["first_run"], *c.firstRun);
         }
     }
+}
+
+TEST_F(AppFixture, TheCameraStartsWithTheStoredResolutionAndFrameRate) {
+    defaults.set("cameraResolution", "1280x720");
+    defaults.set("cameraFrameRate", 30);
+    CuelineApp app(services());
+    EXPECT_EQ(app.camera().preferredResolution(), (CameraResolution{1280, 720}));
+    EXPECT_EQ(app.camera().preferredFrameRate(), 30);
+    EXPECT_EQ(app.settings().cameraResolution(), (CameraResolution{1280, 720}));
 }

@@ -22,7 +22,6 @@
 #include "quillaro/display/CuelineTheme.h"
 #include "quillaro/display/SettingsWriter.h"
 #include "quillaro/engine/SpeechModel.h"
-#include "quillaro/library/Migrations.h"
 #include "quillaro/platform/Uuid.h"
 
 namespace quillaro {
@@ -38,9 +37,8 @@ class CuelineSettings : public QObject {
 public:
     using Adjustments = std::map<std::string, CameraAdjustment>;
 
-    // Runs the storage migrations first, then reads every key (falling back to its default).
-    explicit CuelineSettings(UserDefaults& defaults, const MigrationPlaces& places = MigrationPlaces::standard(),
-                             QObject* parent = nullptr);
+    // Runs the one-time storage migration first, then reads every key (falling back to its default).
+    explicit CuelineSettings(UserDefaults& defaults, QObject* parent = nullptr);
     ~CuelineSettings() override;
 
     // Returns once every value set so far is in the user-defaults file.

@@ -19,6 +19,7 @@ namespace quillaro {
 class AudioCapture;
 class AudioTap;
 class CameraFeed;
+class CuelineSettings;
 class DesktopSettings;
 class Recorder;
 class SystemAppearance;
@@ -63,6 +64,7 @@ public:
     CuelineSession& session() const { return *session_; }
     CameraFeed& camera() const { return *camera_; }
     Recorder& recorder() const { return *recorder_; }
+    CuelineSettings& settings() const { return *settings_; }
     LibraryStore& store() const { return *store_; }
     Analytics& analytics() const { return *analytics_; }
     UserDefaults& defaults() const { return *services_.defaults; }
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<CuelineSession> session_;
     std::unique_ptr<CameraFeed> camera_;
     std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<CuelineSettings> settings_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
     bool launchSent_ = false;
