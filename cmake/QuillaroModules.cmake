@@ -166,6 +166,11 @@ function(quillaro_tests name)
   if("library-tests" IN_LIST Q_LABELS)
     add_dependencies(library-tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300)
+  # An empty LABELS value would swallow the next word, and the tests would have no time limit.
+  if(Q_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${Q_LABELS}" TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
