@@ -258,20 +258,21 @@ void CuelineSettings::setShowInspector(bool value) {
     emit showInspectorChanged();
 }
 
+template <class Point>
+void CuelineSettings::assignPoint(Point& field, Point value, void (CuelineSettings::*changed)(), std::string_view key) {
+    const bool same = field == value;
+    field = value;
+    writer_.set(std::string(key) + "X", numberJson(value.x));
+    writer_.set(std::string(key) + "Y", numberJson(value.y));
+    if (!same) emit (this->*changed)();
+}
+
 void CuelineSettings::setCameraOffset(FrameOffset value) {
-    const bool same = value == cameraOffset_;
-    cameraOffset_ = value;
-    writer_.set("cameraOffsetX", numberJson(value.x));
-    writer_.set("cameraOffsetY", numberJson(value.y));
-    if (!same) emit cameraOffsetChanged();
+    assignPoint(cameraOffset_, value, &CuelineSettings::cameraOffsetChanged, "cameraOffset");
 }
 
 void CuelineSettings::setLensMarker(LensMarker value) {
-    const bool same = value == lensMarker_;
-    lensMarker_ = value;
-    writer_.set("lensMarkerX", numberJson(value.x));
-    writer_.set("lensMarkerY", numberJson(value.y));
-    if (!same) emit lensMarkerChanged();
+    assignPoint(lensMarker_, value, &CuelineSettings::lensMarkerChanged, "lensMarker");
 }
 
 void CuelineSettings::setPhoneCameraID(std::optional<Uuid> value) {

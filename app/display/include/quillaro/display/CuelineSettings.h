@@ -210,6 +210,9 @@ private:
     template <class T>
     void assignOptional(std::optional<T>& field, std::optional<T> value, void (CuelineSettings::*changed)(),
                         std::optional<Json> stored, std::string_view key);
+    // Two numbers, "<key>X" and "<key>Y", always both.
+    template <class Point>
+    void assignPoint(Point& field, Point value, void (CuelineSettings::*changed)(), std::string_view key);
 
     SettingsWriter writer_;
     double fontSize_ = 60;
