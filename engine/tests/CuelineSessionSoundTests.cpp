@@ -18,6 +18,7 @@
 #include "SoundTestSupport.h"
 #include "quillaro/engine/AudioInputCatalog.h"
 #include "quillaro/engine/CuelineSession.h"
+#include "quillaro/engine/SpeechDecoder.h"
 
 namespace quillaro {
 namespace {
@@ -157,7 +158,9 @@ TEST_F(SoundSession, FollowsAReadingSentenceBySentenceToTheLastOne) {
     constexpr double early = 0.3;
     constexpr double late = 1.5;
     EXPECT_GT(steps.front().time - shift, reading.onsets.front() - early) << trace.str();
-    EXPECT_LT(steps.front().time - shift, reading.onsets.front() + late) << trace.str();
+    // The first words wait until the recogniser has heard enough of the voice to normalise for it.
+    EXPECT_LT(steps.front().time - shift, reading.onsets.front() + SpeechDecoder::normalisingSeconds + late)
+        << trace.str();
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         if (!timed[i]) {
             continue;
