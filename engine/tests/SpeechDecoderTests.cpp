@@ -75,7 +75,10 @@ double heardShare(const Reading& r) {
 class SpeechDecoderTest : public ::testing::TestWithParam<SpeechModel> {
 protected:
     void SetUp() override {
-        folder = test::scratch("decoder-" + std::string(rawValue(GetParam())));
+        // Named for the test as well as the model: the cases of one model run side by side too.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = test::scratch("decoder-" + name);
         wav = test::speechWav(paragraph, folder, "paragraph", 48000, 2);
     }
     std::filesystem::path folder;
