@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "SegmentationFixtures.h"
 #include "quillaro/engine/CompositedPreview.h"
@@ -24,6 +25,7 @@ CameraFrame cameraFrame(int width = 64, int height = 36, double time = 12.5) {
 struct Preview {
     FakeSegmenter* segmenter;
     CompositedPreview preview;
+    int segmented = 0;  // frames handed to the segmenter through cutoutAlpha
 
     Preview() : Preview(std::make_unique<FakeSegmenter>()) {}
     explicit Preview(std::unique_ptr<FakeSegmenter> fake)
@@ -165,7 +167,12 @@ TEST(CompositedPreview, CameraFramesAreReadAsBT709VideoRange) {
 // The cut-out's alpha is the matte, so it shows the smoothing directly. The mask given is found
 // while the frame is composited with the mask of the frame before it.
 int cutoutAlpha(Preview& p, std::uint8_t mask) {
+    // The worker may still be segmenting the frame before: it takes that frame's answer first.
+    for (int i = 0; i < 2000 && p.segmenter->calls.load() < p.segmented; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     p.segmenter->next = constantMask(mask);
+    ++p.segmented;
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
     return frames.cutout ? frames.cutout->planes[0][(20 * frames.cutout->width + 20) * 4 + 3] : -1;
 }

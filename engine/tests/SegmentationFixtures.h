@@ -59,8 +59,10 @@ public:
     std::atomic<int> calls{0};
 
     std::optional<GreyImage> mask(const BgraImage&) override {
+        // Read before counting: once the count shows the call, a test may set the next answer.
+        std::optional<GreyImage> answer = next;
         ++calls;
-        return next;
+        return answer;
     }
 };
 
