@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
@@ -12,7 +13,13 @@ namespace quillaro {
 std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     auto window = std::make_unique<MainWindow>();
     window->setWindowIcon(QIcon(QStringLiteral(":/quillaro/com.tovanely.Quillaro.svg")));
-    window->setMenuBar(new MenuBar(menuActions(app, *window), {}, window.get()));
+    QPointer<CuelineApp> stores = &app;
+    auto* menus = new MenuBar(menuActions(app, *window), [stores] { return stores ? menuState(*stores) : MenuState{}; },
+                              window.get());
+    window->setMenuBar(menus);
+    // Shortcuts work with the menus closed, so their states follow the settings at once.
+    QObject::connect(&app.settings(), &CuelineSettings::editorTextSizeChanged, menus, &MenuBar::refresh);
+    QObject::connect(&app.settings(), &CuelineSettings::mirroredChanged, menus, &MenuBar::refresh);
     QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.
     QObject::connect(window.get(), &MainWindow::firstShown, window.get(), [target] {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/ShellTexts.h"
 
@@ -26,7 +27,23 @@ MenuBar::Actions menuActions(CuelineApp& app, QWidget& window) {
         if (target) target->close();
     };
     actions[MenuCommand::quit] = [] { QApplication::quit(); };
+    QPointer<CuelineSettings> settings = &app.settings();
+    actions[MenuCommand::mirror] = [settings] {
+        if (settings) settings->setMirrored(!settings->mirrored());
+    };
+    for (MenuCommand command : {MenuCommand::textBigger, MenuCommand::textSmaller, MenuCommand::actualSize}) {
+        actions[command] = [settings, command] {
+            if (settings) settings->setEditorTextSize(*textSizeAfter(command, settings->editorTextSize()));
+        };
+    }
     return actions;
+}
+
+MenuState menuState(const CuelineApp& app) {
+    MenuState state;
+    state.editorTextSize = app.settings().editorTextSize();
+    state.mirrored = app.settings().mirrored();
+    return state;
 }
 
 }  // namespace quillaro

@@ -152,6 +152,30 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("phc_test_key_never_logged")));
     }
 
+    void theViewMenuShortcutsChangeTheDisplaySettings() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}});
+        run.start(server.address());
+        QVERIFY(!run.windowGeometry().isEmpty());
+        for (const char* keys : {"ctrl+equal", "ctrl+equal", "ctrl+minus", "ctrl+shift+m"}) {
+            QVERIFY(test::Pointer::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                                        QStringLiteral("1"), QStringLiteral("--pid"),
+                                        QString::number(run.process.processId()), QStringLiteral("--name"),
+                                        QStringLiteral("^Quillaro$"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                        QStringLiteral("key"), QString::fromLatin1(keys)}));
+        }
+        const auto stored = [&] {
+            QFile file(run.path(QStringLiteral("config/quillaro/com.tovanely.Quillaro.json")));
+            if (!file.open(QIODevice::ReadOnly)) return QJsonObject();
+            return QJsonDocument::fromJson(file.readAll()).object();
+        };
+        // 19 → 21 → 24 → 21, and mirrored on.
+        QVERIFY(test::waitUntil([&] { return stored().value("mirrored").toBool(); }, 5000));
+        QCOMPARE(stored().value("editorTextSize").toDouble(), 21.0);
+        run.stop();
+    }
+
     void withoutAnAllowedAddressNothingIsSent() {
         LocalHttpServer server;
         Run run;
