@@ -33,8 +33,9 @@ QColor qColor(const RGBA& c) {
 
 std::optional<RGBA> rgbaFrom(const QColor& colour) {
     if (!colour.isValid()) return std::nullopt;
-    // Extended-range colours keep their components outside 0...1 until the clamp below.
-    const QColor srgb = colour.spec() == QColor::ExtendedRgb ? colour : colour.toRgb();
+    // Extended-range colours keep their components outside 0...1 until the clamp below; every
+    // other colour converts without loss.
+    const QColor srgb = colour.toExtendedRgb();
     float r = 0, g = 0, b = 0, a = 1;
     srgb.getRgbF(&r, &g, &b, &a);
     return RGBA(r, g, b, a);
