@@ -15,9 +15,14 @@ const std::string text = "Good evening and welcome to the show tonight";
 
 TEST_F(SessionFixture, InstallingTheLoadedModelAnswersAtOnceAndCallsQueueUp) {
     auto& s = make(text);
+    // Phases as they pass: the installation may finish its first step on its own thread before
+    // the test looks.
+    std::vector<CuelineSession::Phase> entered;
+    QObject::connect(&s, &CuelineSession::phaseChanged, [&] { entered.push_back(s.phase()); });
     auto first = s.install(SpeechModel::balanced);
     auto second = s.install(SpeechModel::balanced);
-    EXPECT_TRUE(std::holds_alternative<Loading>(s.phase()));
+    ASSERT_FALSE(entered.empty());
+    EXPECT_TRUE(std::holds_alternative<Loading>(entered.front()));
     EXPECT_TRUE(run(std::move(second))) << "the second waits for the first";
     EXPECT_TRUE(run(std::move(first)));
     EXPECT_EQ(speech.loads(SpeechModel::balanced), 1);
