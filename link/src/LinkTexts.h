@@ -35,4 +35,30 @@ inline constexpr std::string_view previewCodec =
 inline constexpr std::string_view previewTooShort = "A preview picture from the iPhone is cut short.";
 inline constexpr std::string_view impossibleTakeSize = "The iPhone offered a take file of an impossible size.";
 
+// Captions of a phone take of which only the preview is here; the copying one is followed by the
+// percentage and "%".
+inline constexpr std::string_view previewFailed = "Preview only \u00B7 the full file couldn\u2019t be finished";
+inline constexpr std::string_view previewWaiting = "Preview \u00B7 waiting for the full file from iPhone";
+inline constexpr std::string_view previewCopying = "Preview \u00B7 copying the full file from iPhone \u00B7 ";
+
+// The phone's warnings before it deletes picked takes; "n" followed by `someNotOnComputer`.
+inline constexpr std::string_view oneOnComputer =
+    "This take is already on your computer. Only the copy on this iPhone will be deleted.";
+inline constexpr std::string_view allOnComputer =
+    "These takes are already on your computer. Only the copies on this iPhone will be deleted.";
+inline constexpr std::string_view oneNotOnComputer = "This take isn't on your computer yet. Deleting it can't be undone.";
+inline constexpr std::string_view noneOnComputer =
+    "These takes aren't on your computer yet. Deleting them can't be undone.";
+inline constexpr std::string_view someNotOnComputer =
+    " of these takes aren't on your computer yet. Deleting them can't be undone.";
+
+// The phone's background sending: "1 take" or "n takes", then " · " and the percentage and "%",
+// or " · preparing".
+inline constexpr std::string_view sendingTitle = "Sending takes to your computer";
+inline constexpr std::string_view savingTake = "Saving the take";
+inline constexpr std::string_view oneTake = "1 take";
+inline constexpr std::string_view takes = " takes";
+inline constexpr std::string_view separator = " \u00B7 ";
+inline constexpr std::string_view preparing = "preparing";
+
 }  // namespace quillaro::linkTexts

@@ -14,7 +14,10 @@ FileOffer offerFor(const Uuid& take, std::optional<double> recordedAt = std::nul
     return offer;
 }
 
-PhoneTake waiting(const Uuid& take, double recordedAt) { return {take, json::dateFromReferenceSeconds(recordedAt)}; }
+PhoneTake waiting(const Uuid& take, double recordedAt) {
+    return PhoneTake::make(take, samples::phone, "", std::nullopt, 0, json::dateFromReferenceSeconds(recordedAt),
+                           std::nullopt, std::nullopt, std::nullopt);
+}
 
 std::vector<Uuid> takes(const std::vector<FileOffer>& offers) {
     std::vector<Uuid> out;
