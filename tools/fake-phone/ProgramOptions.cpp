@@ -1,0 +1,75 @@
+#include "ProgramOptions.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "quillaro/platform/UserDefaults.h"
+
+namespace quillaro::fakephone {
+namespace {
+
+std::optional<std::int64_t> count(const std::string& text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments) {
+    ProgramOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= arguments.size()) throw Error("The option " + option + " needs a value.");
+            return arguments[++i];
+        };
+        if (option == "--state") {
+            options.state = value();
+        } else if (option == "--listen") {
+            options.listen = value();
+        } else if (option == "--advertise") {
+            options.advertise = true;
+        } else if (option == "--keyring") {
+            options.keyringPrefix = value();
+            // The application's own items hold the user's real pairings.
+            if (*options.keyringPrefix == UserDefaults::standardDomain)
+                throw Error("The keyring prefix must not be the application's own.");
+        } else if (option == "--decline") {
+            options.accepts = false;
+        } else if (option == "--name") {
+            options.name = value();
+        } else if (option == "--take-size") {
+            const auto size = count(value());
+            if (!size) throw Error("The take size must be a number of bytes.");
+            options.takeSize = *size;
+        } else if (option == "--keep-sent") {
+            options.keepsSentCopies = true;
+        } else {
+            throw Error("Unknown option " + option + ".");
+        }
+    }
+    return options;
+}
+
+std::optional<InputCommand> InputCommand::parse(const std::string& line) {
+    std::istringstream words(line);
+    std::string word, extra;
+    words >> word;
+    if (word == "drop") {
+        std::string bytes;
+        words >> bytes;
+        const auto n = count(bytes);
+        if (!n || words >> extra) return std::nullopt;
+        return InputCommand{DropAfter{*n}};
+    }
+    if (words >> extra) return std::nullopt;
+    if (word == "close") return InputCommand{Close{}};
+    if (word == "silent") return InputCommand{GoSilent{}};
+    if (word == "close-camera") return InputCommand{CloseCamera{}};
+    if (word == "record") return InputCommand{Record{}};
+    return std::nullopt;
+}
+
+}  // namespace quillaro::fakephone

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quillaro/platform/Error.h"
+
+namespace quillaro::fakephone {
+
+// The fake phone's command line:
+//   --state DIR          keep take files, the take index and nothing else there (default: a
+//                        temporary folder removed at exit)
+//   --listen ADDRESS     listen there instead of 127.0.0.1 (only inside a test's own namespace)
+//   --advertise          publish both services by DNS-SD
+//   --keyring PREFIX     keep the link identifier and paired peers in the keyring under PREFIX
+//                        (default: in memory for this run); never the application's own prefix
+//   --decline            refuse pairing (default: accept)
+//   --name NAME          the phone's display name (default "Fake iPhone")
+//   --take-size BYTES    size of each take file
+//   --keep-sent          keep a take's file once the computer has it
+struct ProgramOptions {
+    std::optional<std::filesystem::path> state;
+    std::string listen = "127.0.0.1";
+    bool advertise = false;
+    std::optional<std::string> keyringPrefix;
+    bool accepts = true;
+    std::string name = "Fake iPhone";
+    std::int64_t takeSize = 3 * 1024 * 1024 + 123;
+    bool keepsSentCopies = false;
+
+    // Throws Error with the text to print for an unknown option, a missing or bad value, or the
+    // application's own keyring prefix.
+    static ProgramOptions parse(const std::vector<std::string>& arguments);
+};
+
+// One line on standard input.
+struct InputCommand {
+    struct Close {};        // "close": hang up the connections to the computer
+    struct GoSilent {};     // "silent": answer nothing and send nothing more
+    struct DropAfter {      // "drop N": hang up before the frame that would pass N more bytes
+        std::int64_t bytes;
+    };
+    struct CloseCamera {};  // "close-camera"
+    struct Record {};       // "record": film a take on the phone itself
+    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record> value;
+
+    // None for a line that is no command.
+    static std::optional<InputCommand> parse(const std::string& line);
+};
+
+}  // namespace quillaro::fakephone

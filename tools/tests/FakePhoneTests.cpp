@@ -1,0 +1,143 @@
+// The fake phone's conversation without the network: what it reports, starts, stops, offers and
+// settles, with its files checked by sha256sum.
+
+#include "FakePhone.h"
+
+#include <gtest/gtest.h>
+
+#include "Command.h"
+#include "ProgramOptions.h"
+#include "ScratchFolder.h"
+#include "quillaro/link/CaptureModes.h"
+
+namespace quillaro::fakephone {
+namespace {
+
+struct Fixture {
+    test::ScratchFolder folder;
+    double now = 1000;
+    Date wall = json::dateFromReferenceSeconds(800000000);
+
+    FakePhone phone(bool keeps = false, std::int64_t size = 70000) {
+        return FakePhone({folder.path(), size, keeps}, [this] { return now; }, [this] { return wall; });
+    }
+};
+
+std::string sha256sum(const std::filesystem::path& file) {
+    const auto result = test::run("sha256sum " + test::shellQuoted(file.string()));
+    return result.output.substr(0, 64);
+}
+
+const Uuid take = *Uuid::parse("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
+
+TEST(FakePhone, ReportsWhatItsCameraOffers) {
+    Fixture f;
+    const auto reports = f.phone().reports();
+    ASSERT_EQ(reports.size(), 3u);
+    const auto* capabilities = reports[0].getIf<LinkKind::capabilities>();
+    ASSERT_TRUE(capabilities);
+    // 4K to 720p from the wide lens's formats; the 4:3 photo format offers nothing.
+    const auto& wide = capabilities->lenses.at(0).modes;
+    EXPECT_EQ(wide.front().resolution, (CameraResolution{3840, 2160}));
+    EXPECT_EQ(wide.back().resolution, (CameraResolution{1280, 720}));
+    EXPECT_EQ(wide.back().frameRate, 120);
+    EXPECT_EQ(reports[1], LinkMessage::settingsApplied(FakePhone::defaultSettings()));
+    EXPECT_EQ(reports[2].which(), LinkKind::status);
+}
+
+TEST(FakePhone, ATakeFromStartToSettling) {
+    for (const bool keeps : {false, true}) {
+        Fixture f;
+        auto phone = f.phone(keeps);
+        EXPECT_EQ(phone.receive(LinkMessage::startTake({take, 0})), std::vector{LinkMessage::takeStarted({take, 1000})});
+        f.now = 1012.5;
+        // A repeated start is answered with the same start time.
+        EXPECT_EQ(phone.receive(LinkMessage::startTake({take, 0})), std::vector{LinkMessage::takeStarted({take, 1000})});
+        const auto stopped = phone.receive(LinkMessage::stopTake({take, 0}));
+        ASSERT_EQ(stopped.size(), 2u);
+        EXPECT_EQ(stopped[0], LinkMessage::takeStopped({take, 12.5}));
+        const auto* offer = stopped[1].getIf<LinkKind::fileOffer>();
+        ASSERT_TRUE(offer);
+        const auto file = phone.fileOf(take);
+        EXPECT_EQ(offer->byteCount, 70000);
+        EXPECT_EQ(std::filesystem::file_size(file), 70000u);
+        EXPECT_EQ(offer->sha256, sha256sum(file));
+        EXPECT_EQ(offer->recordedAt, f.wall);
+        EXPECT_EQ(phone.receive(LinkMessage::listTakes()), std::vector{LinkMessage::takeInventory({{*offer}})});
+
+        EXPECT_TRUE(phone.receive(LinkMessage::takeReceived({take})).empty());
+        EXPECT_EQ(std::filesystem::exists(file), keeps);
+        EXPECT_EQ(phone.receive(LinkMessage::listTakes()), std::vector{LinkMessage::takeInventory({})});
+        // The index outlives the process.
+        EXPECT_EQ(f.phone().index(), phone.index());
+    }
+}
+
+TEST(FakePhone, FilesAreTheSameForTheSameTake) {
+    Fixture first, second;
+    for (auto* f : {&first, &second}) {
+        auto phone = f->phone(true, 5);
+        phone.receive(LinkMessage::startTake({take, 0}));
+        phone.receive(LinkMessage::stopTake({take, 0}));
+    }
+    EXPECT_EQ(sha256sum(first.folder / (take.text() + ".mov")), sha256sum(second.folder / (take.text() + ".mov")));
+}
+
+TEST(FakePhone, StaleStartsSettingsAndTheClosedCamera) {
+    Fixture f;
+    auto phone = f.phone();
+    // Pings teach it the computer's clock, 200 s behind its own; a start stamped 2 s ago is dropped.
+    EXPECT_EQ(phone.receive(LinkMessage::ping({800})), std::vector{LinkMessage::pong({800, 1000, 1000})});
+    EXPECT_TRUE(phone.receive(LinkMessage::startTake({take, 798})).empty());
+    EXPECT_EQ(phone.camera().recording, std::nullopt);
+
+    auto wanted = FakePhone::defaultSettings();
+    wanted.frameRate = 60;
+    EXPECT_EQ(phone.receive(LinkMessage::setSettings(wanted)), std::vector{LinkMessage::settingsApplied(wanted)});
+    EXPECT_EQ(phone.receive(LinkMessage::startTake({take, 799})).size(), 1u);
+
+    const auto closing = phone.closeCamera();
+    ASSERT_EQ(closing.size(), 3u);
+    EXPECT_EQ(closing[0].which(), LinkKind::takeStopped);
+    EXPECT_EQ(closing[1].getIf<LinkKind::fileOffer>()->settings, wanted);
+    EXPECT_EQ(closing[2], LinkMessage::error(LinkError::cameraClosed()));
+    EXPECT_EQ(phone.receive(LinkMessage::startTake({Uuid::random(), 800})),
+              std::vector{LinkMessage::error(LinkError::cameraClosed())});
+    EXPECT_TRUE(phone.recordOnPhone().empty());
+}
+
+TEST(FakePhone, TakesFilmedOnThePhone) {
+    Fixture f;
+    auto phone = f.phone();
+    const auto offered = phone.recordOnPhone();
+    ASSERT_EQ(offered.size(), 1u);
+    const auto* offer = offered[0].getIf<LinkKind::fileOffer>();
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(phone.index().entry(offer->take)->startedOnPhone, true);
+    EXPECT_EQ(offer->sha256, sha256sum(phone.fileOf(offer->take)));
+    EXPECT_EQ(phone.camera().recording, std::nullopt);
+}
+
+TEST(ProgramOptions, ParsesAndRefuses) {
+    const auto options = ProgramOptions::parse({"--state", "/tmp/p", "--decline", "--take-size", "42", "--keep-sent",
+                                                "--keyring", "test.fake-phone", "--advertise"});
+    EXPECT_EQ(options.state, std::filesystem::path("/tmp/p"));
+    EXPECT_FALSE(options.accepts);
+    EXPECT_EQ(options.takeSize, 42);
+    EXPECT_TRUE(options.keepsSentCopies);
+    EXPECT_TRUE(options.advertise);
+    EXPECT_EQ(options.keyringPrefix, "test.fake-phone");
+    EXPECT_EQ(options.listen, "127.0.0.1");
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--keyring", "com.tovanely.Quillaro"}, {"--take-size", "-1"}, {"--take-size"}, {"--what"}})
+        EXPECT_THROW(ProgramOptions::parse(bad), Error) << bad[0];
+
+    EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
+    EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
+    for (const char* line : {"close", "silent", "close-camera", "record"}) EXPECT_TRUE(InputCommand::parse(line)) << line;
+    for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close"})
+        EXPECT_FALSE(InputCommand::parse(line)) << line;
+}
+
+}  // namespace
+}  // namespace quillaro::fakephone
