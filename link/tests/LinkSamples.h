@@ -14,6 +14,10 @@ namespace quillaro::samples {
 
 inline const Uuid take = *Uuid::parse("6BA7B810-9DAD-11D1-80B4-00C04FD430C8");
 inline const Uuid phone = *Uuid::parse("0E984725-C51C-4BF4-9960-E1C80E27ABA0");
+// Three takes that sort as named, for lists of takes.
+inline const Uuid a = *Uuid::parse("00000000-0000-4000-8000-00000000000A");
+inline const Uuid b = *Uuid::parse("00000000-0000-4000-8000-00000000000B");
+inline const Uuid c = *Uuid::parse("00000000-0000-4000-8000-00000000000C");
 inline const std::string sha = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 inline CameraSettings settings() {

@@ -9,9 +9,7 @@ namespace {
 
 using Status = PhoneTake::Status;
 
-const Uuid a = *Uuid::parse("00000000-0000-4000-8000-00000000000A");
-const Uuid b = *Uuid::parse("00000000-0000-4000-8000-00000000000B");
-const Uuid c = *Uuid::parse("00000000-0000-4000-8000-00000000000C");
+using samples::a, samples::b, samples::c;
 const Uuid absent = *Uuid::parse("00000000-0000-4000-8000-0000000000FF");
 
 PhoneTake record(const Uuid& take, Status status = Status::recording, std::string soundFile = "s.m4a") {

@@ -9,9 +9,7 @@ namespace {
 
 using Entry = PhoneTakeIndex::Entry;
 
-const Uuid a = *Uuid::parse("00000000-0000-4000-8000-00000000000A");
-const Uuid b = *Uuid::parse("00000000-0000-4000-8000-00000000000B");
-const Uuid c = *Uuid::parse("00000000-0000-4000-8000-00000000000C");
+using samples::a, samples::b, samples::c;
 
 Date at(double seconds) { return json::dateFromReferenceSeconds(seconds); }
 

@@ -7,9 +7,7 @@
 namespace quillaro {
 namespace {
 
-const Uuid a = *Uuid::parse("00000000-0000-4000-8000-00000000000A");
-const Uuid b = *Uuid::parse("00000000-0000-4000-8000-00000000000B");
-const Uuid c = *Uuid::parse("00000000-0000-4000-8000-00000000000C");
+using samples::a, samples::b, samples::c;
 
 // a ready and sent with its copy kept, b ready, c not ready.
 PhoneTakeIndex index3() {
