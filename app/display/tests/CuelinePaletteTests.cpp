@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include "GuiApplication.h"
 
 #include "quillaro/display/CuelineFont.h"
 #include "quillaro/display/CuelinePalette.h"
@@ -56,11 +56,7 @@ TEST(CuelineTheme, RawValuesMatchExactly) {
 }
 
 TEST(CuelineFont, MeasuresLikeItDraws) {
-    static int argc = 1;
-    static char name[] = "display_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    test::ensureGuiApplication();
     const QFont font = CuelineFont{60}.font();
     EXPECT_EQ(font.pixelSize(), 60);
     EXPECT_EQ(font.weight(), QFont::Medium);
