@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include "ConnectionCore.h"
+#include "quillaro/link-transport/AsyncResult.h"
+#include "quillaro/link-transport/LinkConnectionError.h"
+#include "quillaro/link-transport/LinkEndpoint.h"
+#include "quillaro/link-transport/LinkParameters.h"
+#include "quillaro/link-transport/LinkTimer.h"
+#include "quillaro/link-transport/ServiceResolver.h"
+#include "quillaro/link/FrameDecoder.h"
+
+namespace quillaro::detail {
+
+// The socket side of one link connection. It lives on the connection's thread and every member
+// runs there: the connection posts its calls to it.
+class ConnectionTransport final : public QObject {
+public:
+    ConnectionTransport(std::shared_ptr<ConnectionCore> core, LinkEndpoint endpoint, LinkParameters parameters,
+                        qintptr descriptor, std::shared_ptr<LinkTimer> timer,
+                        std::shared_ptr<ServiceResolver> resolver);
+    ~ConnectionTransport() override;
+
+    void start(AsyncResult<> once, std::chrono::nanoseconds timeout);
+    void write(Bytes bytes, AsyncResult<> done);
+    // Cancels the transport and closes the connection.
+    void cancel();
+    void watchSilence(std::chrono::nanoseconds limit);
+
+private:
+    void connectTo(const QHostAddress& address, std::uint16_t port);
+    void adopt();
+    QTcpSocket* makeSocket();
+    void applyOptions();
+    void becameReady();
+    // The transport failed or ended: a pending start throws `error`, everything closes.
+    void end(std::exception_ptr error);
+    void receive();
+    void process(const char* data, qint64 size);
+    void flushWritten();
+    void checkSilence(std::chrono::nanoseconds limit);
+
+    std::shared_ptr<ConnectionCore> core_;
+    LinkEndpoint endpoint_;
+    LinkParameters parameters_;
+    qintptr descriptor_;
+    std::shared_ptr<LinkTimer> timer_;
+    std::shared_ptr<ServiceResolver> resolver_;
+
+    QTcpSocket* socket_ = nullptr;
+    std::optional<AsyncResult<>> once_;
+    bool ready_ = false;
+    bool ended_ = false;
+    FrameDecoder decoder_{FrameDecoder::defaultMaximumPayload};
+
+    struct PendingWrite {
+        qint64 end;  // the count of bytes handed to the socket once this one is out
+        AsyncResult<> done;
+    };
+    std::vector<std::pair<Bytes, AsyncResult<>>> beforeReady_;
+    std::deque<PendingWrite> writes_;
+    qint64 handed_ = 0;
+};
+
+}  // namespace quillaro::detail
