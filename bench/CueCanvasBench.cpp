@@ -1,0 +1,228 @@
+// The cue display canvas: one frame of a 20,000-word script at 1920x1080, plain and mirrored, at
+// 60 and 120 px, with the current word moving every frame or at reading pace; the line layout after a width change;
+// and ten minutes (QUILLARO_WINDOW_BENCH_SECONDS) in a real window on an X server, the session's
+// ticker driving the glide while a fake recogniser hears the script at reading pace. Without a
+// DISPLAY the program starts its own Xvfb.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "CanvasRig.h"
+#include "FakeSpeech.h"
+
+using namespace quillaro;
+
+namespace {
+
+const std::vector<std::string> vocabulary{
+    "the", "presenter", "reads", "every", "word", "of", "this", "script", "aloud", "while", "camera",
+    "records", "and", "text", "glides", "upward", "past", "eye", "line", "at", "a", "steady", "pace",
+    "tonight", "we", "talk", "about", "building", "things", "people", "actually", "use", "each", "day"};
+
+// About 20,000 words in paragraphs of five sentences, with a chapter heading every 40 paragraphs.
+std::string longScript() {
+    std::string text;
+    int word = 0;
+    for (int paragraph = 0; word < 20000; ++paragraph) {
+        if (paragraph % 40 == 0) text += "# Chapter " + std::to_string(paragraph / 40 + 1) + "\n";
+        for (int sentence = 0; sentence < 5; ++sentence) {
+            for (int w = 0; w < 16; ++w, ++word) {
+                std::string next = vocabulary[std::size_t((word * 7 + paragraph) % int(vocabulary.size()))];
+                if (w == 0) next[0] = char(std::toupper(next[0]));
+                text += next;
+                text += w == 15 ? ". " : " ";
+            }
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+const std::string& script() {
+    static const std::string text = longScript();
+    return text;
+}
+
+// The canvas in a window, timing when each frame's update has been painted and flushed.
+class FrameClock : public QApplication {
+public:
+    using QApplication::QApplication;
+    QObject* watched = nullptr;
+    QElapsedTimer clock;
+    std::vector<double> flushes;  // ms
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const bool frame = watched && event->type() == QEvent::UpdateRequest && receiver == watched;
+        const bool handled = QApplication::notify(receiver, event);
+        if (frame) flushes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        return handled;
+    }
+};
+
+// An X server of our own when none is given: Xvfb picks a free display and writes its number;
+// it is stopped when the program ends.
+struct OwnXServer {
+    pid_t pid = -1;
+    ~OwnXServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    void start() {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        char buffer[16] = {};
+        const auto got = read(pipeFds[0], buffer, sizeof buffer - 1);
+        close(pipeFds[0]);
+        if (got > 0) qputenv("DISPLAY", QByteArray(":") + QByteArray(buffer).trimmed());
+    }
+};
+OwnXServer xServer;
+
+FrameClock& application() {
+    static int argc = 1;
+    static char name[] = "bench-CueCanvasBench";
+    static char* argv[] = {name, nullptr};
+    static FrameClock* app = [] {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) xServer.start();
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return new FrameClock(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_Frame(benchmark::State& state) {
+    application();
+    const double size = double(state.range(0));
+    const bool mirrored = state.range(1) != 0;
+    const int framesPerWord = int(state.range(2));
+    test::CanvasRig rig(script());
+    rig.settings.setFontSize(size);
+    rig.settings.setMirrored(mirrored);
+    auto canvas = rig.canvas();
+    canvas->setAttribute(Qt::WA_DontShowOnScreen);
+    canvas->resize(1920, 1080);
+    canvas->show();
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    int token = 4000;
+    rig.session.seek(token);
+    canvas->render(&frame);
+    QCoreApplication::processEvents();
+    int frames = 0;
+    for (auto _ : state) {
+        // The current word moves on, onto the next line now and then.
+        if (++frames % framesPerWord == 0) rig.session.seek(++token);
+        canvas->render(&frame);
+        QCoreApplication::processEvents();  // the strips rendered ahead for the coming lines
+    }
+    state.counters["strips"] = canvas->textColumn().strips().renders();
+}
+// A word every frame, and at reading pace (150 words a minute at 60 frames a second).
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{60, 120}, {0, 1}, {1, 24}})
+    ->ArgNames({"px", "mirrored", "framesPerWord"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LayoutAfterWidthChange(benchmark::State& state) {
+    application();
+    const Script text(script());
+    LineCache cache;
+    double width = 1792;
+    for (auto _ : state) {
+        width = width == 1792 ? 1791 : 1792;
+        benchmark::DoNotOptimize(cache.lines(text, width, 60).size());
+    }
+    state.counters["lines"] = double(cache.cached().size());
+}
+BENCHMARK(BM_LayoutAfterWidthChange)->Unit(benchmark::kMillisecond);
+
+void BM_TenMinutesInAWindow(benchmark::State& state) {
+    auto* app = &application();
+    const double seconds = qEnvironmentVariableIsSet("QUILLARO_WINDOW_BENCH_SECONDS")
+                               ? qEnvironmentVariable("QUILLARO_WINDOW_BENCH_SECONDS").toDouble()
+                               : 600;
+    for (auto _ : state) {
+        test::FakeSpeech speech;
+        test::CanvasRig rig(script(), [&](CuelineSession::Services& services) {
+            services.makeEngine = speech.factory();
+            services.timeline = Timeline::system();
+        });
+        auto& session = rig.session;
+        auto owned = rig.canvas();
+        auto& canvas = *owned;
+        canvas.resize(1920, 1080);
+        canvas.show();
+        QCoro::waitFor(session.start());
+        rig.take.practise();
+
+        std::vector<double> ticks;
+        QObject::connect(&session, &CuelineSession::positionChanged,
+                         [&] { ticks.push_back(double(app->clock.nsecsElapsed()) / 1e6); });
+        // 150 words a minute: the heard tail grows by a word every 0.4 s.
+        const auto& words = session.script().words();
+        std::size_t heard = 0;
+        QTimer reader;
+        reader.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            if (heard >= words.size()) return;
+            ++heard;
+            std::string tail;
+            for (std::size_t w = heard > 10 ? heard - 10 : 0; w < heard; ++w) tail += words[w].text + " ";
+            speech.say(tail);
+        });
+        app->watched = &canvas;
+        app->clock.start();
+        app->flushes.clear();
+        reader.start(400);
+        QTimer::singleShot(int(seconds * 1000), app, &QCoreApplication::quit);
+        app->exec();
+        app->watched = nullptr;
+        session.stop();
+
+        // A tick is answered by the first frame flushed after it and before the next tick.
+        int late = 0, unanswered = 0;
+        std::size_t f = 0;
+        for (std::size_t t = 0; t < ticks.size(); ++t) {
+            while (f < app->flushes.size() && app->flushes[f] < ticks[t]) ++f;
+            const double next = t + 1 < ticks.size() ? ticks[t + 1] : 1e300;
+            if (f == app->flushes.size() || app->flushes[f] > next) ++unanswered;
+            else if (app->flushes[f] - ticks[t] > 2) ++late;
+        }
+        std::vector<double> intervals;
+        for (std::size_t i = 1; i < app->flushes.size(); ++i) intervals.push_back(app->flushes[i] - app->flushes[i - 1]);
+        std::sort(intervals.begin(), intervals.end());
+        state.counters["ticks"] = double(ticks.size());
+        state.counters["frames"] = double(app->flushes.size());
+        state.counters["late>2ms"] = late;
+        state.counters["noFrame"] = unanswered;
+        state.counters["p99ms"] = intervals.empty() ? 0 : intervals[std::size_t(double(intervals.size() - 1) * 0.99)];
+        state.counters["wordsHeard"] = double(heard);
+    }
+}
+BENCHMARK(BM_TenMinutesInAWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
