@@ -1,0 +1,387 @@
+#include "quillaro/editor/PageTextView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "GlyphBands.h"
+#include "HeadingHighlighter.h"
+#include "PageMeasures.h"
+#include "quillaro/editor/PageRules.h"
+#include "quillaro/editor/ReadFromHereButton.h"
+#include "quillaro/engine/Timeline.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/KitAppearance.h"
+#include "quillaro/kit/KitFonts.h"
+#include "quillaro/kit/MotionValue.h"
+
+namespace quillaro {
+
+namespace {
+
+// Scrollers that lie over the text and show only while it scrolls.
+class OverlayScrollStyle : public QProxyStyle {
+public:
+    OverlayScrollStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_ScrollBar_Transient) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QTextBlockFormat bodyBlock() {
+    QTextBlockFormat format;
+    format.setLineHeight(PageRules::lineHeightMultiple * 100, QTextBlockFormat::ProportionalHeight);
+    return format;
+}
+
+}  // namespace
+
+PageTextView::PageTextView(QWidget* parent, std::shared_ptr<Timeline> timeline)
+    : QTextEdit(parent),
+      timeline_(timeline ? std::move(timeline) : Timeline::system()),
+      highlighter_(new HeadingHighlighter(document())),
+      scroll_(new MotionValue(this)),
+      fontSize_(PageRules::defaultFontSize) {
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setUndoRedoEnabled(true);
+    // The caret, the selection and the spoken word are drawn by the page itself.
+    setCursorWidth(0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scrollStyle = new OverlayScrollStyle;
+    scrollStyle->setParent(this);
+    verticalScrollBar()->setStyle(scrollStyle);
+    verticalScrollBar()->setCursor(Qt::ArrowCursor);
+    // The margins beside the column are the page's too: they place the caret and show the button.
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+
+    QTextDocument* doc = document();
+    doc->setUndoRedoEnabled(false);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setLeftMargin(PageMeasures::columnSlack);
+    frame.setRightMargin(PageMeasures::columnSlack);
+    frame.setTopMargin(PageRules::verticalInset);
+    frame.setBottomMargin(PageRules::verticalInset + PageRules::bottomOverscroll);
+    doc->rootFrame()->setFrameFormat(frame);
+    QTextCursor(doc).setBlockFormat(bodyBlock());
+    doc->setUndoRedoEnabled(true);
+
+    connect(doc, &QTextDocument::contentsChange, this, &PageTextView::contentsChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &PageTextView::selectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &PageTextView::selectionMoved);
+    connect(&KitAppearance::shared(), &KitAppearance::schemeChanged, this, &PageTextView::applyColours);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // The button belongs to its paragraph and scrolls with it.
+        if (readButton_ && readButton_->isVisible()) readButton_->move(readButton_->x(), readButton_->y() - (value - lastScroll_));
+        lastScroll_ = value;
+    });
+    connect(scroll_, &MotionValue::valueChanged, this,
+            [this](double value) { verticalScrollBar()->setValue(int(std::lround(value))); });
+
+    applyColours();
+    applyFontSize();
+    updateInsets();
+}
+
+PageTextView::~PageTextView() = default;
+
+void PageTextView::setScriptText(const std::string& text) {
+    const QString page = QString::fromStdString(text);
+    QTextDocument* doc = document();
+    replacing_ = true;
+    // Outside the undo history, which goes with the text it belonged to.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(bodyBlock());
+    cursor.insertText(page, QTextCharFormat());
+    doc->setUndoRedoEnabled(true);
+    replacing_ = false;
+    ends_ = LineEnds::of(page);
+    textFresh_ = false;
+    setTextCursor(QTextCursor(doc));
+    restyleHeadings();
+}
+
+const std::string& PageTextView::scriptText() const {
+    if (!textFresh_) {
+        text_ = ends_.text(document()->toRawText()).toStdString();
+        textFresh_ = true;
+    }
+    return text_;
+}
+
+int PageTextView::textLength() const { return textOffset(document()->characterCount() - 1); }
+
+void PageTextView::setFontSize(double size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    applyFontSize();
+}
+
+void PageTextView::applyFontSize() {
+    // The widget's font is the document's default: the body type, and what typing writes.
+    setFont(KitFonts::serif(fontSize_));
+    highlighter_->setHeadingFont(headingFont());
+    restyleHeadings();
+}
+
+QFont PageTextView::headingFont() const {
+    return KitFonts::system(PageRules::headingFontSize(fontSize_), QFont::DemiBold);
+}
+
+void PageTextView::setOnReadFrom(ReadFrom readFrom) {
+    onReadFrom_ = std::move(readFrom);
+    if (!onReadFrom_) hideReadButton();
+}
+
+void PageTextView::applyColours() {
+    // The selection shows only as the page's own wash; the text keeps its colour in it.
+    QPalette colours = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, Qt::transparent);
+        colours.setColor(group, QPalette::HighlightedText, AppPalette::ink.resolved());
+    }
+    setPalette(colours);
+    viewport()->update();
+}
+
+void PageTextView::contentsChanged(int position, int removed, int added) {
+    textFresh_ = false;
+    if (replacing_) return;
+    QTextDocument* doc = document();
+    const int length = doc->characterCount() - 1;
+    position = std::clamp(position, 0, length);
+    QTextCursor stretch(doc);
+    stretch.setPosition(position);
+    stretch.setPosition(std::clamp(position + added, position, length), QTextCursor::KeepAnchor);
+    ends_.replace(position, removed, stretch.selectedText());
+    if (ends_.count() != doc->blockCount() - 1) {
+        // The document told of a change other than it made: read every break afresh.
+        ends_.replace(0, std::numeric_limits<int>::max() / 2, doc->toRawText());
+    }
+
+    // Heading labels move with the text until the next parse places them exactly. A change that
+    // keeps the length (a restyle, or a stretch retyped) leaves them where they are.
+    const int shift = added - removed;
+    if (shift == 0) return;
+    for (PageRange& h : headings_) {
+        if (h.to < position) continue;
+        if (h.from > position && h.from >= position + removed) {
+            h.from += shift;
+            h.to += shift;
+            continue;
+        }
+        h.from = std::min(h.from, position);
+        h.to = std::max(h.from, h.to + shift);
+    }
+}
+
+void PageTextView::restyleHeadings() { restyle(Script(scriptText())); }
+
+void PageTextView::restyle(const Script& script) {
+    ++restyleGeneration_;
+    headings_.clear();
+    headings_.reserve(script.headings().size());
+    for (const ScriptHeading& h : script.headings()) {
+        headings_.push_back({pagePosition(script.utf16Offset(h.sourceRange.lowerBound)),
+                             pagePosition(script.utf16Offset(h.sourceRange.upperBound))});
+    }
+    chapters_ = ScriptChapters::chapters(script);
+    viewport()->update();
+    emit restyled();
+}
+
+void PageTextView::restyleAfterEdit() {
+    if (document()->characterCount() <= immediateRestyleLimit) return restyleHeadings();
+    const unsigned generation = ++restyleGeneration_;
+    timeline_->after(settleDelay, [page = QPointer<PageTextView>(this), generation] {
+        if (page && page->restyleGeneration_ == generation) page->restyleHeadings();
+    });
+}
+
+std::vector<UTF16Range> PageTextView::headingRanges() const {
+    std::vector<UTF16Range> ranges;
+    ranges.reserve(headings_.size());
+    for (const PageRange& h : headings_) {
+        const int from = textOffset(h.from);
+        ranges.push_back({from, textOffset(h.to) - from});
+    }
+    return ranges;
+}
+
+std::optional<int> PageTextView::headingIndexAtTop() const {
+    if (chapters_.empty()) return std::nullopt;
+    const QPoint quarter(0, int(viewport()->height() * 0.25));
+    const int at = cursorForPosition(quarter).position();
+    for (int i = int(headings_.size()) - 1; i >= 0; --i) {
+        if (headings_[std::size_t(i)].from <= at) return i;
+    }
+    return std::nullopt;
+}
+
+void PageTextView::scrollToHeading(int index) {
+    if (index < 0 || index >= int(headings_.size())) return;
+    const PageRange& h = headings_[std::size_t(index)];
+    const auto bands = GlyphBands::of(*document(), h.from, h.to);
+    if (bands.empty()) return;
+    const int target = std::min(std::max(0, int(std::lround(bands.front().top() - PageMeasures::headingScrollGap))), verticalScrollBar()->maximum());
+    scroll_->jump(verticalScrollBar()->value());
+    scroll_->animate(target, Motion::fade());
+}
+
+bool PageTextView::apply(const TextEdit& edit, const Script& script) {
+    if (isReadOnly() || script.text() != scriptText()) return false;
+    QTextCursor cursor(document());
+    cursor.setPosition(pagePosition(script.utf16Offset(edit.range.lowerBound)));
+    cursor.setPosition(pagePosition(script.utf16Offset(edit.range.upperBound)), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    cursor.insertText(QString::fromStdString(edit.replacement));
+    cursor.endEditBlock();
+    const Script after(scriptText());
+    restyle(after);
+    if (edit.selection) {
+        const int from = after.utf16Offset(edit.selection->lowerBound);
+        setSelectedRange({from, after.utf16Offset(edit.selection->upperBound) - from});
+        ensureCursorVisible();
+    }
+    return true;
+}
+
+UTF16Range PageTextView::selectedRange() const {
+    const QTextCursor cursor = textCursor();
+    const int from = textOffset(cursor.selectionStart());
+    return {from, textOffset(cursor.selectionEnd()) - from};
+}
+
+void PageTextView::setSelectedRange(UTF16Range range) {
+    const PageRange page = pageRange(range);
+    const int length = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(page.from, 0, length));
+    cursor.setPosition(std::clamp(page.to, 0, length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+std::vector<QRectF> PageTextView::rects(UTF16Range range) const {
+    if (range.location < 0 || range.length < 0 || range.location + range.length > textLength()) return {};
+    const PageRange page = pageRange(range);
+    std::vector<QRectF> out = GlyphBands::of(*document(), page.from, page.to);
+    for (QRectF& r : out) r.translate(-scrollOffset());
+    return out;
+}
+
+std::optional<int> PageTextView::paragraphStart(int utf16Offset) const {
+    const auto start = pageParagraphStart(pagePosition(utf16Offset));
+    if (!start) return std::nullopt;
+    return textOffset(*start);
+}
+
+std::optional<int> PageTextView::pageParagraphStart(int position) const {
+    const int length = document()->characterCount() - 1;
+    if (length <= 0) return std::nullopt;
+    const QTextBlock block = document()->findBlock(std::clamp(position, 0, length - 1));
+    // A paragraph mark of the document ends the paragraph it closes, as a line break would.
+    QString paragraph = block.text();
+    if (block.next().isValid()) paragraph.append(u'\n');
+    const int inner = std::clamp(position, 0, length - 1) - block.position();
+    const auto start = PageRules::paragraphStart(paragraph, inner);
+    if (!start) return std::nullopt;
+    return block.position() + *start;
+}
+
+QPointF PageTextView::textContainerOrigin() const {
+    return QPointF(PageMeasures::columnSlack, PageRules::verticalInset) - scrollOffset();
+}
+
+QPointF PageTextView::scrollOffset() const {
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+int PageTextView::pagePosition(int utf16Offset) const { return ends_.pagePosition(utf16Offset); }
+int PageTextView::textOffset(int pagePosition) const { return ends_.textOffset(pagePosition); }
+
+PageTextView::PageRange PageTextView::pageRange(UTF16Range range) const {
+    return {pagePosition(range.location), pagePosition(range.location + range.length)};
+}
+
+void PageTextView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    updateInsets();
+}
+
+void PageTextView::updateInsets() {
+    // The column is at most 600 points wide and centred, at least 28 points from each edge; the
+    // document's own slack is part of the inset.
+    const int side = int(std::lround(PageRules::horizontalInset(width()) - PageMeasures::columnSlack));
+    const QMargins margins(side, 0, side, 0);
+    if (viewportMargins() == margins) return;
+    setViewportMargins(margins);
+    // The text edit lays its text out again only when told of a new width.
+    QResizeEvent narrower(viewport()->size(), QSize(-1, -1));
+    QTextEdit::resizeEvent(&narrower);
+}
+
+bool PageTextView::event(QEvent* event) {
+    // Events over the margins beside the column reach the page itself: hand them on as the
+    // viewport's, so that a click places the caret and the pointer finds the paragraph's button.
+    const QPointF toViewport = -QPointF(viewport()->pos());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent moved(mouse->type(), mouse->position() + toViewport, mouse->scenePosition(),
+                          mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                          mouse->pointingDevice());
+        viewportEvent(&moved);
+        event->setAccepted(moved.isAccepted());
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent moved(wheel->position() + toViewport, wheel->globalPosition(), wheel->pixelDelta(),
+                          wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                          wheel->inverted(), wheel->source(), wheel->pointingDevice());
+        viewportEvent(&moved);
+        event->setAccepted(moved.isAccepted());
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (menu->reason() == QContextMenuEvent::Keyboard) break;
+        QContextMenuEvent moved(menu->reason(), menu->pos() + toViewport.toPoint(), menu->globalPos(),
+                                menu->modifiers());
+        viewportEvent(&moved);
+        return true;
+    }
+    case QEvent::Leave:
+        hideReadButton();
+        break;
+    default:
+        break;
+    }
+    return QTextEdit::event(event);
+}
+
+}  // namespace quillaro

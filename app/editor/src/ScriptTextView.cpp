@@ -1,0 +1,79 @@
+#include "quillaro/editor/ScriptTextView.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "quillaro/editor/PageChapters.h"
+#include "quillaro/editor/PageTextView.h"
+
+namespace quillaro {
+
+ScriptTextView::ScriptTextView(Values values, QWidget* parent, std::shared_ptr<Timeline> timeline)
+    : QWidget(parent), page_(new PageTextView(this, std::move(timeline))), values_(values) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page_);
+
+    // Type first, so that the text is parsed once, in its own type.
+    page_->setFontSize(values_.fontSize);
+    page_->setOnReadFrom(values_.onReadFrom);
+    replacing_ = true;
+    page_->setScriptText(values_.text);
+    replacing_ = false;
+    shown_ = values_.text;
+    if (values_.chapters) values_.chapters->setPage(page_);
+
+    connect(page_, &QTextEdit::textChanged, this, &ScriptTextView::textDidChange);
+    connect(page_, &PageTextView::restyled, this, &ScriptTextView::scrolled);
+    connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScriptTextView::scrolled);
+    page_->viewport()->installEventFilter(this);
+    if (values_.chapters) values_.chapters->refresh();
+
+    // The first update, as every later one: it also hands the page its highlight.
+    setValues(std::move(values));
+}
+
+void ScriptTextView::setValues(Values values) {
+    const bool newModel = values.chapters != values_.chapters;
+    values_ = std::move(values);
+    if (newModel && values_.chapters) {
+        values_.chapters->setPage(page_);
+        values_.chapters->refresh();
+    }
+    replaceText(values_.text);
+    page_->setWordHighlight(values_.highlight);
+    page_->setFontSize(values_.fontSize);
+    page_->setOnReadFrom(values_.onReadFrom);
+}
+
+void ScriptTextView::replaceText(const std::string& text) {
+    if (page_->scriptText() == text) return;
+    const int start = page_->selectedRange().location;
+    replacing_ = true;
+    page_->setScriptText(text);
+    replacing_ = false;
+    shown_ = text;
+    if (values_.chapters) values_.chapters->refresh();
+    page_->setSelectedRange({std::min(start, page_->textLength()), 0});
+    page_->setWordHighlight(std::nullopt);
+}
+
+void ScriptTextView::textDidChange() {
+    if (replacing_ || page_->scriptText() == shown_) return;
+    shown_ = page_->scriptText();
+    page_->restyleAfterEdit();
+    if (values_.chapters) values_.chapters->refresh();
+    if (values_.setText) values_.setText(page_->scriptText());
+}
+
+void ScriptTextView::scrolled() {
+    if (values_.chapters) values_.chapters->refresh();
+}
+
+bool ScriptTextView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_->viewport() && event->type() == QEvent::Resize) scrolled();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quillaro
