@@ -78,6 +78,8 @@ public:
     void setLastDeletion(std::optional<Deletion> deletion);
 
     const ScriptLibrary& library() const { return library_; }
+    // The clock the store's own waits run on, for the views' waits beside them.
+    const std::shared_ptr<Timeline>& timeline() const { return services_.timeline; }
     const VersionStore& versions() const { return versions_; }
     // The selection's item anywhere in the tree; nothing when it names none.
     std::optional<ScriptItem> selectedItem() const;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "quillaro/core/ScriptItem.h"
+
+namespace quillaro {
+
+class LibraryStore;
+class SidebarState;
+
+// What the sidebar, its outline and its row menu do to the library, each a short sequence of
+// store calls; failures become the store's failure text.
+namespace SidebarActions {
+
+// Writes a waiting edit, renames to the text as typed, and closes the field either way.
+void commitRename(LibraryStore& store, SidebarState& state, const ScriptItem& item, const std::string& text);
+// Writes a waiting edit, then moves the item (looked up again by id) to the top level.
+void moveToTopLevel(LibraryStore& store, const std::string& id);
+// A drop on the top level or on a folder; `text` is what the drag carried, none without text.
+// Whether the drop is taken.
+bool dropOnTopLevel(LibraryStore& store, SidebarState& state, const std::optional<std::string>& text);
+bool dropOnFolder(LibraryStore& store, SidebarState& state, const std::string& folder,
+                  const std::optional<std::string>& text);
+// After a new script or folder: open its folder and start renaming the selected item.
+void renameSelected(LibraryStore& store, SidebarState& state);
+
+}  // namespace SidebarActions
+
+}  // namespace quillaro
