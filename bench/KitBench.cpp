@@ -8,26 +8,15 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitAppearance.h"
-#include "quillaro/kit/KitStyle.h"
 #include "quillaro/kit/testing/KitGallery.h"
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench-KitBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        quillaro::applyKitStyle();
-        return a;
-    }();
-    return *app;
-}
+QApplication& application() { return quillaro::bench::viewApplication(); }
 
 void drawTable(QPainter& p) {
     int i = 0;

@@ -13,29 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchScript.h"
 #include "quillaro/core/Script.h"
 #include "quillaro/editor/PageChapters.h"
 #include "quillaro/editor/PageTextView.h"
 #include "quillaro/editor/ScriptTextView.h"
-#include "quillaro/kit/KitStyle.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench-PageBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        quillaro::applyKitStyle();
-        return a;
-    }();
-    return *app;
-}
+QApplication& application() { return quillaro::bench::viewApplication(); }
 
 // 20,000 words, a chapter every 600.
 const std::string& longScript() {

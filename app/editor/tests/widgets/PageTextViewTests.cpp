@@ -309,6 +309,12 @@ private slots:
             QCOMPARE(int(std::lround(origin.x())), c.inset);
             QCOMPARE(host.caretAt(0).left() + host.page->viewport()->x(), c.inset);
         }
+        // A text taller than the page keeps the column centred: the scroller lies over the margin.
+        std::string tall;
+        for (int i = 0; i < 80; ++i) tall += "Line\n";
+        PageHost host(tall, {700, 300});
+        QVERIFY(host.page->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(host.page->viewport()->geometry(), QRect(46, 0, 608, 300));
     }
 
     void scrollingToAHeadingPutsIt24Below_theTop() {
