@@ -344,13 +344,16 @@ void PageTextView::updateInsets() {
 bool PageTextView::event(QEvent* event) {
     // Events over the margins beside the column reach the page itself: hand them on as the
     // viewport's, so that a click places the caret and the pointer finds the paragraph's button.
+    // What the viewport passed up unhandled stays unhandled.
     const QPointF toViewport = -QPointF(viewport()->pos());
+    const QRect inside = viewport()->geometry();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (inside.contains(mouse->position().toPoint())) break;
         QMouseEvent moved(mouse->type(), mouse->position() + toViewport, mouse->scenePosition(),
                           mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
                           mouse->pointingDevice());
@@ -360,6 +363,7 @@ bool PageTextView::event(QEvent* event) {
     }
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
+        if (inside.contains(wheel->position().toPoint())) break;
         QWheelEvent moved(wheel->position() + toViewport, wheel->globalPosition(), wheel->pixelDelta(),
                           wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
                           wheel->inverted(), wheel->source(), wheel->pointingDevice());
@@ -369,7 +373,7 @@ bool PageTextView::event(QEvent* event) {
     }
     case QEvent::ContextMenu: {
         auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (menu->reason() == QContextMenuEvent::Keyboard) break;
+        if (menu->reason() == QContextMenuEvent::Keyboard || inside.contains(menu->pos())) break;
         QContextMenuEvent moved(menu->reason(), menu->pos() + toViewport.toPoint(), menu->globalPos(),
                                 menu->modifiers());
         viewportEvent(&moved);
