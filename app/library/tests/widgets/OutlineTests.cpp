@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolTip>
 
 #include "quillaro/kit/InlineTextField.h"
 #include "quillaro/kit/KitButton.h"
@@ -27,6 +28,12 @@ void addLibrary(SidebarFixture& f) {
 QMenu* openMenu(SidebarFixture& f, const std::string& id) {
     const auto item = LibraryTree::find(id, f.store->items());
     return f.outline().popUpMenu(*item, f.outline().mapToGlobal(f.nameOf(id)));
+}
+
+// The pointer moving over the outline with no button held.
+void pointAt(QWidget& w, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w.mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&w, &move);
 }
 
 void trigger(QMenu* menu, const QString& title) {
@@ -284,6 +291,59 @@ private slots:
         IDs names;
         for (const auto& item : f.store->items()) names.push_back(item.id);
         QCOMPARE(names, (IDs{"Alpha 2.txt", "Beta 2.txt", "Gamma.txt"}));
+    }
+
+    void thePointersRowOffersItsActions() {
+        SidebarFixture f;
+        addLibrary(f);
+        f.open("Notes.txt");
+        auto& outline = f.outline();
+        pointAt(outline, f.nameOf("Notes.txt"));
+        QCOMPARE(outline.hovered(), std::optional<std::string>("Notes.txt"));
+        const QRect actions = LibraryRow::actionsRect(f.row("Notes.txt"));
+        QHelpEvent help(QEvent::ToolTip, actions.center(), outline.mapToGlobal(actions.center()));
+        QApplication::sendEvent(&outline, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("More actions for Notes"));
+        QHelpEvent rowHelp(QEvent::ToolTip, f.nameOf("Ideas"), outline.mapToGlobal(f.nameOf("Ideas")));
+        pointAt(outline, f.nameOf("Ideas"));
+        QApplication::sendEvent(&outline, &rowHelp);
+        QCOMPARE(QToolTip::text(),
+                 QStringLiteral("Folder \u2014 Ideas. Drag scripts here to file them. Double-click to rename."));
+
+        // The ellipsis opens the row's menu without selecting the row.
+        pointAt(outline, f.nameOf("Notes.txt"));
+        QTest::mouseClick(&outline, Qt::LeftButton, {}, actions.center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("New Script Here"));
+        menu->close();
+        QCOMPARE(f.store->selection(), std::optional<std::string>("Notes.txt"));
+
+        // While renaming, the row has no actions menu, even under the pointer.
+        f.doubleClick("Ideas");
+        pointAt(outline, LibraryRow::actionsRect(f.row("Ideas")).center());
+        QCOMPARE(outline.hovered(), std::optional<std::string>("Ideas"));
+        const auto look = LibraryRowLook::trailing(*LibraryTree::find("Ideas", f.store->items()),
+                                                   outline.fields(outline.rows()[*outline.rowIndex("Ideas")]), true);
+        QCOMPARE(look, LibraryRowLook::Trailing(LibraryRowLook::NoMarks{}));
+        QTest::keyClick(outline.renameField(), Qt::Key_Escape);
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&outline, &leave);
+        QCOMPARE(outline.hovered(), std::nullopt);
+    }
+
+    void aRenamedFolderStartsCollapsed() {
+        SidebarFixture f;
+        addLibrary(f);
+        f.open("Notes.txt");
+        f.toggle("Ideas");
+        f.doubleClick("Ideas");
+        f.outline().renameField()->setText("Thoughts");
+        QTest::keyClick(f.outline().renameField(), Qt::Key_Return);
+        QVERIFY(f.exists("Thoughts/Draft.txt"));
+        QVERIFY(!f.state().expanded().contains("Thoughts"));  // the set still holds the old id
+        QCOMPARE(f.visibleIDs(), (IDs{"Talks", "Thoughts", "Notes.txt"}));
     }
 
     void screenReadersHearRowsAndTheirStates() {

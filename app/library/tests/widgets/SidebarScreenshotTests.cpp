@@ -88,6 +88,30 @@ private slots:
         QCOMPARE(DeletionToast::text(*f.store->lastDeletion()), QStringLiteral("\u201COld notes\u201D moved to the Trash"));
     }
 
+    void aRowUnderThePointerAndARenameInPlace() {
+        SidebarFixture f;
+        for (const char* id : {"Talks/Intro.txt", "Talks/Keynote.txt", "Notes.txt"}) f.add(id);
+        f.open("Talks/Keynote.txt");
+        f.state().startRename(*LibraryTree::find("Talks/Intro.txt", f.store->items()));
+        const QPoint pointer = f.nameOf("Notes.txt");
+        QMouseEvent move(QEvent::MouseMove, QPointF(pointer), QPointF(f.outline().mapToGlobal(pointer)), Qt::NoButton,
+                         Qt::NoButton, {});
+        QApplication::sendEvent(&f.outline(), &move);
+        f.sidebar->resize(280, 260);
+        QVERIFY(waitUntil([&] { return !f.outline().animating(); }));
+        const auto shots = captureLightAndDark(*f.sidebar, "library", "sidebar-hover-rename");
+        const QRect hovered = inSidebar(f, f.row("Notes.txt"));
+        const QRect ellipsis = LibraryRow::actionsRect(f.row("Notes.txt")).translated(hovered.topLeft() - f.row("Notes.txt").topLeft());
+        for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            const QImage& shot = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
+            const QColor sidebar = resolved(AppPalette::sidebar, scheme);
+            QVERIFY(sameColour(colourAt(shot, QPoint(hovered.left() + 4, hovered.top() + 8)),
+                               over(resolved(AppPalette::fill, scheme), sidebar)));
+            QVERIFY(pixelsLike(shot, ellipsis, resolved(AppPalette::faint, scheme), 50) > 4);
+        }
+        QCOMPARE(f.outline().renameField()->text(), QStringLiteral("Intro"));
+    }
+
     void theDragPreviewIsBlackOnWhiteInBothAppearances() {
         const ScriptItem item("Talks/Keynote.txt", "Keynote", ScriptItem::Kind::script);
         const QImage preview = DragPreview::image(item, 1);
