@@ -25,11 +25,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-std::optional<std::string> draggedText(const QMimeData* mime) {
-    if (!mime || !mime->hasText()) return std::nullopt;
-    return mime->text().toStdString();
-}
-
 }  // namespace
 
 struct LibraryOutline::Motions {
@@ -355,18 +350,11 @@ void LibraryOutline::dragLeaveEvent(QDragLeaveEvent*) {
 
 void LibraryOutline::dropEvent(QDropEvent* event) {
     const OutlineRow* row = rowAt(event->position().toPoint());
-    const auto text = draggedText(event->mimeData());
     dragFolder_.reset();
-    bool accepted;
-    if (row && !row->isPlaceholder() && row->item->isFolder()) {
-        const std::string folder = row->item->id;
-        accepted = SidebarActions::dropOnFolder(store_, state_, folder, text);
-    } else {
-        accepted = SidebarActions::dropOnTopLevel(store_, state_, text);
-    }
-    if (!accepted) return event->ignore();
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    if (!row || row->isPlaceholder() || !row->item->isFolder()) return SidebarActions::dropOnTopLevel(store_, state_, event);
+    const std::string folder = row->item->id;
+    SidebarActions::finishDrop(
+        event, SidebarActions::dropOnFolder(store_, state_, folder, SidebarActions::draggedText(event->mimeData())));
 }
 
 void LibraryOutline::resizeEvent(QResizeEvent* event) {

@@ -72,12 +72,7 @@ protected:
     }
     void dragLeaveEvent(QDragLeaveEvent*) override { state_.setRootTargeted(false); }
     void dropEvent(QDropEvent* event) override {
-        const auto* mime = event->mimeData();
-        const bool accepted = SidebarActions::dropOnTopLevel(
-            store_, state_, mime->hasText() ? std::optional(mime->text().toStdString()) : std::nullopt);
-        if (!accepted) return event->ignore();
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
+        SidebarActions::dropOnTopLevel(store_, state_, event);
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "quillaro/librarybrowser/SidebarActions.h"
 
+#include <QDropEvent>
+#include <QMimeData>
+
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/kit/Motion.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
@@ -47,6 +50,21 @@ bool dropOnFolder(LibraryStore& store, SidebarState& state, const std::string& f
         store.move(SidebarRules::droppedID(*text), folder);
     });
     return true;
+}
+
+std::optional<std::string> draggedText(const QMimeData* mime) {
+    if (!mime || !mime->hasText()) return std::nullopt;
+    return mime->text().toStdString();
+}
+
+void dropOnTopLevel(LibraryStore& store, SidebarState& state, QDropEvent* event) {
+    finishDrop(event, dropOnTopLevel(store, state, draggedText(event->mimeData())));
+}
+
+void finishDrop(QDropEvent* event, bool accepted) {
+    if (!accepted) return event->ignore();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
 void renameSelected(LibraryStore& store, SidebarState& state) {

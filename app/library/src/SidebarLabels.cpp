@@ -78,12 +78,7 @@ void ScriptsHeader::dragMoveEvent(QDragMoveEvent* event) {
 void ScriptsHeader::dragLeaveEvent(QDragLeaveEvent*) { state_.setRootTargeted(false); }
 
 void ScriptsHeader::dropEvent(QDropEvent* event) {
-    const auto* mime = event->mimeData();
-    const bool accepted = SidebarActions::dropOnTopLevel(
-        store_, state_, mime->hasText() ? std::optional(mime->text().toStdString()) : std::nullopt);
-    if (!accepted) return event->ignore();
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
+    SidebarActions::dropOnTopLevel(store_, state_, event);
 }
 
 }  // namespace quillaro

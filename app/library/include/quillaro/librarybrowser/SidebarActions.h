@@ -5,6 +5,9 @@
 
 #include "quillaro/core/ScriptItem.h"
 
+class QDropEvent;
+class QMimeData;
+
 namespace quillaro {
 
 class LibraryStore;
@@ -23,6 +26,11 @@ void moveToTopLevel(LibraryStore& store, const std::string& id);
 bool dropOnTopLevel(LibraryStore& store, SidebarState& state, const std::optional<std::string>& text);
 bool dropOnFolder(LibraryStore& store, SidebarState& state, const std::string& folder,
                   const std::optional<std::string>& text);
+// The text a drag carries; none without.
+std::optional<std::string> draggedText(const QMimeData* mime);
+// A drop on the top level, reported to Qt as a move when taken.
+void dropOnTopLevel(LibraryStore& store, SidebarState& state, QDropEvent* event);
+void finishDrop(QDropEvent* event, bool accepted);
 // After a new script or folder: open its folder and start renaming the selected item.
 void renameSelected(LibraryStore& store, SidebarState& state);
 
