@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchApplication.h"
+
 #include "quillaro/librarybrowser/LibraryOutline.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
@@ -22,15 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillaro;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench-SidebarBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: Qt's GUI must not be torn down after main has returned.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& application() { return quillaro::bench::viewApplication(); }
 
 // 100 folders of 18 scripts each and 100 top-level scripts: 2,000 items, with the store and the sidebar.
 class BenchSidebar {
