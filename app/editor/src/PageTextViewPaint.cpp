@@ -84,7 +84,8 @@ void PageTextView::paintLabels(QPainter& painter) const {
         const QString line = block.text().mid(h.from - block.position(), h.to - h.from);
         const double start = PageMeasures::columnSlack + headingMetrics.horizontalAdvance(line) + PageMeasures::labelGap;
         const double end = x - PageMeasures::labelGap;
-        if (start < end) painter.fillRect(QRectF(start, cy, end - start, 1), rule);
+        // A hairline on whole pixels, so that it stays sharp.
+        if (start < end) painter.fillRect(QRectF(std::round(start), std::round(cy), std::round(end - start), 1), rule);
     }
 }
 

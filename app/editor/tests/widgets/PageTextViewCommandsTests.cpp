@@ -140,6 +140,18 @@ private slots:
         QVERIFY(!button->isVisible());
     }
 
+    void theButtonScrollsWithItsParagraph() {
+        std::string text;
+        for (int i = 0; i < 40; ++i) text += "Paragraph " + std::to_string(i) + "\n";
+        PageHost host(text, {700, 300});
+        host.page->setOnReadFrom([](int) {});
+        moveTo(host, pointAt(host, 2));
+        const int top = host.page->readButton()->y();
+        auto* bar = host.page->verticalScrollBar();
+        bar->setValue(bar->value() + 30);
+        QCOMPARE(host.page->readButton()->y(), top - 30);
+    }
+
     void withoutAReaderOrTheKeyboardThereIsNoButton() {
         PageHost host("Some words.");
         moveTo(host, pointAt(host, 3));

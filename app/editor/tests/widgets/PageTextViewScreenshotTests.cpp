@@ -21,6 +21,16 @@ const std::string script =
     "\n"
     "Slow down where it matters.";
 
+// The longest run of a colour along one row of a screenshot, between two x positions.
+int longestRun(const QImage& shot, int y, int from, int to, const QColor& colour) {
+    int best = 0, run = 0;
+    for (int x = from; x < to; ++x) {
+        run = sameColour(colourAt(shot, {x, y}), colour, 2) ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
 AppAppearanceScheme schemeOf(bool dark) { return dark ? AppAppearanceScheme::dark : AppAppearanceScheme::light; }
 
 // The rect of a text range in the window's coordinates.
@@ -58,19 +68,40 @@ private slots:
             QVERIFY(sameColour(above({offsetOf(script, "evening"), 7}), window, 2));
             QVERIFY(pixelsLike(shot, inWindow(host, {welcome, 7}), wash, 4) > 40);
 
-            // Each heading's label ends at the column's right edge, in the faint colour.
+            // The selected text keeps the ink of the appearance.
+            QVERIFY(pixelsLike(shot, inWindow(host, {face, 11}), AppPalette::ink.resolved(s), 40) > 20);
+
+            // Each heading's label ends at the column's right edge, in the faint colour, with a
+            // rule from the heading's text to the label.
             const int right = 760 - 80;
+            const QColor rule = over(AppPalette::hairline.resolved(s), window);
             for (const char* heading : {"# Opening", "# The first idea"}) {
                 const QRect line = inWindow(host, {offsetOf(script, heading), 1});
                 const QRect label(right - 60, line.top(), 60, line.height());
                 QVERIFY(pixelsLike(shot, label, AppPalette::faint.resolved(s), 30) > 15);
                 QCOMPARE(pixelsLike(shot, QRect(right + 3, line.top(), 40, line.height()), AppPalette::faint.resolved(s), 30), 0);
+                int rows = 0;
+                for (int y = line.top(); y <= line.bottom(); ++y) rows += longestRun(shot, y, 200, 500, rule) > 200 ? 1 : 0;
+                QCOMPARE(rows, 1);
             }
             // The play button's disc beside the paragraph.
             const QRect button = host.page->readButton()->geometry();
             QVERIFY(sameColour(colourAt(shot, button.center() + QPoint(-9, 0)), AppPalette::accent.resolved(s), 6));
             QVERIFY(pixelsLike(shot, button, AppPalette::onAccent.resolved(s), 40) > 10);
         }
+    }
+
+    void aHeadingTooLongForItsLineHasItsLabelButNoRule() {
+        const std::string text = "# A heading far too long to leave any room for its rule beside it\nBody.";
+        PageHost host(text, {500, 200});
+        const QImage shot = capture(host.window, AppAppearanceScheme::light, "editor", "page-long-heading");
+        const QColor window = AppPalette::window.resolved(AppAppearanceScheme::light);
+        const QColor rule = over(AppPalette::hairline.resolved(AppAppearanceScheme::light), window);
+        const QRect line = inWindow(host, {0, 1});
+        // The label sits on the heading's first line, at the column's right edge, over its text.
+        QVERIFY(pixelsLike(shot, QRect(500 - 28 - 60, line.top(), 60, line.height()),
+                           AppPalette::faint.resolved(AppAppearanceScheme::light), 30) > 15);
+        for (int y = line.top(); y <= line.bottom(); ++y) QVERIFY(longestRun(shot, y, 28, 472, rule) < 12);
     }
 
     void theCaretIsAsTallAsTheGlyphs() {
