@@ -65,7 +65,10 @@ void PageTextView::paintLabels(QPainter& painter) const {
         if (h.to > length) continue;
         // The label sits on the heading's first line.
         const auto band = GlyphBands::line(doc, h.from);
-        if (!band || band->bottom() < visible.top() || band->top() > visible.bottom()) continue;
+        if (!band || band->bottom() < visible.top()) continue;
+        // Headings come in text order: past the first one below the page, none is seen, and
+        // placing them would lay out the rest of the text.
+        if (band->top() > visible.bottom()) break;
         const double cy = band->center().y();
         const QString number = EditorTexts::chapterNumber(int(i));
         const QString time = PageRules::readingTimeLabel(chapters_, int(i));
