@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+#include "FakePhone.h"
+#include "ProgramOptions.h"
+#include "quillaro/link-transport/LinkConnection.h"
+#include "quillaro/link-transport/LinkListener.h"
+#include "quillaro/link-transport/LinkStore.h"
+
+namespace quillaro::fakephone {
+
+// The fake phone on the network: a plain TCP listener for pairing, where a responder session
+// shows its code and answers as told, and a TLS listener for the paired computers, whose
+// connections are served by the FakePhone after the hellos. It says "pairing PORT",
+// "paired PORT" (again after each pairing, which restarts that listener with the new key) and
+// "code NNNNNN" through `say`. Runs on the thread of its event loop.
+class PhoneServer {
+public:
+    PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say);
+    ~PhoneServer();
+
+    // Starts both listeners; throws when one cannot listen.
+    QCoro::Task<> start();
+    void command(const InputCommand& command);
+    // Stops listening and hangs up every connection.
+    void stop();
+
+private:
+    QCoro::Task<> listenPaired();
+    QCoro::Task<> acceptPairing(std::shared_ptr<LinkListener> listener);
+    QCoro::Task<> acceptPaired(std::shared_ptr<LinkListener> listener);
+    QCoro::Task<> pair(std::shared_ptr<LinkConnection> connection);
+    QCoro::Task<> serve(std::shared_ptr<LinkConnection> connection);
+    QCoro::Task<> send(std::shared_ptr<LinkConnection> connection, std::vector<LinkMessage> messages);
+    void track(const std::shared_ptr<LinkConnection>& connection);
+    void remember(const PairedPeer& peer);
+    void hangUp();
+
+    ProgramOptions options_;
+    FakePhone& phone_;
+    std::function<void(const std::string&)> say_;
+    std::optional<LinkStore> store_;
+    Uuid deviceID_;
+    PairedPeers peers_;
+    std::shared_ptr<LinkListener> pairing_, paired_;
+    std::vector<std::weak_ptr<LinkConnection>> open_;
+    std::shared_ptr<LinkConnection> link_;  // the computer being served
+    bool silent_ = false;
+    std::optional<std::int64_t> bytesBeforeDrop_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quillaro::fakephone

@@ -1,0 +1,276 @@
+// quillaro-fake-phone in its own process, reached through the link transport as the computer
+// reaches a phone: pairing from the computer's initiator, the paired TLS connection, hellos,
+// pings, takes started and stopped, offers checked with sha256sum, the inventory, takes received,
+// and the commands on its standard input.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Command.h"
+#include "FakePhoneProcess.h"
+#include "LinkTestSupport.h"
+#include "ScratchFolder.h"
+#include "SecretTool.h"
+#include "quillaro/link-transport/LinkConnection.h"
+#include "quillaro/link-transport/LinkConnectionError.h"
+#include "quillaro/link-transport/PairingChannel.h"
+#include "quillaro/link/LinkClock.h"
+#include "quillaro/link/PairingMath.h"
+
+namespace quillaro {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakePhoneProcess;
+
+const Uuid computer = Uuid::random();
+
+std::uint16_t portOf(const std::optional<std::string>& text) { return text ? std::uint16_t(std::stoi(*text)) : 0; }
+
+std::shared_ptr<LinkConnection> connectTo(std::uint16_t port, LinkParameters parameters) {
+    auto connection = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), std::move(parameters));
+    test::run(connection->start(10s));
+    return connection;
+}
+
+// The computer's side of one pairing: the channel and every state it passed through.
+struct Pairing {
+    std::shared_ptr<LinkConnection> connection;
+    std::shared_ptr<PairingChannel> channel;
+
+    explicit Pairing(FakePhoneProcess& phone)
+        : connection(connectTo(portOf(phone.waitForLine("pairing")), LinkParameters::pairing())),
+          channel(PairingChannel::make(PairingSession(PairingRole::initiator, {computer, "Test computer"},
+                                                      P256PrivateKey::generate(), PairingMath::nonce()),
+                                       connection)) {
+        channel->start();
+    }
+    // The next state holding T, or a failure, or the end.
+    template <class T>
+    std::optional<PairingSession::State> next() {
+        while (auto state = test::next(channel->states()))
+            if (std::holds_alternative<T>(*state) || std::holds_alternative<PairingSession::Failed>(*state)) return state;
+        return std::nullopt;
+    }
+};
+
+PairedPeer pair(FakePhoneProcess& phone) {
+    Pairing pairing(phone);
+    const auto confirming = pairing.next<PairingSession::Confirming>();
+    const auto* shown = confirming ? std::get_if<PairingSession::Confirming>(&*confirming) : nullptr;
+    if (!shown) throw std::runtime_error("The pairing never showed a code.");
+    pairing.channel->decide(true);
+    const auto paired = pairing.next<PairingSession::Paired>();
+    if (!paired || !std::holds_alternative<PairingSession::Paired>(*paired))
+        throw std::runtime_error("The pairing did not complete.");
+    // The computer's confirmation is still on its way; the phone has it once it listens anew.
+    phone.waitForLine("paired", 1);
+    return std::get<PairingSession::Paired>(*paired).peer;
+}
+
+// A paired connection after the hellos and the phone's first reports, which it sends once it
+// serves the connection.
+struct Link {
+    std::shared_ptr<LinkConnection> connection;
+    Hello hello;
+    std::vector<LinkKind> reports;
+
+    // The phone's next message of that kind; the ones before it are skipped (and kept in `skipped`).
+    std::optional<LinkMessage> next(LinkKind kind, std::vector<LinkMessage>* skipped = nullptr) {
+        while (auto message = test::next(connection->messages())) {
+            if (message->which() == kind) return message;
+            if (skipped) skipped->push_back(*message);
+        }
+        return std::nullopt;
+    }
+    void send(const LinkMessage& message) { test::run(connection->send(message)); }
+};
+
+Link link(FakePhoneProcess& phone, const PairedPeer& peer) {
+    // The pairing restarted the paired listener with the new key: its second port.
+    auto connection = connectTo(portOf(phone.waitForLine("paired", 1)), LinkParameters::client(computer, peer.key));
+    auto hello = test::run(connection->exchangeHello(helloFromThisApp(computer, "Test computer")));
+    std::vector<LinkKind> reports;
+    while (reports.size() < 3)
+        if (const auto message = test::next(connection->messages())) reports.push_back(message->which());
+        else break;
+    return {connection, hello, reports};
+}
+
+std::string sha256sum(const std::filesystem::path& file) {
+    return test::run("sha256sum " + test::shellQuoted(file.string())).output.substr(0, 64);
+}
+
+TEST(FakePhoneProgram, PairsWithOneCodeOnBothSidesAndServesTheLink) {
+    test::ScratchFolder state;
+    FakePhoneProcess phone({"--state", state.path().string(), "--take-size", "200000"});
+    Pairing pairing(phone);
+    const auto confirming = pairing.next<PairingSession::Confirming>();
+    ASSERT_TRUE(confirming && std::holds_alternative<PairingSession::Confirming>(*confirming));
+    EXPECT_EQ(phone.waitForLine("code"), std::get<PairingSession::Confirming>(*confirming).code);
+    pairing.channel->decide(true);
+    const auto paired = pairing.next<PairingSession::Paired>();
+    ASSERT_TRUE(paired && std::holds_alternative<PairingSession::Paired>(*paired));
+    const auto peer = std::get<PairingSession::Paired>(*paired).peer;
+    EXPECT_EQ(peer.name, "Fake iPhone");
+
+    auto phoneLink = link(phone, peer);
+    EXPECT_EQ(phoneLink.hello.deviceID, peer.id);
+    EXPECT_EQ(phoneLink.hello.protocolVersion, 1);
+    EXPECT_EQ(phoneLink.reports,
+              (std::vector<LinkKind>{LinkKind::capabilities, LinkKind::settingsApplied, LinkKind::status}));
+
+    phoneLink.send(LinkMessage::ping({LinkClock::now()}));
+    const auto pong = phoneLink.next(LinkKind::pong);
+    ASSERT_TRUE(pong);
+
+    const Uuid take = Uuid::random(), stale = Uuid::random();
+    phoneLink.send(LinkMessage::startTake({take, LinkClock::now()}));
+    EXPECT_EQ(phoneLink.next(LinkKind::takeStarted)->getIf<LinkKind::takeStarted>()->take, take);
+    phoneLink.send(LinkMessage::stopTake({take, LinkClock::now()}));
+    EXPECT_EQ(phoneLink.next(LinkKind::takeStopped)->getIf<LinkKind::takeStopped>()->take, take);
+    const auto offered = phoneLink.next(LinkKind::fileOffer);
+    ASSERT_TRUE(offered);
+    const auto offer = *offered->getIf<LinkKind::fileOffer>();
+    const auto file = state / (take.text() + ".mov");
+    EXPECT_EQ(offer.byteCount, 200000);
+    EXPECT_EQ(offer.sha256, sha256sum(file));
+
+    // A start stamped 10 s ago by the computer's clock is dropped without an answer.
+    phoneLink.send(LinkMessage::startTake({stale, LinkClock::now() - 10}));
+    phoneLink.send(LinkMessage::ping({1.0}));
+    std::vector<LinkMessage> before;
+    ASSERT_TRUE(phoneLink.next(LinkKind::pong, &before));
+    EXPECT_TRUE(before.empty()) << before.front().kind();
+
+    phoneLink.send(LinkMessage::listTakes());
+    EXPECT_EQ(phoneLink.next(LinkKind::takeInventory)->getIf<LinkKind::takeInventory>()->takes, std::vector{offer});
+    phoneLink.send(LinkMessage::takeReceived({take}));
+    EXPECT_TRUE(test::waitUntil([&] { return !std::filesystem::exists(file); }));
+    phoneLink.send(LinkMessage::listTakes());
+    EXPECT_TRUE(phoneLink.next(LinkKind::takeInventory)->getIf<LinkKind::takeInventory>()->takes.empty());
+
+    // Ending its input ends it.
+    phoneLink.connection->cancel();
+    phone.closeInput();
+    EXPECT_EQ(phone.waitForExit(20s), 0);
+}
+
+TEST(FakePhoneProgram, KeepsTheFileOfAReceivedTakeWhenTold) {
+    test::ScratchFolder state;
+    FakePhoneProcess phone({"--state", state.path().string(), "--take-size", "10", "--keep-sent"});
+    auto phoneLink = link(phone, pair(phone));
+    const Uuid take = Uuid::random();
+    phoneLink.send(LinkMessage::startTake({take, LinkClock::now()}));
+    phoneLink.send(LinkMessage::stopTake({take, LinkClock::now()}));
+    ASSERT_TRUE(phoneLink.next(LinkKind::fileOffer));
+    phoneLink.send(LinkMessage::takeReceived({take}));
+    phoneLink.send(LinkMessage::listTakes());
+    EXPECT_TRUE(phoneLink.next(LinkKind::takeInventory)->getIf<LinkKind::takeInventory>()->takes.empty());
+    EXPECT_TRUE(std::filesystem::exists(state / (take.text() + ".mov")));
+}
+
+TEST(FakePhoneProgram, PairingThatDoesNotComplete) {
+    {
+        FakePhoneProcess phone({"--decline"});
+        Pairing pairing(phone);
+        ASSERT_TRUE(phone.waitForLine("code"));
+        const auto failed = pairing.next<PairingSession::Failed>();
+        ASSERT_TRUE(failed && std::holds_alternative<PairingSession::Failed>(*failed));
+        EXPECT_EQ(std::get<PairingSession::Failed>(*failed).failure.kind(), PairingFailure::Kind::declined);
+    }
+    {
+        // The phone hangs up while the computer still shows its code.
+        FakePhoneProcess phone({});
+        Pairing pairing(phone);
+        const auto confirming = pairing.next<PairingSession::Confirming>();
+        ASSERT_TRUE(confirming && std::holds_alternative<PairingSession::Confirming>(*confirming));
+        ASSERT_TRUE(phone.waitForLine("code"));
+        phone.write("close");
+        const auto failed = pairing.next<PairingSession::Failed>();
+        ASSERT_TRUE(failed && std::holds_alternative<PairingSession::Failed>(*failed));
+        EXPECT_EQ(std::get<PairingSession::Failed>(*failed).failure.kind(), PairingFailure::Kind::unexpected);
+    }
+}
+
+TEST(FakePhoneProgram, AnUnpairedComputerIsRefused) {
+    FakePhoneProcess phone({});
+    auto connection = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, portOf(phone.waitForLine("paired"))),
+                                         LinkParameters::client(computer, SymmetricKey(Bytes(32, 7))));
+    EXPECT_ANY_THROW(test::run(connection->start(10s)));
+}
+
+TEST(FakePhoneProgram, CommandsOnItsInput) {
+    FakePhoneProcess phone({"--take-size", "1000"});
+    auto phoneLink = link(phone, pair(phone));
+
+    phone.write("record");
+    const auto offered = phoneLink.next(LinkKind::fileOffer);
+    ASSERT_TRUE(offered);
+    phoneLink.send(LinkMessage::listTakes());
+    EXPECT_EQ(phoneLink.next(LinkKind::takeInventory)->getIf<LinkKind::takeInventory>()->takes,
+              std::vector{*offered->getIf<LinkKind::fileOffer>()});
+
+    phone.write("close-camera");
+    EXPECT_EQ(phoneLink.next(LinkKind::error), LinkMessage::error(LinkError::cameraClosed()));
+    phoneLink.send(LinkMessage::startTake({Uuid::random(), LinkClock::now()}));
+    EXPECT_EQ(phoneLink.next(LinkKind::error), LinkMessage::error(LinkError::cameraClosed()));
+
+    // Gone silent, it answers no ping, and the computer's watchdog closes the link.
+    phoneLink.connection->closesWhenSilent(3s);
+    phoneLink.send(LinkMessage::ping({1}));
+    ASSERT_TRUE(phoneLink.next(LinkKind::pong));
+    phone.write("silent");
+    auto lastPing = std::chrono::steady_clock::now();
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (phoneLink.connection->isClosed()) return true;
+        // Pings a phone would answer, which would keep the link open.
+        if (std::chrono::steady_clock::now() - lastPing > 200ms) {
+            lastPing = std::chrono::steady_clock::now();
+            phoneLink.connection->send(LinkMessage::ping({2}));
+        }
+        return false;
+    }));
+}
+
+TEST(FakePhoneProgram, DropsTheConnectionAfterTheBytesItWasGiven) {
+    FakePhoneProcess phone({});
+    auto phoneLink = link(phone, pair(phone));
+    phoneLink.send(LinkMessage::ping({1}));
+    ASSERT_TRUE(phoneLink.next(LinkKind::pong));
+    phone.write("drop 0");
+    // Pings that reach it before it reads the command are still answered; the first after it
+    // is not, and the connection ends.
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        phoneLink.send(LinkMessage::ping({2}));
+        ended = !phoneLink.next(LinkKind::pong);
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST(FakePhoneProgram, LeavesNothingBehind) {
+    test::ScratchFolder temporary;
+    std::string service = "test.fake-phone." + Uuid::random().text();
+    {
+        FakePhoneProcess phone({"--keyring", service}, {"TMPDIR=" + temporary.path().string()});
+        const auto peer = pair(phone);
+        // The pairing is kept under the phone's own prefix.
+        const auto stored = test::SecretTool::lookup(service + ".link.peers");
+        ASSERT_TRUE(stored);
+        EXPECT_NE(stored->find(computer.text()), std::string::npos);
+        EXPECT_TRUE(test::SecretTool::lookup(service + ".link.id"));
+        phone.closeInput();
+        EXPECT_EQ(phone.waitForExit(20s), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+    test::SecretTool::clear(service + ".link.peers");
+    test::SecretTool::clear(service + ".link.id");
+
+    FakePhoneProcess refused({"--keyring", "com.tovanely.Quillaro"});
+    EXPECT_EQ(refused.waitForExit(20s), 2);
+}
+
+}  // namespace
+}  // namespace quillaro
