@@ -404,6 +404,7 @@ void LibraryOutline::syncRenameField() {
         this);
     *self = field;
     field->setFont(KitFonts::system(14));
+    field->setAcceptDrops(false);  // drops over the row are the row's
     field->setAccessibleName(qs(item->name));
     connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setDraftName(text.toStdString()); });
     field_ = field;

@@ -68,6 +68,7 @@ SidebarSearchField::SidebarSearchField(SidebarState& state, QWidget* parent) : Q
     field_->setFont(KitFonts::system(14));
     field_->setPlaceholderText(qs(texts::searchPlaceholder));
     field_->setAccessibleName(qs(texts::searchLabel));
+    field_->setAcceptDrops(false);  // a row dragged across must not type its id into the search
     row->addWidget(field_, 1);
 
     clear_ = new ClearButton([this] { state_.setQuery({}); }, this);

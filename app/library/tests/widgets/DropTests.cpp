@@ -2,6 +2,7 @@
 // the rest of the scrolling area.
 
 #include "quillaro/librarybrowser/SidebarLabels.h"
+#include "quillaro/librarybrowser/SidebarSearchField.h"
 #include "support/SidebarFixture.h"
 
 using namespace quillaro;
@@ -81,6 +82,23 @@ private slots:
         QVERIFY(SidebarFixture::drop(&f.outline(), f.nameOf("Notes.txt"), QStringLiteral("Notes.txt")));
         QVERIFY(f.exists("Notes.txt"));
         QVERIFY(!SidebarFixture::drop(f.sidebar->header(), f.sidebar->header()->rect().center(), std::nullopt));
+    }
+
+    void dropsOverTheTextFieldsAreTheSidebars() {
+        SidebarFixture f;
+        addLibrary(f);
+        f.open("Extra.txt");
+        QVERIFY(!f.sidebar->search()->field()->acceptDrops());
+        f.doubleClick("Ideas");
+        QVERIFY(!f.outline().renameField()->acceptDrops());
+        // The takes list goes under its section label, inside the scrolling area.
+        auto* takes = new QWidget;
+        takes->setFixedHeight(40);
+        f.sidebar->setTakesList(takes);
+        QApplication::processEvents();
+        QCOMPARE(takes->parentWidget(), f.sidebar->scrollArea()->widget());
+        QVERIFY(takes->geometry().top() >= f.sidebar->takesLabel()->geometry().bottom());
+        QCOMPARE(takes->geometry().left(), 20);
     }
 
     void theDropMarksFollowTheDrag() {
