@@ -43,7 +43,11 @@ LibraryOutline::LibraryOutline(LibraryStore& store, SidebarState& state, FileRev
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Scripts"));
 
-    connect(&store_, &LibraryStore::itemsChanged, this, &LibraryOutline::rebuild);
+    connect(&store_, &LibraryStore::itemsChanged, this, [this] {
+        itemsChanging_ = true;  // the sidebar animates every change of the tree
+        rebuild();
+        itemsChanging_ = false;
+    });
     connect(&store_, &LibraryStore::selectionChanged, this, &LibraryOutline::syncMotions);
     connect(&store_, &LibraryStore::unversionedChanged, this, qOverload<>(&QWidget::update));
     connect(&store_, &LibraryStore::recordingsChanged, this, qOverload<>(&QWidget::update));
@@ -65,16 +69,36 @@ LibraryOutline::~LibraryOutline() = default;
 void LibraryOutline::rebuild() {
     tree_ = LibraryTree::filtered(store_.items(), state_.query());
     rows_ = OutlineRows::visible(tree_, state_.expanded());
+    const auto before = std::move(index_);
     index_.clear();
     index_.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (!rows_[i].isPlaceholder()) index_.emplace(rows_[i].item->id, i);
     }
+    fadeIn(before);
     if (hovered_ && !index_.contains(*hovered_)) hovered_.reset();
     setFixedHeight(OutlineRows::height(rows_.size()));
     syncMotions();
     if (!committing_) syncRenameField();
     update();
+}
+
+// Under an animated change, the rows it brings into view fade in; a search brings rows at once.
+void LibraryOutline::fadeIn(const std::unordered_map<std::string, std::size_t>& before) {
+    std::erase_if(appearing_, [](const auto& a) { return !a.second->isRunning(); });
+    const MotionToken* token = Motion::transaction();
+    if (!token && itemsChanging_) token = &Motion::fast();
+    if (!token || before.empty()) return;
+    // The part on screen, reaching below the outline's old height, which the layout grows later.
+    const QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty()) return;
+    const QRect shown(0, visible.top(), width(), window()->height());
+    for (const auto& [id, row] : index_) {
+        if (before.contains(id) || !rectOf(row).intersects(shown)) continue;
+        auto& value = appearing_[id];
+        value = std::make_unique<MotionValue>(this, 0);
+        value->animate(1, *token);
+    }
 }
 
 QSize LibraryOutline::sizeHint() const { return {240, OutlineRows::height(rows_.size())}; }
@@ -126,8 +150,14 @@ LibraryRow::Look LibraryOutline::lookOf(const OutlineRow& row) const {
     return look;
 }
 
+double LibraryOutline::rowOpacity(const std::string& id) const {
+    const auto fading = appearing_.find(id);
+    return fading == appearing_.end() ? 1.0 : fading->second->value();
+}
+
 bool LibraryOutline::animating() const {
-    return std::any_of(motions_.begin(), motions_.end(), [](const auto& m) { return m.second->running(); });
+    return std::any_of(motions_.begin(), motions_.end(), [](const auto& m) { return m.second->running(); }) ||
+           std::any_of(appearing_.begin(), appearing_.end(), [](const auto& a) { return a.second->isRunning(); });
 }
 
 // Starts the animations of the rows whose hover, selection, drop mark or expansion changed, from
@@ -188,8 +218,10 @@ void LibraryOutline::paintEvent(QPaintEvent* event) {
         const QRect rect = rectOf(i);
         if (rect.top() > area.bottom()) break;
         if (rows_[i].isPlaceholder()) {
+            p.setOpacity(1);
             LibraryRow::paintPlaceholder(p, rect, rows_[i].depth);
         } else {
+            p.setOpacity(rowOpacity(rows_[i].item->id));
             LibraryRow::paint(p, rect, *rows_[i].item, lookOf(rows_[i]));
         }
     }

@@ -77,6 +77,7 @@ private slots:
             f.sidebar->search()->field()->clear();
             QTest::keyClicks(f.sidebar->search()->field(), c.query);
             QCOMPARE(f.visibleIDs(), c.rows);
+            for (const auto& id : c.rows) QCOMPARE(f.outline().rowOpacity(id), 1.0);  // searching is not animated
         }
         // The store's tree never changes by searching; the clear button empties the search.
         QCOMPARE(f.store->items().size(), std::size_t(3));  // Ideas, Talks, Notes
@@ -134,6 +135,10 @@ private slots:
         f.toggle("Talks");
         QVERIFY(f.state().expanded().contains("Talks"));
         QCOMPARE(f.store->selection(), std::optional<std::string>("Ideas"));  // the triangle does not select
+        QVERIFY(f.outline().rowOpacity("Talks/Intro.txt") < 1);  // the rows it opens fade in
+        QCOMPARE(f.outline().rowOpacity("Talks"), 1.0);
+        QVERIFY(waitUntil([&] { return !f.outline().animating(); }));
+        QCOMPARE(f.outline().rowOpacity("Talks/Intro.txt"), 1.0);
         f.toggle("Talks");
         QVERIFY(!f.state().expanded().contains("Talks"));
 

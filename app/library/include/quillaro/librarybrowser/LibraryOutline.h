@@ -44,6 +44,8 @@ public:
     // The pointer's row, the one that shows its actions menu.
     const std::optional<std::string>& hovered() const { return hovered_; }
     InlineTextField* renameField() const { return field_; }
+    // A row's opacity: below 1 while it fades in.
+    double rowOpacity(const std::string& id) const;
     // Whether any row's look is still moving.
     bool animating() const;
     // The row menu of an item, shown at a global position.
@@ -79,6 +81,7 @@ private:
     void setHovered(std::optional<std::string> id);
     void toggle(const std::string& folder);
     void syncMotions();
+    void fadeIn(const std::unordered_map<std::string, std::size_t>& before);
     void syncRenameField();
     void commitOpenField();
     void closeField();
@@ -95,6 +98,9 @@ private:
     std::optional<std::string> hovered_;
     // Animated looks of the few rows whose states change (hover, selection, drop, toggle).
     std::unordered_map<std::string, std::unique_ptr<Motions>> motions_;
+    // Rows fading in after an animated change brought them (a toggle, a drop, a new item).
+    std::unordered_map<std::string, std::unique_ptr<MotionValue>> appearing_;
+    bool itemsChanging_ = false;
     std::optional<std::string> lastSelection_;
     std::optional<std::string> lastDropTarget_;
     std::optional<std::string> lastHovered_;
