@@ -274,9 +274,9 @@ void LibraryOutline::mousePressEvent(QMouseEvent* event) {
         popUpMenu(item, mapToGlobal(LibraryRow::actionsRect(rect).bottomLeft()));
         return;
     }
+    // A click selects when the button comes up: a row dragged away stays unselected.
     pressed_ = item.id;
     pressPoint_ = event->position().toPoint();
-    select(item, false);
 }
 
 void LibraryOutline::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -306,8 +306,10 @@ void LibraryOutline::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LibraryOutline::mouseReleaseEvent(QMouseEvent* event) {
+    const auto pressed = std::move(pressed_);
     pressed_.reset();
-    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !pressed) return QWidget::mouseReleaseEvent(event);
+    if (const auto item = LibraryTree::find(*pressed, tree_)) select(*item, false);
 }
 
 void LibraryOutline::leaveEvent(QEvent* event) {

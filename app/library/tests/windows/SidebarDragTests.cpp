@@ -34,6 +34,7 @@ private slots:
         QVERIFY(waitUntil([&] { return f.exists("Ideas/Notes.txt"); }, 15000));
         QVERIFY(f.state().expanded().contains("Ideas"));
         QCOMPARE(f.state().dropTarget(), std::nullopt);
+        QCOMPARE(f.store->selection(), std::optional<std::string>("Other.txt"));  // dragging is no click
         QVERIFY(waitUntil([&] { return xdotool.state() == QProcess::NotRunning; }, 10000));
         QCOMPARE(xdotool.exitCode(), 0);
     }
