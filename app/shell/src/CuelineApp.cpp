@@ -9,6 +9,8 @@
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/HttpAnalyticsClient.h"
 #include "quillaro/shell/SystemAppearance.h"
+#include "quillaro/takes/TakeController.h"
+#include "TakesWiring.h"
 
 namespace quillaro {
 
@@ -53,6 +55,8 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     analytics_ = std::make_unique<Analytics>(*services_.defaults, services_.analyticsSettings,
                                              services_.analyticsClient, services_.analyticsDebug);
     made("analytics");
+    takes_ = makeTakeController(*this, services_.session.timeline);
+    made("takes");
 }
 
 CuelineApp::~CuelineApp() = default;

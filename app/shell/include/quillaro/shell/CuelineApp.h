@@ -23,6 +23,7 @@ class CuelineSettings;
 class DesktopSettings;
 class Recorder;
 class SystemAppearance;
+class TakeController;
 class UserDefaults;
 
 // The application's stores, each made once, in a fixed order, and kept for the life of the
@@ -67,6 +68,7 @@ public:
     CuelineSettings& settings() const { return *settings_; }
     LibraryStore& store() const { return *store_; }
     Analytics& analytics() const { return *analytics_; }
+    TakeController& takes() const { return *takes_; }
     UserDefaults& defaults() const { return *services_.defaults; }
 
     // The main window's launch work: the onboarding decision, and the analytics client started
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<CuelineSettings> settings_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<TakeController> takes_;
     bool launchSent_ = false;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "quillaro/platform/Uuid.h"
+#include "quillaro/takes/TakeScript.h"
+
+namespace quillaro {
+
+// What the take controller asks of the paired phone's camera for a take filmed on the phone.
+// Main thread only.
+class PhoneTakeControl {
+public:
+    virtual ~PhoneTakeControl() = default;
+
+    // Why a phone take cannot start now; nothing when it can.
+    virtual std::optional<std::string> notReadyReason() const = 0;
+    // Books the take in the recordings folder's ledger, asks the phone to start and waits for its
+    // answer; nothing when the phone started, otherwise the text for the user.
+    virtual QCoro::Task<std::optional<std::string>> startTake(Uuid take, std::filesystem::path sound,
+                                                              std::optional<TakeScript> script,
+                                                              std::filesystem::path recordings,
+                                                              int pictureDelay, double macTime) = 0;
+    // Asks the phone to stop at the link-clock time and waits, within its deadlines, for the answer.
+    virtual QCoro::Task<> stopTake(Uuid take, double at) = 0;
+    // Keeps the phone's recorded live preview as the take's placeholder until the file arrives.
+    virtual QCoro::Task<> savePreviewTake(Uuid take) = 0;
+    // The recordings folder whose ledger holds the phone's takes.
+    virtual std::filesystem::path ledgerFolder() const = 0;
+    // Notes in that folder's ledger when the computer's sound of the take began (link clock).
+    virtual void noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) = 0;
+};
+
+}  // namespace quillaro
