@@ -27,7 +27,7 @@ bool holds(const TakePhase& phase) {
 
 TakeController::TakeController(CuelineSession& session, CameraFeed& camera, Recorder& recorder,
                                CuelineSettings& settings, Closures closures, Services services, QObject* parent)
-    : QObject(parent),
+    : TakeStatus(parent),
       session_(session),
       camera_(camera),
       recorder_(recorder),
@@ -115,6 +115,8 @@ void TakeController::togglePreview() {
 void TakeController::revealPreview() {
     if (previewHidden_) setPreviewHidden(false);
 }
+
+bool TakeController::isRecording() const { return holds<take_phase::Running>(phase_); }
 
 TakeBarMode TakeController::barMode(const CuelineSession& session) const {
     TakeBarInputs inputs;

@@ -1,5 +1,6 @@
 // Chapter marks, and the stop that saves, tags and announces a take.
 
+#include "RecordingTestSupport.h"
 #include "TakeTestSupport.h"
 #include "quillaro/library/RecordingChapter.h"
 #include "quillaro/library/RecordingLink.h"
@@ -64,6 +65,7 @@ TEST_F(Finish, AWholeScriptTakeIsTaggedWithItsScriptAndThreeRisingMarks) {
     EXPECT_NEAR(marks[0].seconds, 0, 0.01);
     EXPECT_LT(marks[0].seconds, marks[1].seconds);
     EXPECT_LT(marks[1].seconds, marks[2].seconds);
+    EXPECT_TRUE(test::probe(file)["chapters"].empty()) << "a sound take has no chapter track";
     EXPECT_EQ(takes.marker(), std::nullopt);
     EXPECT_FALSE(takes.isMarking());
     EXPECT_EQ(takes.startedAt(), std::nullopt);
@@ -101,6 +103,22 @@ TEST_F(Finish, TheFileIsLinkedToTheScriptTheTakeStartedFor) {
     ASSERT_TRUE(controller->lastSaved());
     EXPECT_EQ(RecordingLink::script(*controller->lastSaved()), identity);
     EXPECT_EQ(controller->lastSaved()->filename().string().rfind("Talk ", 0), 0u);
+}
+
+TEST_F(Finish, AStopWithACutTimeEndsTheCameraTakeThere) {
+    settings.setRecordingMode(RecordingMode::cameraAndSound);
+    make(talk);
+    startRunning();
+    recordFor(0.6);
+    const double cut = LinkClock::now();
+    recordFor(1.4);
+    wait(controller->stop(cut));
+    ASSERT_TRUE(controller->lastSaved()) << describe();
+    const Json probed = test::probe(*controller->lastSaved());
+    const double duration = std::stod(probed["format"]["duration"].get<std::string>());
+    EXPECT_LT(duration, 1.2) << "two seconds were recorded";
+    EXPECT_GT(duration, 0.2);
+    EXPECT_EQ(RecordingLink::script(*controller->lastSaved()), identity);
 }
 
 TEST_F(Finish, ASecondStopWhileOneFinishesDoesNothing) {

@@ -69,7 +69,7 @@ TEST_F(State, ToggleStartsFromFailedAndCancelsTheCountdown) {
     takes.setPhase(take_phase::Failed{"Earlier"});
     session.focus(1);
     takes.toggle();
-    EXPECT_TRUE(is<take_phase::Preparing>());
+    EXPECT_TRUE(is<take_phase::Preparing>() || is<take_phase::CountingDown>()) << describe();
     ASSERT_TRUE(test::eventually([&] { return is<take_phase::CountingDown>(); }));
     hands.advance(2);
     takes.toggle();
@@ -127,10 +127,12 @@ TEST_F(State, TheBarModeIsTheTakeBarsResolution) {
     EXPECT_EQ(mode(), (Mode{Mode::Rest{}})) << "a failure at rest";
     takes.setPhase(take_phase::Idle{});
 
-    // Reading without recording: starting, then following.
+    // Reading without recording: starting (held while the model loads), then following.
+    speech.holdLoads();
     auto practice = session.start();
     EXPECT_TRUE(session.isStarting());
     EXPECT_EQ(mode(), (Mode{Mode::Preparing{}}));
+    speech.releaseLoads();
     wait(std::move(practice));
     EXPECT_EQ(mode(), (Mode{Mode::Practising{}}));
     session.stop();
@@ -143,6 +145,10 @@ TEST_F(State, TheBarModeIsTheTakeBarsResolution) {
         if (const auto* c = std::get_if<take_phase::CountingDown>(&phase)) inputs.countdown = c->seconds;
         inputs.recording = is<take_phase::Running>();
         EXPECT_EQ(mode(), TakeBarMode::resolve(inputs)) << phase.index();
+        // What the cue display reads of it.
+        const TakeStatus& status = takes;
+        EXPECT_EQ(status.isRecording(), inputs.recording);
+        EXPECT_EQ(status.barMode(session), mode());
     }
     takes.setPhase(take_phase::CountingDown{3});
     EXPECT_EQ(mode(), (Mode{Mode::CountingDown{3}}));

@@ -192,6 +192,20 @@ struct TakeRig {
         const std::vector<float> samples(4800 * 2, 0.01f);
         capture->push(samples, 4800, LinkClock::now());
     }
+    // Real time passing while a camera take records: its pictures arrive as they come, with a
+    // tenth of a second of sound pushed every tenth of a second.
+    void recordFor(double seconds) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 pushed = -100;
+        while (timer.elapsed() < qint64(seconds * 1000)) {
+            if (timer.elapsed() - pushed >= 100) {
+                pushed = timer.elapsed();
+                sound();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
     // Runs the controller's asynchronous step to its end, with the main thread's events.
     void wait(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
 

@@ -13,6 +13,7 @@
 #include "quillaro/core/ChapterMarker.h"
 #include "quillaro/core/TakeBar.h"
 #include "quillaro/core/TelemetryEvent.h"
+#include "quillaro/display/TakeStatus.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/platform/Clock.h"
 #include "quillaro/platform/Json.h"
@@ -34,8 +35,9 @@ class Recorder;
 // reading passes the chapters, and on stop saves, tags and announces the take. At most one take
 // runs at a time; every control that starts, cancels or stops one goes through here. Failures end
 // in the phase, never as exceptions. Main thread only; each signal fires only on a real change,
-// except markerChanged, which fires on every marking pass.
-class TakeController : public QObject {
+// except markerChanged, which fires on every marking pass. The cue display reads it as its take
+// status.
+class TakeController : public TakeStatus {
     Q_OBJECT
 
 public:
@@ -96,10 +98,10 @@ public:
     void togglePreview();
     void revealPreview();
 
-    TakeBarMode barMode(const CuelineSession& session) const;
+    bool isRecording() const override;
+    TakeBarMode barMode(const CuelineSession& session) const override;
 
 signals:
-    void phaseChanged();
     void previewHiddenChanged();
     void startedAtChanged();
     void lastSavedChanged();
