@@ -3,6 +3,7 @@
 
 #include "CanvasRig.h"
 #include "quillaro/display/CuelineScrollCatcher.h"
+#include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 
 using namespace quillaro;
@@ -32,6 +33,17 @@ struct Shown {
         rig.timeline->advance(by);
         QCoreApplication::processEvents();
     }
+};
+
+// A chapter rail's place: a box 40 wide at the right edge that takes the pointer.
+class FakeRail final : public CanvasLayer {
+public:
+    std::vector<QPointF> presses;
+    void paint(QPainter&, const CanvasScene&) override {}
+    bool hitTest(QPointF point, const CanvasScene& scene) const override {
+        return point.x() >= scene.geometry.width - 60 && point.x() < scene.geometry.width - 20;
+    }
+    void pointerPressed(QPointF point, const CanvasScene&) override { presses.push_back(point); }
 };
 
 }  // namespace
@@ -160,6 +172,41 @@ private slots:
         QCOMPARE(s.canvas->scene().badgeSeconds, 1);
         s.rig.take.rest();
         QVERIFY(!s.canvas->scene().overlays.badge);
+    }
+
+    void clicksReachALayerWhereItIsDrawnUnderTheMirror() {
+        Shown s;
+        auto owned = std::make_unique<FakeRail>();
+        auto* rail = owned.get();
+        s.canvas->setLayer(CuelineCanvas::Slot::chapterRail, std::move(owned));
+        s.rig.take.practise();  // two chapters, a navigable canvas, the take bar active: the rail shows
+        QVERIFY(s.canvas->scene().overlays.chapterRail);
+        s.rig.settings.setMirrored(true);
+        s.rig.settings.setFlipped(true);
+        QTest::mouseClick(s.canvas.get(), Qt::LeftButton, {}, QPoint(1150, 100));  // where it would be unmirrored
+        QTest::mouseClick(s.canvas.get(), Qt::LeftButton, {}, QPoint(45, 700));  // drawn here, mirrored
+        QCOMPARE(rail->presses.size(), std::size_t(1));
+        QCOMPARE(rail->presses[0], QPointF(1200 - 45, 800 - 700));
+        s.rig.take.rest();  // hidden at rest, and so out of reach
+        QTest::mouseClick(s.canvas.get(), Qt::LeftButton, {}, QPoint(45, 700));
+        QCOMPARE(rail->presses.size(), std::size_t(1));
+    }
+
+    void anEmptyScriptDrawsOnlyTheBackgroundBandAndMarker() {
+        CanvasRig rig;
+        auto canvas = rig.canvas();
+        canvas->resize(800, 500);
+        canvas->show();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+        QVERIFY(canvas->cache().cached().empty());
+        const QImage image = canvas->grab().toImage();
+        const auto palette = rig.settings.palette();
+        QVERIFY(sameColour(colourAt(image, {400, 10}), palette.background));
+        // The band's top is on the eye line, at 0.4 of the height.
+        const QColor band = over(QColor::fromRgbF(1, 1, 1, 0.1f), palette.background);
+        QVERIFY(sameColour(colourAt(image, {400, 201}), band));
+        QVERIFY(sameColour(colourAt(image, {400, 198}), palette.background));
+        QVERIFY(pixelsLike(image, QRect(20, 200 + 42 - 11, 16, 22), palette.marker, 60) > 50);
     }
 };
 
