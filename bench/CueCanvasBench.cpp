@@ -64,13 +64,19 @@ public:
     QObject* watched = nullptr;
     QElapsedTimer clock;
     std::vector<double> flushes;  // ms
+    std::vector<double> frameTimes;  // ms spent painting and flushing each frame
 
     bool notify(QObject* receiver, QEvent* event) override {
         const bool frame = watched && event->type() == QEvent::UpdateRequest && receiver == watched;
+        const double start = frame ? now() : 0;
         const bool handled = QApplication::notify(receiver, event);
-        if (frame) flushes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (frame) {
+            flushes.push_back(now());
+            frameTimes.push_back(flushes.back() - start);
+        }
         return handled;
     }
+    double now() const { return double(clock.nsecsElapsed()) / 1e6; }
 };
 
 // An X server of our own when none is given: Xvfb picks a free display and writes its number;
@@ -83,11 +89,19 @@ struct OwnXServer {
             waitpid(pid, nullptr, 0);
         }
     }
+    // Xvfb now and then fails to claim the display it picked while others start theirs: it is
+    // tried again.
     void start() {
+        for (int attempt = 0; attempt < 3 && qEnvironmentVariableIsEmpty("DISPLAY"); ++attempt) {
+            if (pid > 0) waitpid(pid, nullptr, 0);
+            pid = launch();
+        }
+    }
+    static pid_t launch() {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
+        if (pipe(pipeFds) != 0) return -1;
+        const pid_t child = fork();
+        if (child == 0) {
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
@@ -98,7 +112,9 @@ struct OwnXServer {
         char buffer[16] = {};
         const auto got = read(pipeFds[0], buffer, sizeof buffer - 1);
         close(pipeFds[0]);
-        if (got > 0) qputenv("DISPLAY", QByteArray(":") + QByteArray(buffer).trimmed());
+        const QByteArray number = QByteArray(buffer).trimmed();
+        if (got > 0 && !number.isEmpty()) qputenv("DISPLAY", QByteArray(":") + number);
+        return child;
     }
 };
 OwnXServer xServer;
@@ -197,6 +213,7 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
         app->watched = &canvas;
         app->clock.start();
         app->flushes.clear();
+        app->frameTimes.clear();
         reader.start(400);
         QTimer::singleShot(int(seconds * 1000), app, &QCoreApplication::quit);
         app->exec();
@@ -205,21 +222,35 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
 
         // A tick is answered by the first frame flushed after it and before the next tick.
         int late = 0, unanswered = 0;
+        std::vector<double> latencies;
         std::size_t f = 0;
         for (std::size_t t = 0; t < ticks.size(); ++t) {
             while (f < app->flushes.size() && app->flushes[f] < ticks[t]) ++f;
             const double next = t + 1 < ticks.size() ? ticks[t + 1] : 1e300;
-            if (f == app->flushes.size() || app->flushes[f] > next) ++unanswered;
-            else if (app->flushes[f] - ticks[t] > 2) ++late;
+            if (f == app->flushes.size() || app->flushes[f] > next) {
+                ++unanswered;
+                continue;
+            }
+            latencies.push_back(app->flushes[f] - ticks[t]);
+            if (latencies.back() > 2) ++late;
         }
-        std::vector<double> intervals;
-        for (std::size_t i = 1; i < app->flushes.size(); ++i) intervals.push_back(app->flushes[i] - app->flushes[i - 1]);
-        std::sort(intervals.begin(), intervals.end());
+        auto p99 = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * 0.99)];
+        };
+        auto gaps = [](const std::vector<double>& times) {
+            std::vector<double> out;
+            for (std::size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
+            return out;
+        };
         state.counters["ticks"] = double(ticks.size());
         state.counters["frames"] = double(app->flushes.size());
         state.counters["late>2ms"] = late;
         state.counters["noFrame"] = unanswered;
-        state.counters["p99ms"] = intervals.empty() ? 0 : intervals[std::size_t(double(intervals.size() - 1) * 0.99)];
+        state.counters["p99ms"] = p99(gaps(app->flushes));
+        state.counters["tickP99ms"] = p99(gaps(ticks));  // the ticker's own regularity, for comparison
+        state.counters["latencyP99ms"] = p99(latencies);
+        state.counters["frameP99ms"] = p99(app->frameTimes);  // painting and flushing alone
         state.counters["wordsHeard"] = double(heard);
     }
 }

@@ -78,9 +78,10 @@ void TextColumn::paint(QPainter& painter, const CanvasScene& scene) {
         const auto& line = (*scene.lines)[std::size_t(row)];
         const LineTones tones = line.heading || line.isBlank() ? LineTones{}
                                                                 : lineTones(line, *words_, scene.cursor);
-        const WordTone whole = tones.allOf(WordTone::spoken)    ? WordTone::spoken
-                               : tones.allOf(WordTone::current) ? WordTone::current
-                                                                : WordTone::upcoming;
+        // A row of one tone is one copy; a mixed row takes its cuts from a tone it shows.
+        const WordTone whole = tones.allOf(WordTone::spoken)            ? WordTone::spoken
+                               : tones.currentEnd > tones.spokenEnd ? WordTone::current
+                                                                    : WordTone::upcoming;
         const RowStrips::Strip* base = strips_.strip(row, line.heading ? WordTone::upcoming : whole);
         int stripWidth = 0;
         int rows = y1 - y0;
@@ -93,9 +94,10 @@ void TextColumn::paint(QPainter& painter, const CanvasScene& scene) {
             } else {
                 auto at = [&](int word) { return device(base->cuts[std::size_t(word)], dpr); };
                 const int a = at(tones.spokenEnd), b = at(tones.currentEnd);
-                copy(*strips_.strip(row, WordTone::spoken), 0, a, y0, rows);
+                // Only the tones the row shows are rendered.
+                if (a > 0) copy(*strips_.strip(row, WordTone::spoken), 0, a, y0, rows);
                 if (b > a) copy(*strips_.strip(row, WordTone::current), a, b, y0, rows);
-                copy(*strips_.strip(row, WordTone::upcoming), b, stripWidth, y0, rows);
+                if (stripWidth > b) copy(*strips_.strip(row, WordTone::upcoming), b, stripWidth, y0, rows);
             }
         }
         fill(QRect(stripWidth, y0, frame.width - stripWidth, y1 - y0));
