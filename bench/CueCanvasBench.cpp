@@ -1,8 +1,8 @@
 // The cue display canvas: one frame of a 20,000-word script at 1920x1080, plain and mirrored, at
 // 60 and 120 px, with the current word moving every frame or at reading pace; the line layout after a width change;
 // and ten minutes (QUILLARO_WINDOW_BENCH_SECONDS) in a real window on an X server, the session's
-// ticker driving the glide while a fake recogniser hears the script at reading pace. Without a
-// DISPLAY the program starts its own Xvfb.
+// ticker driving the glide while a fake recogniser hears the script at reading pace. The window
+// needs a DISPLAY (scripts/test-env gives its Xvfb); without one the frames draw offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,47 +13,21 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "BenchScript.h"
 #include "CanvasRig.h"
 #include "FakeSpeech.h"
+#include "quillaro/kit/KitStyle.h"
 
 using namespace quillaro;
 
 namespace {
 
-const std::vector<std::string> vocabulary{
-    "the", "presenter", "reads", "every", "word", "of", "this", "script", "aloud", "while", "camera",
-    "records", "and", "text", "glides", "upward", "past", "eye", "line", "at", "a", "steady", "pace",
-    "tonight", "we", "talk", "about", "building", "things", "people", "actually", "use", "each", "day"};
-
-// About 20,000 words in paragraphs of five sentences, with a chapter heading every 40 paragraphs.
-std::string longScript() {
-    std::string text;
-    int word = 0;
-    for (int paragraph = 0; word < 20000; ++paragraph) {
-        if (paragraph % 40 == 0) text += "# Chapter " + std::to_string(paragraph / 40 + 1) + "\n";
-        for (int sentence = 0; sentence < 5; ++sentence) {
-            for (int w = 0; w < 16; ++w, ++word) {
-                std::string next = vocabulary[std::size_t((word * 7 + paragraph) % int(vocabulary.size()))];
-                if (w == 0) next[0] = char(std::toupper(next[0]));
-                text += next;
-                text += w == 15 ? ". " : " ";
-            }
-        }
-        text += "\n\n";
-    }
-    return text;
-}
-
 const std::string& script() {
-    static const std::string text = longScript();
+    static const std::string text = bench::scriptText(20000);
     return text;
 }
 
@@ -79,54 +53,18 @@ public:
     double now() const { return double(clock.nsecsElapsed()) / 1e6; }
 };
 
-// An X server of our own when none is given: Xvfb picks a free display and writes its number;
-// it is stopped when the program ends.
-struct OwnXServer {
-    pid_t pid = -1;
-    ~OwnXServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    // Xvfb now and then fails to claim the display it picked while others start theirs: it is
-    // tried again.
-    void start() {
-        for (int attempt = 0; attempt < 3 && qEnvironmentVariableIsEmpty("DISPLAY"); ++attempt) {
-            if (pid > 0) waitpid(pid, nullptr, 0);
-            pid = launch();
-        }
-    }
-    static pid_t launch() {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return -1;
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        char buffer[16] = {};
-        const auto got = read(pipeFds[0], buffer, sizeof buffer - 1);
-        close(pipeFds[0]);
-        const QByteArray number = QByteArray(buffer).trimmed();
-        if (got > 0 && !number.isEmpty()) qputenv("DISPLAY", QByteArray(":") + number);
-        return child;
-    }
-};
-OwnXServer xServer;
-
 FrameClock& application() {
     static int argc = 1;
     static char name[] = "bench-CueCanvasBench";
     static char* argv[] = {name, nullptr};
     static FrameClock* app = [] {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) xServer.start();
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return new FrameClock(argc, argv);
+        // The test environment's X server when there is one (scripts/test-env), else offscreen.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("QUILLARO_XVFB_DISPLAY"))
+            qputenv("DISPLAY", qgetenv("QUILLARO_XVFB_DISPLAY"));
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+        auto* app = new FrameClock(argc, argv);
+        applyKitStyle();
+        return app;
     }();
     return *app;
 }
@@ -178,6 +116,10 @@ BENCHMARK(BM_LayoutAfterWidthChange)->Unit(benchmark::kMillisecond);
 
 void BM_TenMinutesInAWindow(benchmark::State& state) {
     auto* app = &application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X server: run it through scripts/test-env");
+        return;
+    }
     const double seconds = qEnvironmentVariableIsSet("QUILLARO_WINDOW_BENCH_SECONDS")
                                ? qEnvironmentVariable("QUILLARO_WINDOW_BENCH_SECONDS").toDouble()
                                : 600;
