@@ -264,13 +264,6 @@ TEST(LinkConnectionSending, FramesFromFourThreadsNeverInterleave) {
     }
 }
 
-int option(int fd, int level, int name) {
-    int value = -1;
-    socklen_t length = sizeof value;
-    getsockopt(fd, level, name, &value, &length);
-    return value;
-}
-
 std::string device(int fd) {
     char name[64] = {};
     socklen_t length = sizeof name;
@@ -293,9 +286,9 @@ TEST(LinkConnectionOptions, NoDelayKeepAliveAndTheRequiredInterface) {
         run(std::move(start));
         const int fd = test::socketWithPeerPort(peer.port());
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(option(fd, IPPROTO_TCP, TCP_NODELAY), 1);
-        EXPECT_EQ(option(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
-        EXPECT_EQ(option(fd, IPPROTO_TCP, TCP_KEEPIDLE), 2);
+        EXPECT_EQ(test::socketOption(fd, IPPROTO_TCP, TCP_NODELAY), 1);
+        EXPECT_EQ(test::socketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(test::socketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 2);
         EXPECT_EQ(device(fd), c.bound);
         connection->cancel();
     }

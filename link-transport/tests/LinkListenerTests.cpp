@@ -1,5 +1,7 @@
 #include "quillaro/link-transport/LinkListener.h"
 
+#include <netinet/tcp.h>
+
 #include "LinkTestSupport.h"
 #include "quillaro/link/LinkCodec.h"
 
@@ -73,6 +75,12 @@ TEST(LinkListener, HandsOutConnectionsInArrivalOrderBeforeTheirHandshake) {
         EXPECT_FALSE((*accepted)->isClosed());
         run((*accepted)->start(10s));
         EXPECT_EQ(test::next((*accepted)->messages()), LinkMessage::ping(Ping{double(i)}));
+        // The phone's end has the link's socket options too.
+        const int fd = test::socketWithPeerPort(localPort(macs[i]));
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(test::socketOption(fd, IPPROTO_TCP, TCP_NODELAY), 1);
+        EXPECT_EQ(test::socketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(test::socketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 2);
     }
     for (int fd : macs) ::close(fd);
     listener.cancel();

@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 
 #include "quillaro/link-transport/AsyncStream.h"
+#include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/platform/Bytes.h"
 
 namespace quillaro::test {
@@ -97,6 +98,23 @@ std::vector<T> drain(AsyncStream<T> stream) {
     return all;
 }
 
+// Starts a client and the next connection a listener handed out together (a TLS handshake needs
+// both ends going), checks that a message gets across, and gives the listener's end.
+inline std::shared_ptr<LinkConnection> connectBoth(LinkConnection& client,
+                                                   AsyncStream<std::shared_ptr<LinkConnection>> accepted) {
+    using namespace std::chrono_literals;
+    auto starting = client.start(10s);
+    auto server = next(accepted);
+    EXPECT_TRUE(server);
+    if (!server) return nullptr;
+    auto serving = (*server)->start(10s);
+    run(std::move(starting));
+    run(std::move(serving));
+    run(client.send(LinkMessage::ping(Ping{5})));
+    EXPECT_EQ(next((*server)->messages()), LinkMessage::ping(Ping{5}));
+    return *server;
+}
+
 // A blocking TCP peer on 127.0.0.1: listens, accepts one connection, writes and reads raw bytes.
 class RawPeer {
 public:
@@ -159,6 +177,14 @@ inline Bytes rawFrame(std::uint8_t channel, std::uint32_t announced, const Bytes
 }
 inline Bytes rawFrame(std::uint8_t channel, const std::string& payload) {
     return rawFrame(channel, static_cast<std::uint32_t>(payload.size()), Bytes(payload.begin(), payload.end()));
+}
+
+// An integer socket option, -1 when it cannot be read.
+inline int socketOption(int fd, int level, int name) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    if (::getsockopt(fd, level, name, &value, &length) != 0) return -1;
+    return value;
 }
 
 // The descriptor of this process's TCP socket whose peer is 127.0.0.1:port, or -1.

@@ -129,14 +129,7 @@ TEST(LinkTlsServer, AcceptsEachPairedIdentityAndRefusesAnother) {
         // Our own client with the second identity: the listener is still up after the refusal.
         auto client = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port),
                                          LinkParameters::client(second, keyOf(2)));
-        auto starting = client->start(10s);
-        auto accepted = test::next(connections);
-        ASSERT_TRUE(accepted);
-        auto serving = (*accepted)->start(10s);
-        run(std::move(starting));
-        run(std::move(serving));
-        run(client->send(LinkMessage::ping(Ping{8})));
-        EXPECT_EQ(test::next((*accepted)->messages()), LinkMessage::ping(Ping{8}));
+        EXPECT_TRUE(test::connectBoth(*client, connections));
     }
     listener.cancel();
 }

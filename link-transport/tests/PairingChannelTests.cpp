@@ -93,17 +93,22 @@ TEST(PairingChannel, PublishesTheFirstStateAtOnceAndAResponderWaits) {
     EXPECT_TRUE(connection->sent.empty());
 }
 
-TEST(PairingChannel, ALostConnectionWhileTheCodeIsShownFails) {
-    auto phoneConnection = std::make_shared<FakeConnection>();
-    auto macConnection = std::make_shared<FakeConnection>();
+// The Mac's channel over a fake connection, shown its code: the phone's reply, played by hand,
+// has reached it.
+std::shared_ptr<PairingChannel> macShowingTheCode(const std::shared_ptr<FakeConnection>& connection) {
     auto mac = session(PairingRole::initiator, "Studio");
     auto phone = session(PairingRole::responder, "Phone");
-    // Played by hand: the phone's reply reaches the Mac's channel, which then shows the code.
     auto response = phone.receive(mac.begin().front());
-    auto channel = PairingChannel::make(std::move(mac), macConnection);
+    auto channel = PairingChannel::make(std::move(mac), connection);
     channel->start();
-    macConnection->incoming.yield(response.front());
-    ASSERT_TRUE(until<PairingSession::Confirming>(*channel));
+    connection->incoming.yield(response.front());
+    EXPECT_TRUE(until<PairingSession::Confirming>(*channel));
+    return channel;
+}
+
+TEST(PairingChannel, ALostConnectionWhileTheCodeIsShownFails) {
+    auto macConnection = std::make_shared<FakeConnection>();
+    auto channel = macShowingTheCode(macConnection);
     EXPECT_TRUE(test::waitUntil([&] { return macConnection->sent.size() == 2; }));
     EXPECT_EQ(macConnection->sent, (std::vector<LinkKind>{LinkKind::pairCommit, LinkKind::pairReveal}));
 
@@ -128,13 +133,7 @@ TEST(PairingChannel, DecideOutsideTheCodePublishesTheSameStateAndSendsNothing) {
 TEST(PairingChannel, AFailedSendIsSkippedAndTheChannelGoesOn) {
     auto connection = std::make_shared<FakeConnection>();
     connection->refused = {LinkKind::pairCommit};
-    auto mac = session(PairingRole::initiator, "Studio");
-    auto phone = session(PairingRole::responder, "Phone");
-    auto response = phone.receive(mac.begin().front());
-    auto channel = PairingChannel::make(std::move(mac), connection);
-    channel->start();
-    connection->incoming.yield(response.front());
-    ASSERT_TRUE(until<PairingSession::Confirming>(*channel));
+    auto channel = macShowingTheCode(connection);
     EXPECT_TRUE(test::waitUntil([&] { return connection->sent.size() == 1; }));
     EXPECT_EQ(connection->sent, (std::vector<LinkKind>{LinkKind::pairReveal}));
 }

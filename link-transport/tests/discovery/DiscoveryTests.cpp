@@ -135,14 +135,7 @@ TEST_F(Discovery, ConnectsToAFoundPhoneOverItsRoute) {
     EXPECT_EQ(route.path, LinkPath::other);  // "q…" veths are neither cables nor Wi-Fi
 
     auto mac = LinkConnection::to(found.endpoint, LinkParameters::client(macID, key, route.interface->name));
-    auto starting = mac->start(10s);
-    auto accepted = test::next(phone.connections());
-    ASSERT_TRUE(accepted);
-    auto serving = (*accepted)->start(10s);
-    run(std::move(starting));
-    run(std::move(serving));
-    run(mac->send(LinkMessage::ping(Ping{5})));
-    EXPECT_EQ(test::next((*accepted)->messages()), LinkMessage::ping(Ping{5}));
+    EXPECT_TRUE(test::connectBoth(*mac, phone.connections()));
     mac->cancel();
 }
 
