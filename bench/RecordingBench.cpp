@@ -31,6 +31,7 @@
 #include "CameraTestSupport.h"
 #include "RecordingTestSupport.h"
 #include "FileAudioCapture.h"
+#include "RealTimeTake.h"
 #include "SoundSource.h"
 #include "quillaro/core/VideoBitrate.h"
 #include "quillaro/engine/AudioTap.h"
@@ -168,18 +169,8 @@ std::string encoderOptions() {
     return "-preset " + preset + (preset == "ultrafast" ? " -x264-params 8x8dct=1" : "");
 }
 
-// A 220 Hz tone, interleaved stereo at 48 kHz.
-std::vector<float> tone(std::int64_t frames) {
-    std::vector<float> samples(std::size_t(frames) * 2);
-    for (std::int64_t i = 0; i < frames; ++i)
-        samples[i * 2] = samples[i * 2 + 1] = float(0.2 * std::sin(2 * M_PI * 220 * double(i) / 48000));
-    return samples;
-}
-
-void runEvents(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using bench::runEvents;
+using bench::tone;
 
 void takeEndToEnd(benchmark::State& state) {
     constexpr double seconds = 60;

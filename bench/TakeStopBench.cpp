@@ -17,6 +17,7 @@
 #include "CameraTestSupport.h"
 #include "FakeSpeech.h"
 #include "FileAudioCapture.h"
+#include "RealTimeTake.h"
 #include "RecordingTestSupport.h"
 #include "ScratchFolder.h"
 #include "SegmentationFixtures.h"
@@ -41,17 +42,8 @@ const std::vector<std::string> heard{
     "good evening and welcome to the show the snow came early this year",
     "good evening and welcome to the show the snow came early this year in the mountains the roads closed"};
 
-std::vector<float> tone(std::int64_t frames) {
-    std::vector<float> samples(std::size_t(frames) * 2);
-    for (std::int64_t i = 0; i < frames; ++i)
-        samples[i * 2] = samples[i * 2 + 1] = float(0.2 * std::sin(2 * M_PI * 220 * double(i) / 48000));
-    return samples;
-}
-
-void runEvents(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using bench::runEvents;
+using bench::tone;
 
 void stopCameraTake(benchmark::State& state) {
     constexpr double seconds = 60;
