@@ -55,6 +55,8 @@ CuelineCanvas::CuelineCanvas(CuelineSession& session, CuelineSettings& settings,
     (void)glyphCacheRaised;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    scriptHash_ = LineCache::hash(session_.script());
+    connect(&session_, &CuelineSession::scriptChanged, this, [this] { scriptHash_ = LineCache::hash(session_.script()); });
     catcher_->onLines = [this](int steps) { stepLines(steps); };
     catcher_->onParagraphs = [this](int steps) { jumpParagraphs(steps); };
 
@@ -93,7 +95,7 @@ void CuelineCanvas::setLayer(Slot slot, std::unique_ptr<CanvasLayer> layer) {
 }
 
 const std::vector<PromptLine>& CuelineCanvas::lines() {
-    return cache_.lines(session_.script(), CanvasGeometry::textWidthFor(width(), settings_.margin()),
+    return cache_.lines(session_.script(), scriptHash_, CanvasGeometry::textWidthFor(width(), settings_.margin()),
                         settings_.fontSize());
 }
 

@@ -135,6 +135,10 @@ private slots:
         s.canvas->resize(300, 800);
         QCOMPARE(published.count(), 1);
         QCOMPARE(s.rig.session.displayLines(), s.canvas->cache().cached());
+        s.rig.session.load("Another script altogether.");
+        QCOMPARE(published.count(), 2);
+        QCOMPARE(s.rig.session.displayLines(), s.canvas->cache().cached());
+        QVERIFY(s.rig.session.displayLines().front().text.starts_with("Another"));
     }
 
     void scrollInputIsTakenOnlyByANavigableCanvasWhileTheTakeBarIsActive() {

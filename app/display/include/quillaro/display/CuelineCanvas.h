@@ -94,6 +94,7 @@ private:
     std::shared_ptr<Timeline> timeline_;
     Options options_;
     LineCache cache_;
+    std::size_t scriptHash_ = 0;  // of the session's script, worked out when it changes
     std::uint64_t layout_ = 0;  // counts the layouts, for the strips
     TextColumn column_;
     std::array<std::unique_ptr<CanvasLayer>, 3> slots_;

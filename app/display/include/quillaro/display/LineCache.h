@@ -36,7 +36,10 @@ public:
 
     // Width and size are finite points; the layout measures at the given size, not its whole part.
     const std::vector<PromptLine>& lines(const Script& script, double width, double size);
+    // The same with the text's hash worked out once per script, for a caller that redraws often.
+    const std::vector<PromptLine>& lines(const Script& script, std::size_t textHash, double width, double size);
 
+    static std::size_t hash(const Script& script);
     static Key keyFor(const Script& script, double width, double size);
 
 signals:
