@@ -8,15 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "Command.h"
+#include "ComputerSide.h"
 #include "FakePhoneProcess.h"
-#include "LinkTestSupport.h"
 #include "ScratchFolder.h"
 #include "SecretTool.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/LinkConnectionError.h"
-#include "quillaro/link-transport/PairingChannel.h"
 #include "quillaro/link/LinkClock.h"
-#include "quillaro/link/PairingMath.h"
 
 namespace quillaro {
 namespace {
@@ -24,78 +22,29 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakePhoneProcess;
 
-const Uuid computer = Uuid::random();
+using test::computer, test::Link, test::Pairing;
 
 std::uint16_t portOf(const std::optional<std::string>& text) { return text ? std::uint16_t(std::stoi(*text)) : 0; }
 
 std::shared_ptr<LinkConnection> connectTo(std::uint16_t port, LinkParameters parameters) {
-    auto connection = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), std::move(parameters));
-    test::run(connection->start(10s));
-    return connection;
+    return test::startedConnection(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), std::move(parameters));
 }
 
-// The computer's side of one pairing: the channel and every state it passed through.
-struct Pairing {
-    std::shared_ptr<LinkConnection> connection;
-    std::shared_ptr<PairingChannel> channel;
-
-    explicit Pairing(FakePhoneProcess& phone)
-        : connection(connectTo(portOf(phone.waitForLine("pairing")), LinkParameters::pairing())),
-          channel(PairingChannel::make(PairingSession(PairingRole::initiator, {computer, "Test computer"},
-                                                      P256PrivateKey::generate(), PairingMath::nonce()),
-                                       connection)) {
-        channel->start();
-    }
-    // The next state holding T, or a failure, or the end.
-    template <class T>
-    std::optional<PairingSession::State> next() {
-        while (auto state = test::next(channel->states()))
-            if (std::holds_alternative<T>(*state) || std::holds_alternative<PairingSession::Failed>(*state)) return state;
-        return std::nullopt;
-    }
-};
+Pairing pairingWith(FakePhoneProcess& phone) {
+    return Pairing(connectTo(portOf(phone.waitForLine("pairing")), LinkParameters::pairing()));
+}
 
 PairedPeer pair(FakePhoneProcess& phone) {
-    Pairing pairing(phone);
-    const auto confirming = pairing.next<PairingSession::Confirming>();
-    const auto* shown = confirming ? std::get_if<PairingSession::Confirming>(&*confirming) : nullptr;
-    if (!shown) throw std::runtime_error("The pairing never showed a code.");
-    pairing.channel->decide(true);
-    const auto paired = pairing.next<PairingSession::Paired>();
-    if (!paired || !std::holds_alternative<PairingSession::Paired>(*paired))
-        throw std::runtime_error("The pairing did not complete.");
-    // The computer's confirmation is still on its way; the phone has it once it listens anew.
+    auto pairing = pairingWith(phone);
+    const auto peer = pairing.accept();
+    // The computer's confirmation may still be on its way; the phone has it once it listens anew.
     phone.waitForLine("paired", 1);
-    return std::get<PairingSession::Paired>(*paired).peer;
+    return peer;
 }
-
-// A paired connection after the hellos and the phone's first reports, which it sends once it
-// serves the connection.
-struct Link {
-    std::shared_ptr<LinkConnection> connection;
-    Hello hello;
-    std::vector<LinkKind> reports;
-
-    // The phone's next message of that kind; the ones before it are skipped (and kept in `skipped`).
-    std::optional<LinkMessage> next(LinkKind kind, std::vector<LinkMessage>* skipped = nullptr) {
-        while (auto message = test::next(connection->messages())) {
-            if (message->which() == kind) return message;
-            if (skipped) skipped->push_back(*message);
-        }
-        return std::nullopt;
-    }
-    void send(const LinkMessage& message) { test::run(connection->send(message)); }
-};
 
 Link link(FakePhoneProcess& phone, const PairedPeer& peer) {
     // The pairing restarted the paired listener with the new key: its second port.
-    auto connection = connectTo(portOf(phone.waitForLine("paired", 1)), LinkParameters::client(computer, peer.key));
-    auto hello = test::run(connection->exchangeHello(helloFromThisApp(computer, "Test computer")));
-    std::vector<LinkKind> reports;
-    while (reports.size() < 3)
-        if (const auto message = test::next(connection->messages())) reports.push_back(message->which());
-        else break;
-    return {connection, hello, reports};
+    return Link(connectTo(portOf(phone.waitForLine("paired", 1)), LinkParameters::client(computer, peer.key)));
 }
 
 std::string sha256sum(const std::filesystem::path& file) {
@@ -105,7 +54,7 @@ std::string sha256sum(const std::filesystem::path& file) {
 TEST(FakePhoneProgram, PairsWithOneCodeOnBothSidesAndServesTheLink) {
     test::ScratchFolder state;
     FakePhoneProcess phone({"--state", state.path().string(), "--take-size", "200000"});
-    Pairing pairing(phone);
+    auto pairing = pairingWith(phone);
     const auto confirming = pairing.next<PairingSession::Confirming>();
     ASSERT_TRUE(confirming && std::holds_alternative<PairingSession::Confirming>(*confirming));
     EXPECT_EQ(phone.waitForLine("code"), std::get<PairingSession::Confirming>(*confirming).code);
@@ -174,7 +123,7 @@ TEST(FakePhoneProgram, KeepsTheFileOfAReceivedTakeWhenTold) {
 TEST(FakePhoneProgram, PairingThatDoesNotComplete) {
     {
         FakePhoneProcess phone({"--decline"});
-        Pairing pairing(phone);
+        auto pairing = pairingWith(phone);
         ASSERT_TRUE(phone.waitForLine("code"));
         const auto failed = pairing.next<PairingSession::Failed>();
         ASSERT_TRUE(failed && std::holds_alternative<PairingSession::Failed>(*failed));
@@ -183,7 +132,7 @@ TEST(FakePhoneProgram, PairingThatDoesNotComplete) {
     {
         // The phone hangs up while the computer still shows its code.
         FakePhoneProcess phone({});
-        Pairing pairing(phone);
+        auto pairing = pairingWith(phone);
         const auto confirming = pairing.next<PairingSession::Confirming>();
         ASSERT_TRUE(confirming && std::holds_alternative<PairingSession::Confirming>(*confirming));
         ASSERT_TRUE(phone.waitForLine("code"));
