@@ -9,7 +9,7 @@
 #include <set>
 
 #include "quillaro/kit/testing/WidgetTest.h"
-#include "support/LocalHttpServer.h"
+#include "quillaro/kit/testing/LocalHttpServer.h"
 
 using namespace quillaro;
 using namespace quillaro::testing;
