@@ -7,21 +7,27 @@
 namespace quillaro {
 
 void LibraryStore::newScript(const std::optional<std::string>& folder) {
-    createAndSelect([&] { return library_.createScript(LibraryNaming::fallback, folder); });
+    createScript(std::string(LibraryNaming::fallback), folder);
 }
 
 void LibraryStore::newFolder(const std::optional<std::string>& folder) {
     createAndSelect([&] { return library_.createFolder(texts::newFolderName, folder); });
 }
 
-void LibraryStore::createAndSelect(const std::function<ScriptItem()>& create) {
+std::optional<ScriptItem> LibraryStore::createScript(const std::string& name, const std::optional<std::string>& folder) {
+    return createAndSelect([&] { return library_.createScript(name, folder); });
+}
+
+std::optional<ScriptItem> LibraryStore::createAndSelect(const std::function<ScriptItem()>& create) {
     try {
-        const auto created = create();
+        auto created = create();
         reload();
         setSelection(created.id);
         setFailure(std::nullopt);
+        return created;
     } catch (const Error& e) {
         setFailure(e.userMessage());
+        return std::nullopt;
     }
 }
 

@@ -100,6 +100,9 @@ public:
     // The tree. The operations that answer nothing report failures in failure(); rename, move
     // and remove throw to their callers.
     void newScript(const std::optional<std::string>& folder);
+    // A new empty script of that name (made unique in the folder), opened; nothing, with the
+    // failure text set, when the library could not create it.
+    std::optional<ScriptItem> createScript(const std::string& name, const std::optional<std::string>& folder);
     void newFolder(const std::optional<std::string>& folder);
     void duplicate(const ScriptItem& item);
     void rename(const ScriptItem& item, const std::string& name);
@@ -161,7 +164,7 @@ private:
     LibraryWriter writer() const { return LibraryWriter{library_, versions_}; }
     void write(const PendingEdit& edit) const;
     // Creates an item (a new script, folder or copy), then opens it.
-    void createAndSelect(const std::function<ScriptItem()>& create);
+    std::optional<ScriptItem> createAndSelect(const std::function<ScriptItem()>& create);
     void followRenamed(const std::string& from, const std::string& to);
     void dropPendingInside(const std::string& id);
     void setDiskText(const ScriptItem& item, std::string text);
