@@ -1,5 +1,6 @@
 #include "quillaro/shell/CuelineApp.h"
 
+#include "AIWiring.h"
 #include "quillaro/core/Script.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/AudioTap.h"
@@ -34,6 +35,8 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     const auto made = [this](std::string_view name) {
         if (services_.made) services_.made(name);
     };
+    ai_ = makeAIStore(services_);
+    made("ai");
     system_ = std::make_unique<SystemAppearance>(*services_.desktop);
     made("system");
     tap_ = std::make_unique<AudioTap>(services_.soundCapture());

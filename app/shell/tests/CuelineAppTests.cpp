@@ -59,7 +59,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp app(services());
-    EXPECT_EQ(made, (Log{"system", "session", "camera", "recorder", "settings", "store", "analytics", "takes"}));
+    EXPECT_EQ(made, (Log{"ai", "system", "session", "camera", "recorder", "settings", "store", "analytics", "takes"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.showOnboarding());
     EXPECT_TRUE(calls->log.empty());

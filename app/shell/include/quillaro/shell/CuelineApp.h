@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "quillaro/ai/AIStore.h"
 #include "quillaro/engine/CameraDevice.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/PersonSegmenter.h"
@@ -37,6 +38,8 @@ public:
     struct Services {
         DesktopSettings* desktop = nullptr;
         UserDefaults* defaults = nullptr;
+        // The AI store's keyring item, session and streams; its defaults are the ones above.
+        AIStore::Services ai;
         std::function<std::shared_ptr<AudioCapture>()> soundCapture;
         CuelineSession::Services session;
         std::function<std::shared_ptr<CameraSystem>()> cameraSystem;
@@ -60,6 +63,7 @@ public:
     bool showOnboarding() const { return showOnboarding_; }
     void setShowOnboarding(bool show);
 
+    AIStore& ai() const { return *ai_; }
     SystemAppearance& system() const { return *system_; }
     AudioTap& tap() const { return *tap_; }
     CuelineSession& session() const { return *session_; }
@@ -85,6 +89,7 @@ private:
 
     Services services_;
     bool showOnboarding_ = false;
+    std::unique_ptr<AIStore> ai_;
     std::unique_ptr<SystemAppearance> system_;
     std::unique_ptr<AudioTap> tap_;
     std::unique_ptr<CuelineSession> session_;
