@@ -4,7 +4,7 @@
 #include "TakeTestSupport.h"
 #include "quillaro/shell/Analytics.h"
 #include "quillaro/shell/HttpAnalyticsClient.h"
-#include "support/LocalHttpServer.h"
+#include "quillaro/kit/testing/LocalHttpServer.h"
 
 namespace quillaro {
 namespace {
