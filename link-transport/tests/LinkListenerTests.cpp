@@ -33,13 +33,6 @@ struct FakeAdvertiser final : ServiceAdvertiser {
     }
 };
 
-LinkListener::Options onLoopback(std::shared_ptr<ServiceAdvertiser> advertiser = nullptr) {
-    LinkListener::Options options;
-    options.address = QHostAddress::LocalHost;
-    options.advertiser = std::move(advertiser);
-    return options;
-}
-
 std::uint16_t localPort(int fd) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
@@ -48,7 +41,7 @@ std::uint16_t localPort(int fd) {
 }
 
 TEST(LinkListener, HandsOutConnectionsInArrivalOrderBeforeTheirHandshake) {
-    LinkListener listener(LinkParameters::pairing(), std::nullopt, onLoopback());
+    LinkListener listener(LinkParameters::pairing(), std::nullopt, test::onLoopback());
     const auto port = run(listener.start());
     ASSERT_NE(port, 0);
 
@@ -90,7 +83,7 @@ TEST(LinkListener, CancelEndsTheConnectionsAndWithdrawsTheService) {
     auto advertiser = std::make_shared<FakeAdvertiser>();
     const Uuid id = Uuid::random();
     LinkListener listener(LinkParameters::pairing(), LinkAdvertisement::link(LinkService::pairing, "Ana’s iPhone", id),
-                          onLoopback(advertiser));
+                          test::onLoopback(advertiser));
     const auto port = run(listener.start());
     {
         std::lock_guard lock(advertiser->mutex);
@@ -114,7 +107,7 @@ TEST(LinkListener, CancelEndsTheConnectionsAndWithdrawsTheService) {
 
 TEST(LinkListener, WithoutAServiceNothingIsAdvertised) {
     auto advertiser = std::make_shared<FakeAdvertiser>();
-    LinkListener listener(LinkParameters::pairing(), std::nullopt, onLoopback(advertiser));
+    LinkListener listener(LinkParameters::pairing(), std::nullopt, test::onLoopback(advertiser));
     run(listener.start());
     std::lock_guard lock(advertiser->mutex);
     EXPECT_TRUE(advertiser->published.empty());
@@ -122,7 +115,7 @@ TEST(LinkListener, WithoutAServiceNothingIsAdvertised) {
 
 TEST(LinkListener, StartThrowsClosedWhenCancelledFirstAndTheBindFailure) {
     {
-        LinkListener listener(LinkParameters::pairing(), std::nullopt, onLoopback());
+        LinkListener listener(LinkParameters::pairing(), std::nullopt, test::onLoopback());
         auto start = listener.start();
         listener.cancel();
         try {

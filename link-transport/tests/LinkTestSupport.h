@@ -23,6 +23,7 @@
 
 #include "quillaro/link-transport/AsyncStream.h"
 #include "quillaro/link-transport/LinkConnection.h"
+#include "quillaro/link-transport/LinkListener.h"
 #include "quillaro/platform/Bytes.h"
 
 namespace quillaro::test {
@@ -96,6 +97,14 @@ std::vector<T> drain(AsyncStream<T> stream) {
     std::vector<T> all;
     while (auto item = next(stream)) all.push_back(std::move(*item));
     return all;
+}
+
+// A listener's options for 127.0.0.1, with the advertiser a test gives (the system's otherwise).
+inline LinkListener::Options onLoopback(std::shared_ptr<ServiceAdvertiser> advertiser = nullptr) {
+    LinkListener::Options options;
+    options.address = QHostAddress::LocalHost;
+    options.advertiser = std::move(advertiser);
+    return options;
 }
 
 // Starts a client and the next connection a listener handed out together (a TLS handshake needs

@@ -89,12 +89,13 @@ TEST(LinkTlsClient, AgreesOnlyTls12WithTheOnePskSuite) {
     }
 }
 
-// OpenSSL's own client, which sends its standard input.
+// OpenSSL's own client, which sends its standard input; TLS 1.2 unless told otherwise.
 struct OpenSslClient {
     QProcess process;
-    OpenSslClient(std::uint16_t port, const Uuid& identity, std::uint8_t key) {
-        process.start("openssl", args({"s_client", "-quiet", "-tls1_2", "-connect", "127.0.0.1:" + std::to_string(port),
-                                       "-psk", hexOf(key), "-psk_identity", identity.text()}));
+    OpenSslClient(std::uint16_t port, const Uuid& identity, std::uint8_t key, QStringList options = {"-tls1_2"}) {
+        process.start("openssl", args({"s_client", "-quiet", "-connect", "127.0.0.1:" + std::to_string(port), "-psk",
+                                       hexOf(key), "-psk_identity", identity.text()}) +
+                                     options);
         process.waitForStarted();
     }
     ~OpenSslClient() {
@@ -106,27 +107,41 @@ struct OpenSslClient {
 TEST(LinkTlsServer, AcceptsEachPairedIdentityAndRefusesAnother) {
     const Uuid first = Uuid::random(), second = Uuid::random(), stranger = Uuid::random();
     LinkListener listener(LinkParameters::server(PairedPeers({peerOf(first, 1), peerOf(second, 2)})), std::nullopt,
-                          {QHostAddress::LocalHost});
+                          test::onLoopback());
     const auto port = run(listener.start());
     auto connections = listener.connections();
 
-    {
-        OpenSslClient client(port, first, 1);
+    struct Case {
+        const char* name;
+        Uuid identity;
+        std::uint8_t key;
+        QStringList options;
+        bool connects;
+    };
+    const std::vector<Case> cases = {
+        {"the first paired identity", first, 1, {"-tls1_2"}, true},
+        {"an identity it does not hold", stranger, 1, {"-tls1_2"}, false},
+        {"a wrong key", first, 2, {"-tls1_2"}, false},
+        {"a TLS 1.3-only peer", first, 1, {"-tls1_3"}, false},
+        {"another suite", first, 1, {"-tls1_2", "-cipher", "PSK-AES256-GCM-SHA384"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSslClient client(port, c.identity, c.key, c.options);
         auto accepted = test::next(connections);
         ASSERT_TRUE(accepted);
+        if (!c.connects) {
+            EXPECT_THROW(run((*accepted)->start(10s)), LinkTransportError);
+            EXPECT_TRUE((*accepted)->isClosed());
+            continue;
+        }
         run((*accepted)->start(10s));
         const Bytes frame = LinkCodec::frame(LinkMessage::ping(Ping{7})).encoded();
         client.process.write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
         EXPECT_EQ(test::next((*accepted)->messages()), LinkMessage::ping(Ping{7}));
     }
     {
-        OpenSslClient client(port, stranger, 1);
-        auto accepted = test::next(connections);
-        ASSERT_TRUE(accepted);
-        EXPECT_THROW(run((*accepted)->start(10s)), LinkTransportError);
-    }
-    {
-        // Our own client with the second identity: the listener is still up after the refusal.
+        // Our own client with the second identity: the listener is still up after the refusals.
         auto client = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port),
                                          LinkParameters::client(second, keyOf(2)));
         EXPECT_TRUE(test::connectBoth(*client, connections));
@@ -135,7 +150,7 @@ TEST(LinkTlsServer, AcceptsEachPairedIdentityAndRefusesAnother) {
 }
 
 TEST(LinkTlsServer, WithoutPeersEveryHandshakeFails) {
-    LinkListener listener(LinkParameters::server(PairedPeers()), std::nullopt, {QHostAddress::LocalHost});
+    LinkListener listener(LinkParameters::server(PairedPeers()), std::nullopt, test::onLoopback());
     const auto port = run(listener.start());
     auto client = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port),
                                      LinkParameters::client(Uuid::random(), keyOf(3)));

@@ -50,7 +50,7 @@ std::optional<S> until(PairingChannel& channel) {
 }
 
 TEST(PairingChannel, BothRolesPairOverARealConnection) {
-    LinkListener phoneSide(LinkParameters::pairing(), std::nullopt, {QHostAddress::LocalHost});
+    LinkListener phoneSide(LinkParameters::pairing(), std::nullopt, test::onLoopback());
     const auto port = run(phoneSide.start());
     auto mac = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), LinkParameters::pairing());
     run(mac->start(10s));
