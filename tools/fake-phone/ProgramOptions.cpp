@@ -1,5 +1,7 @@
 #include "ProgramOptions.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <sstream>
 
@@ -15,9 +17,25 @@ std::optional<std::int64_t> count(const std::string& text) {
     return value;
 }
 
+// Whether the text is an IPv4 or IPv6 address; `loopback` tells whether it is one of this machine's
+// own loopback addresses (127.0.0.0/8, ::1).
+bool isAddress(const std::string& text, bool& loopback) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        loopback = (ntohl(v4.s_addr) >> 24) == 127;
+        return true;
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        loopback = IN6_IS_ADDR_LOOPBACK(&v6);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments) {
+ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, bool inOwnNamespace) {
     ProgramOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -29,6 +47,10 @@ ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments) 
             options.state = value();
         } else if (option == "--listen") {
             options.listen = value();
+            bool loopback = false;
+            if (!isAddress(options.listen, loopback)) throw Error(options.listen + " is no IP address.");
+            if (!loopback && !inOwnNamespace)
+                throw Error("Only a test's own network namespace may be listened on beyond loopback.");
         } else if (option == "--advertise") {
             options.advertise = true;
         } else if (option == "--keyring") {

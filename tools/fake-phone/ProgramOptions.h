@@ -14,7 +14,8 @@ namespace quillaro::fakephone {
 // The fake phone's command line:
 //   --state DIR          keep take files, the take index and nothing else there (default: a
 //                        temporary folder removed at exit)
-//   --listen ADDRESS     listen there instead of 127.0.0.1 (only inside a test's own namespace)
+//   --listen ADDRESS     listen there instead of 127.0.0.1; an address that is not loopback only
+//                        inside a test's own network namespace
 //   --advertise          publish both services by DNS-SD
 //   --keyring PREFIX     keep the link identifier and paired peers in the keyring under PREFIX
 //                        (default: in memory for this run); never the application's own prefix
@@ -32,9 +33,10 @@ struct ProgramOptions {
     std::int64_t takeSize = 3 * 1024 * 1024 + 123;
     bool keepsSentCopies = false;
 
-    // Throws Error with the text to print for an unknown option, a missing or bad value, or the
-    // application's own keyring prefix.
-    static ProgramOptions parse(const std::vector<std::string>& arguments);
+    // Throws Error with the text to print for an unknown option, a missing or bad value, the
+    // application's own keyring prefix, or a listen address beyond loopback outside a namespace of
+    // the tests' own (`inOwnNamespace`), where it would be reached from a real network.
+    static ProgramOptions parse(const std::vector<std::string>& arguments, bool inOwnNamespace = false);
 };
 
 // One line on standard input.

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <cerrno>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ProgramOptions options;
     try {
-        options = ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+        // The tests' namespace runner marks the namespace it made.
+        options = ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
+                                        std::getenv("QUILLARO_IN_NAMESPACE") != nullptr);
     } catch (const Error& e) {
         std::cerr << "quillaro-fake-phone: " << e.what() << std::endl;
         return 2;

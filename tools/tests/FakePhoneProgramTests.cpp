@@ -217,8 +217,13 @@ TEST(FakePhoneProgram, LeavesNothingBehind) {
     test::SecretTool::clear(service + ".link.peers");
     test::SecretTool::clear(service + ".link.id");
 
-    FakePhoneProcess refused({"--keyring", "com.tovanely.Quillaro"});
-    EXPECT_EQ(refused.waitForExit(20s), 2);
+    // Neither the application's own keyring items nor, outside a namespace of the tests' own, an
+    // address a real network reaches.
+    for (const auto& arguments : {std::vector<std::string>{"--keyring", "com.tovanely.Quillaro"},
+                                  std::vector<std::string>{"--listen", "0.0.0.0"}}) {
+        FakePhoneProcess refused(arguments);
+        EXPECT_EQ(refused.waitForExit(20s), 2) << arguments[0];
+    }
 }
 
 }  // namespace

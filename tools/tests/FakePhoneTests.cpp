@@ -132,6 +132,24 @@ TEST(ProgramOptions, ParsesAndRefuses) {
              {"--keyring", "com.tovanely.Quillaro"}, {"--take-size", "-1"}, {"--take-size"}, {"--what"}})
         EXPECT_THROW(ProgramOptions::parse(bad), Error) << bad[0];
 
+    // Beyond loopback only inside a namespace of the tests' own.
+    struct Listen {
+        const char* address;
+        bool outside, inside;  // whether it is taken
+    };
+    for (const auto& c : {Listen{"127.0.0.1", true, true}, Listen{"127.8.0.1", true, true}, Listen{"::1", true, true},
+                          Listen{"0.0.0.0", false, true}, Listen{"10.231.1.1", false, true}, Listen{"::", false, true},
+                          Listen{"localhost", false, false}, Listen{"", false, false}}) {
+        for (const bool inside : {false, true}) {
+            const bool taken = inside ? c.inside : c.outside;
+            if (taken) {
+                EXPECT_EQ(ProgramOptions::parse({"--listen", c.address}, inside).listen, c.address);
+            } else {
+                EXPECT_THROW(ProgramOptions::parse({"--listen", c.address}, inside), Error) << c.address << inside;
+            }
+        }
+    }
+
     EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
     EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
     for (const char* line : {"close", "silent", "close-camera", "record"}) EXPECT_TRUE(InputCommand::parse(line)) << line;
