@@ -172,11 +172,13 @@ TEST(PhoneTakeBook, AdoptAppendsOnlyTakesItLacked) {
     withScript.recordedAt = json::dateFromReferenceSeconds(500);
     auto bare = offerFor(c, {});
     ASSERT_FALSE(bare.recordedAt);
+    auto held = offerFor(a);
+    held.script = TakeScript{samples::phone, "Held", "held-id"};
     ManualClock clock(json::dateFromReferenceSeconds(800000000));
 
     std::vector<TakeScript> asked;
-    // The offers repeat b: only identifiers held before the call are skipped.
-    book.adopt({offerFor(a), withScript, bare}, samples::take, std::filesystem::path("/rec"),
+    // a is held already and skipped, without asking for its script.
+    book.adopt({held, withScript, bare}, samples::take, std::filesystem::path("/rec"),
                [&](const TakeScript& script) -> std::optional<std::string> {
                    asked.push_back(script);
                    return "library-id";
