@@ -3,6 +3,7 @@
 
 #include "AITestSupport.h"
 #include "quillaro/ai/AITexts.h"
+#include "quillaro/ai/LineSplitter.h"
 
 namespace quillaro::testing {
 namespace {
@@ -67,6 +68,12 @@ TEST_F(AIFixture, EachAnswerEndsInTheDraftAndStatusTheUserSees) {
          "Half a draft", cut},
         {"a 1 MB answer in thousands of pieces",
          [&](const HttpRequest&, QTcpSocket& socket) { replay(socket, {answerBody(many)}); }, manyText, std::nullopt},
+        {"a line over 1 MiB fails the answer after its pieces",
+         [](const HttpRequest&, QTcpSocket& socket) {
+             replay(socket, {chunkLine("Before"), "data: " + QByteArray(qsizetype(LineSplitter::maximumLine), 'x')},
+                    false);
+         },
+         "Before", std::string(aitexts::unreadableResponse)},
         {"an error object with status 200 leaves nothing",
          [](const HttpRequest&, QTcpSocket& socket) {
              replay(socket, {R"(data: {"error":{"message":"quota"}})" "\n\ndata: [DONE]\n\n"});
