@@ -32,7 +32,7 @@ public:
             if (bytes.front() == '\n') at = 1;
         }
         while (at < bytes.size()) {
-            const std::size_t end = bytes.find_first_of("\r\n", at);
+            const std::size_t end = lineBreak(bytes, at);
             if (end == std::string_view::npos) {
                 append(bytes.substr(at));
                 return;
@@ -61,6 +61,13 @@ public:
     static std::string decoded(std::string_view bytes);
 
 private:
+    // The first CR or LF from `at` on. (find_first_of asks memchr about every byte of the body.)
+    static std::size_t lineBreak(std::string_view bytes, std::size_t at) {
+        for (std::size_t i = at; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n' || bytes[i] == '\r') return i;
+        }
+        return std::string_view::npos;
+    }
     void append(std::string_view bytes);
     std::string take();
 
