@@ -36,8 +36,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string folder(const std::filesystem::path& path) {
     static constexpr char digits[] = "0123456789ABCDEF";
+    // A relative path would come out as a host ("file://Videos/") that no reader takes back.
+    std::error_code failed;
+    std::filesystem::path written = path.is_absolute() ? path : std::filesystem::absolute(path, failed);
+    if (failed) written = path;  // no working folder: the path from the root, still no host
     std::string url = "file://";
-    for (const unsigned char c : path.string()) {
+    if (!written.is_absolute()) url.push_back('/');
+    for (const unsigned char c : written.string()) {
         if (keptInPath(c)) {
             url.push_back(static_cast<char>(c));
         } else {

@@ -7,8 +7,8 @@
 
 namespace quillaro::fileurl {
 
-// "file:///Users/ana/My%20Takes/": the absolute folder as a file URL, the path percent-encoded
-// as a URL path and ending in "/".
+// "file:///Users/ana/My%20Takes/": the folder as a file URL, the path percent-encoded as a URL
+// path and ending in "/"; a relative path is taken from the working folder.
 std::string folder(const std::filesystem::path& path);
 
 // The absolute path of a file URL: "file://" with an empty or "localhost" host (or "file:" with

@@ -166,6 +166,12 @@ TEST(PhoneTakeJson, RecordingsFolderUrls) {
     take.recordings = "/home/ana/Café #1/50%?";
     EXPECT_EQ(take.toJson()["recordings"], "file:///home/ana/Caf%C3%A9%20%231/50%25%3F/");
     EXPECT_EQ(PhoneTake::fromJson(take.toJson()), take);
+
+    // A relative folder is written from the working folder, so the book stays readable.
+    take.recordings = "Videos/My Takes";
+    const auto url = take.toJson()["recordings"].get<std::string>();
+    EXPECT_TRUE(url.starts_with("file:///") && url.ends_with("/Videos/My%20Takes/")) << url;
+    EXPECT_EQ(PhoneTake::fromJson(take.toJson()).recordings, std::filesystem::current_path() / "Videos/My Takes");
 }
 
 TEST(PhoneTakeJson, UnreadableBooks) {
