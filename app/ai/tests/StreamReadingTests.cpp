@@ -42,6 +42,20 @@ TEST(StreamParserTest, DataLinesTheMarkerAndEverythingElse) {
         {R"(data: {"choices":[{"delta":{}},{"delta":{"content":"no"}}]})", StreamEvent::ignore()},
         {R"(data: {"choices":[{"delta":{"content":"A"}},{"delta":{"content":"B"}}]})", content("A")},
         {R"(data: {"choices":[{"delta":{"content":"A"}},{"index":1}]})", StreamEvent::ignore()},
+        {R"(data: {"choices":[{"delta":{"content":"A"}},3]})", StreamEvent::ignore()},
+        {R"(data: {"choices":{"0":{"delta":{"content":"A"}}}})", StreamEvent::ignore()},
+        {R"(data: {"choices":[{"delta":{"content":["A"]}}]})", StreamEvent::ignore()},
+        {R"(data: {"choices":[{"delta":{"content":"A"}}]} trailing)", StreamEvent::ignore()},
+        {R"(data: [{"choices":[{"delta":{"content":"A"}}]}])", StreamEvent::ignore()},
+        {R"(data: {"choices":[{"delta":{"content":"line\nbreak \u00e9"}}]})", content("line\nbreak é")},
+        // Members elsewhere that look like the ones read are not read.
+        {R"(data: {"x":{"choices":[{"delta":{"content":"no"}}]},"choices":[{"delta":{"content":"yes",)"
+         R"("extra":{"content":"no"}},"logprobs":{"delta":5}}]})",
+         content("yes")},
+        // A member given twice counts as its last value, as in a decoded object.
+        {R"(data: {"choices":[{"delta":{"content":"A","content":"B"}}]})", content("B")},
+        {R"(data: {"choices":[{"delta":{"content":"A"},"delta":1}]})", StreamEvent::ignore()},
+        {R"(data: {"choices":[],"choices":[{"delta":{"content":"late"}}]})", content("late")},
     };
     for (const auto& c : cases) EXPECT_EQ(StreamParser::event(c.line), c.event) << c.line;
 }
