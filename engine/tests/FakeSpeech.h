@@ -37,6 +37,19 @@ public:
         }
         wake_.notify_all();
     }
+    // Scripts handed to the recogniser when following starts wait until released, so a test can
+    // act while a start is under way however fast the recogniser's thread runs.
+    void holdScripts() {
+        std::lock_guard guard(lock_);
+        scriptsHeld_ = true;
+    }
+    void releaseScripts() {
+        {
+            std::lock_guard guard(lock_);
+            scriptsHeld_ = false;
+        }
+        wake_.notify_all();
+    }
     // Hands a partial transcript to the callback of the engine that started last, on this thread.
     void say(const std::string& transcript) {
         SpeechRecogniser::PartialCallback callback;
@@ -81,7 +94,8 @@ private:
             }
         }
         void useScript(const std::string& text) override {
-            std::lock_guard guard(speech_.lock_);
+            std::unique_lock lock(speech_.lock_);
+            speech_.wake_.wait(lock, [&] { return !speech_.scriptsHeld_; });
             speech_.script_ = text;
         }
         void appendAudio(const DetachedAudioBuffer&) override { ++speech_.appended; }
@@ -116,6 +130,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     bool held_ = false;
+    bool scriptsHeld_ = false;
     std::map<SpeechModel, std::string> failures_;
     std::map<SpeechModel, int> loads_, unloads_, stops_;
     std::string script_;

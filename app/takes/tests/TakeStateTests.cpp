@@ -254,6 +254,7 @@ TEST_F(Cancels, ACancelAtEachCheckpointLeavesNoFileMarkerOrStart) {
          }},
         {"while following starts, with the recorder started",
          [](test::TakeRig& f) {
+             f.speech.holdScripts();
              f.controller->start();
              ASSERT_TRUE(test::eventually([&] { return f.is<take_phase::CountingDown>(); }));
              ASSERT_TRUE(f.hands.advanceUntil([&] { return f.session.isStarting(); }));
@@ -261,6 +262,7 @@ TEST_F(Cancels, ACancelAtEachCheckpointLeavesNoFileMarkerOrStart) {
              ASSERT_TRUE(f.controller->isMarking());
              f.sound();
              f.controller->cancel();
+             f.speech.releaseScripts();
          }},
         {"while the phone starts, with the computer's sound started",
          [](test::TakeRig& f) {

@@ -68,6 +68,14 @@ bool settled(Window& w) {
     return xdotool({"key", "shift+a"}) && waitUntil([&] { return w.field->keys > before; });
 }
 
+// The window is active and its keyboard reaches the field: a key sent before that may be lost
+// on a busy machine. The field's count starts again from nought.
+bool ready(Window& w) {
+    if (!QTest::qWaitForWindowActive(&w.window) || !settled(w)) return false;
+    w.field->keys = 0;
+    return true;
+}
+
 }  // namespace
 
 class CuelineScrollCatcherTests : public QObject {
@@ -75,7 +83,7 @@ class CuelineScrollCatcherTests : public QObject {
 private slots:
     void arrowAndPageKeysStepLinesAndParagraphs() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(ready(w));
         for (const char* key : {"Up", "Down", "Page_Up", "Page_Down", "alt+Up", "alt+Down"}) QVERIFY(xdotool({"key", key}));
         QVERIFY(settled(w));
         QCOMPARE(w.lines, (std::vector<int>{-1, 1}));
@@ -85,7 +93,7 @@ private slots:
 
     void otherCombinationsReachTheFocusedView() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(ready(w));
         for (const char* key : {"shift+Up", "ctrl+Up", "shift+Page_Down", "Left"}) QVERIFY(xdotool({"key", key}));
         QVERIFY(settled(w));
         QVERIFY(w.lines.empty());
@@ -95,7 +103,7 @@ private slots:
 
     void wheelClicksOverTheViewStepLinesAndNowhereElse() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(ready(w));
         QVERIFY(Pointer::moveTo(w.viewCentre()));
         QVERIFY(xdotool({"click", "4"}));  // one notch away from the reader: towards the start
         QVERIFY(xdotool({"click", "5"}));
@@ -114,7 +122,7 @@ private slots:
 
     void anInactiveCatcherOrAnotherWindowTakesNothing() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QVERIFY(ready(w));
         w.catcher->isActive = false;
         QVERIFY(xdotool({"key", "Down"}));
         QVERIFY(settled(w));
