@@ -48,7 +48,7 @@ QAccessibleInterface* levelMeterBarFactory(const QString& className, QObject* ob
 LevelMeterBar::LevelMeterBar(QWidget* parent) : QWidget(parent), opacity_(this, 1) {
     static const bool installed = (QAccessible::installFactory(levelMeterBarFactory), true);
     (void)installed;
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -77,7 +77,7 @@ void LevelMeterBar::setDimmed(bool dimmed) {
 void LevelMeterBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, 0, width(), height);
+    const QRectF track(0, 0, width(), barHeight);
     KitPaint::capsuleFill(p, track, AppPalette::hairline.resolved());
     const double fill = fillWidth(level_, width());
     if (fill <= 0) return;
@@ -87,12 +87,12 @@ void LevelMeterBar::paintEvent(QPaintEvent*) {
     gradient.setColorAt(0.85, AppPalette::yellow.colour());
     gradient.setColorAt(1.0, AppPalette::red.colour());
     QPainterPath mask;
-    mask.addRoundedRect(QRectF(0, 0, fill, height), std::min(fill, double(height)) / 2, double(height) / 2);
+    mask.addRoundedRect(QRectF(0, 0, fill, barHeight), std::min(fill, double(barHeight)) / 2, barHeight / 2.0);
     p.setOpacity(opacity_.value());
     p.setClipPath(mask);
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);
-    p.drawRoundedRect(track, height / 2.0, height / 2.0);
+    p.drawRoundedRect(track, barHeight / 2.0, barHeight / 2.0);
 }
 
 }  // namespace quillaro

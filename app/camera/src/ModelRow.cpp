@@ -42,7 +42,7 @@ ModelRow::ModelRow(SpeechModel model, std::function<void()> select, std::functio
     words->setSpacing(1);
     words->addWidget(new KitLabel(QString::fromStdString(title(model)), KitFonts::system(13), AppPalette::ink));
     words->addWidget(new KitLabel(QString::fromStdString(detail(model)), KitFonts::system(KitFonts::captionSize),
-                                  AppPalette::secondary, KitLabel::Lines::cut));
+                                  AppPalette::secondary, KitLabel::Lines::wrap));
     row->addLayout(words, 1);
     installed_->setHelp(CameraTexts::installedHelp);
     installed_->setAccessibleName(CameraTexts::installed);

@@ -67,6 +67,7 @@ struct SessionRig {
         session = std::make_unique<CuelineSession>(Script(""), SpeechModel::balanced, tap, services);
     }
     CuelineSession& operator*() const { return *session; }
+    CuelineSession* operator->() const { return session.get(); }
 };
 
 // `claps` claps 0.32 s apart from 0.5 s, then 1.2 s of the room, over a faint noise floor, at

@@ -18,18 +18,19 @@ public:
     bool dimmed() const { return dimmed_; }
     // Fades the fill to 15 % (or back) with the kit's fade.
     void setDimmed(bool dimmed);
-    // The fill's opacity as it paints now.
+    // The fill's opacity and its fade.
     double fillOpacity() const { return opacity_.value(); }
+    const MotionValue& fade() const { return opacity_; }
 
     // The level in whole percent, cut toward zero; one that is no number or out of 0…1 is held
     // to the nearest end first.
     static int percent(double level);
     // The width of the fill in a bar `width` wide.
     static double fillWidth(double level, double width);
-    static constexpr int height = 8;
+    static constexpr int barHeight = 8;
     static constexpr double dimmedOpacity = 0.15;
 
-    QSize sizeHint() const override { return {120, height}; }
+    QSize sizeHint() const override { return {120, barHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
