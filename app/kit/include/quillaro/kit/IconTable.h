@@ -18,7 +18,7 @@ namespace quillaro {
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
 // nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it.
 enum class SymbolDrawing { theme, knockoutDisc, sparkles, waveform, sliders, portrait, textLarger,
-                           textSmaller, recordRing };
+                           textSmaller, recordRing, ring };
 
 struct SymbolEntry {
     std::string_view name;   // the symbol name views use ("chevron.right")
@@ -39,7 +39,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"checkmark", "object-select"},
     SymbolEntry{"checkmark.circle.fill", "object-select", SymbolDrawing::knockoutDisc},
     SymbolEntry{"chevron.down", "go-down"},
-    SymbolEntry{"circle", "radio"},
+    SymbolEntry{"circle", "", SymbolDrawing::ring},
     SymbolEntry{"chevron.right", "go-next"},
     SymbolEntry{"clock.arrow.circlepath", "document-open-recent"},
     SymbolEntry{"display", "video-display"},
