@@ -113,17 +113,17 @@ private slots:
         SessionRig session;
         AudioInputPicker picker(*session, rig.settings, false);
         const std::string name = "quillaro_desk_" + std::to_string(QCoreApplication::applicationPid());
-        std::string module = run("pactl load-module module-null-source source_name=" + name + " description=Desk");
+        std::string module = run("pactl load-module module-null-source source_name=" + name + " description=Picker");
         module.erase(module.find_last_not_of(" \n") + 1);
         QVERIFY(!module.empty());
         QTest::mouseClick(picker.refreshButton(), Qt::LeftButton);
-        QVERIFY(menuTexts(picker).contains(QStringLiteral("Desk")));
+        QVERIFY(menuTexts(picker).contains(QStringLiteral("Picker")));
         choose(picker, name);
         QCOMPARE(rig.stored().value("inputDeviceUID", std::string()), name);
 
         run("pactl unload-module " + module);
         // The session hears of it and falls back on its own; the choice stays until a refresh.
-        QVERIFY(waitUntil([&] { return !menuTexts(picker).contains(QStringLiteral("Desk")); }, 10000));
+        QVERIFY(waitUntil([&] { return !menuTexts(picker).contains(QStringLiteral("Picker")); }, 10000));
         QCOMPARE(rig.settings.inputDeviceUID(), std::optional<std::string>(name));
         QCOMPARE(picker.menu()->currentIndex(), -1);  // matches no entry
         QTest::mouseClick(picker.refreshButton(), Qt::LeftButton);
