@@ -57,7 +57,7 @@ std::optional<std::string> title(MicrophoneRemedy remedy) {
     switch (remedy) {
     case MicrophoneRemedy::none: return std::nullopt;
     case MicrophoneRemedy::prompt: return "Allow Microphone Access";
-    case MicrophoneRemedy::openSettings: return "Open System Settings";
+    case MicrophoneRemedy::openSettings: return "Open Sound Settings";
     }
     return std::nullopt;
 }

@@ -72,9 +72,9 @@ TEST(MicrophoneAccess, RawValuesSummariesAndRemedies) {
         {MicrophoneAccess::authorized, "authorized", "Microphone access granted", "Camera access granted",
          MicrophoneRemedy::none, std::nullopt},
         {MicrophoneAccess::denied, "denied", "Microphone access is turned off for Quillaro",
-         "Camera access is turned off for Quillaro", MicrophoneRemedy::openSettings, "Open System Settings"},
+         "Camera access is turned off for Quillaro", MicrophoneRemedy::openSettings, "Open Sound Settings"},
         {MicrophoneAccess::restricted, "restricted", "Microphone access is blocked by a system policy",
-         "Camera access is blocked by a system policy", MicrophoneRemedy::openSettings, "Open System Settings"},
+         "Camera access is blocked by a system policy", MicrophoneRemedy::openSettings, "Open Sound Settings"},
     };
     for (const auto& t : cases) {
         EXPECT_EQ(rawValue(t.access), t.raw);

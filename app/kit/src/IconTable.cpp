@@ -81,10 +81,12 @@ void drawPainted(QPainter& p, const QRectF& box, const SymbolEntry& entry) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             break;
         }
+        case SymbolDrawing::ring:
         case SymbolDrawing::recordRing:
             p.setPen(stroke);
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(box.adjusted(u * 1.25, u * 1.25, -u * 1.25, -u * 1.25));
+            if (entry.drawing == SymbolDrawing::ring) break;
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawEllipse(box.adjusted(u * 4, u * 4, -u * 4, -u * 4));

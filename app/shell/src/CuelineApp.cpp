@@ -1,6 +1,8 @@
 #include "quillaro/shell/CuelineApp.h"
 
 #include "AIWiring.h"
+#include "ClapWiring.h"
+#include "quillaro/camera/ClapControl.h"
 #include "quillaro/core/Script.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/AudioTap.h"
@@ -60,6 +62,8 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     made("analytics");
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");
+    claps_ = makeClapControl(*this);
+    made("claps");
 }
 
 CuelineApp::~CuelineApp() = default;

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "ClapWiring.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
@@ -20,6 +21,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     // Shortcuts work with the menus closed, so their states follow the settings at once.
     QObject::connect(&app.settings(), &CuelineSettings::editorTextSizeChanged, menus, &MenuBar::refresh);
     QObject::connect(&app.settings(), &CuelineSettings::mirroredChanged, menus, &MenuBar::refresh);
+    watchClaps(app, *window);
     QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.
     QObject::connect(window.get(), &MainWindow::firstShown, window.get(), [target] {

@@ -1,56 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "CameraTestSupport.h"
-#include "FakeAudioCapture.h"
-#include "FakeSpeech.h"
-#include "FilesScratch.h"
-#include "SegmentationFixtures.h"
+#include "quillaro/camera/ClapControl.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
-#include "quillaro/engine/Timeline.h"
-#include "quillaro/kit/DesktopSettings.h"
-#include "quillaro/platform/UserDefaults.h"
-#include "quillaro/shell/CuelineApp.h"
-#include "support/FakeAnalyticsClient.h"
+#include "quillaro/engine/ClapListener.h"
+#include "support/AppFakes.h"
 
 using namespace quillaro;
 using namespace quillaro::testing;
 
 namespace {
 
-// The application's stores over fakes at their edges: a microphone and cameras in the test's
-// hands, a speech recogniser of its own, a library and settings document in a scratch folder,
-// and an analytics client that keeps its calls.
-struct AppFixture : ::testing::Test {
+struct AppFixture : ::testing::Test, AppFakes {
     AppFixture() { test::ensureApplication(); }
-
-    ScratchFolder folder;
-    UserDefaults defaults{folder / "config", std::string(UserDefaults::standardDomain)};
-    FakeDesktopSettings desktop;
-    test::FakeSpeech speech;
-    std::shared_ptr<test::FakeAudioCapture> capture = std::make_shared<test::FakeAudioCapture>();
-    std::shared_ptr<AnalyticsCalls> calls = std::make_shared<AnalyticsCalls>();
-    std::vector<std::string> made;
-
-    CuelineApp::Services services() {
-        CuelineApp::Services s;
-        s.desktop = &desktop;
-        s.defaults = &defaults;
-        s.soundCapture = [this] { return capture; };
-        s.session = CuelineSession::Services::real();
-        s.session.makeEngine = speech.factory();
-        s.session.timeline = std::make_shared<ManualTimeline>();
-        s.cameraSystem = [] { return std::make_shared<test::FakeCameraSystem>(); };
-        s.segmenter = [] { return std::make_unique<FakeSegmenter>(); };
-        s.library = [this] { return ScriptLibrary(folder / "Scripts"); };
-        s.libraryServices = LibraryStore::Services::real();
-        s.libraryServices.timeline = std::make_shared<ManualTimeline>();
-        s.libraryServices.defaults = &defaults;
-        s.analyticsSettings = AnalyticsSettings::from("phc_test", "https://events.example");
-        s.analyticsClient = FakeAnalyticsClient::factory(calls);
-        s.made = [this](std::string_view name) { made.emplace_back(name); };
-        return s;
-    }
 };
 
 using Log = std::vector<std::string>;
@@ -59,10 +21,23 @@ using Log = std::vector<std::string>;
 
 TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp app(services());
-    EXPECT_EQ(made, (Log{"ai", "system", "session", "camera", "recorder", "settings", "store", "analytics", "takes"}));
+    EXPECT_EQ(made, (Log{"ai", "system", "session", "camera", "recorder", "settings", "store", "analytics", "takes",
+                         "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.showOnboarding());
     EXPECT_TRUE(calls->log.empty());
+}
+
+TEST_F(AppFixture, TheClapControlWaitsForTheMainWindowBeforeListening) {
+    defaults.set("clapToStartAndStop", true);
+    defaults.set("showSound", true);
+    CuelineApp app(services());
+    EXPECT_FALSE(app.claps().listener().isListening());
+    app.settings().setShowCamera(true);
+    EXPECT_FALSE(app.claps().listener().isListening()) << "the main window's observers call update()";
+    app.claps().update();
+    EXPECT_TRUE(app.claps().listener().isListening());
+    EXPECT_TRUE(capture->running) << "on the session's microphone";
 }
 
 TEST_F(AppFixture, TheSessionHoldsBalancedWhateverModelIsStored) {

@@ -53,6 +53,8 @@ inline constexpr DynamicColour nsWordHighlight{0x1D1D1F, 0xF2F2F5, 0.12, 0.20};
 
 inline constexpr FixedColour red{0xFF3B30};
 inline constexpr FixedColour green{0x30D158};
+inline constexpr FixedColour yellow{0xFFCC00};
+inline constexpr FixedColour orange{0xFF9500};
 inline constexpr FixedColour scrim{0x28282C, 0.78};
 inline constexpr FixedColour shadow{0x1E1C18, 0.22};
 

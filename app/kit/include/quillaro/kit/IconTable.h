@@ -18,7 +18,7 @@ namespace quillaro {
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
 // nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it.
 enum class SymbolDrawing { theme, knockoutDisc, sparkles, waveform, sliders, portrait, textLarger,
-                           textSmaller, recordRing };
+                           textSmaller, recordRing, ring };
 
 struct SymbolEntry {
     std::string_view name;   // the symbol name views use ("chevron.right")
@@ -39,6 +39,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"checkmark", "object-select"},
     SymbolEntry{"checkmark.circle.fill", "object-select", SymbolDrawing::knockoutDisc},
     SymbolEntry{"chevron.down", "go-down"},
+    SymbolEntry{"circle", "", SymbolDrawing::ring},
     SymbolEntry{"chevron.right", "go-next"},
     SymbolEntry{"clock.arrow.circlepath", "document-open-recent"},
     SymbolEntry{"display", "video-display"},
@@ -84,8 +85,10 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"xmark.circle.fill", "window-close", SymbolDrawing::knockoutDisc},
 };
 
-namespace detail {
-void symbolNotInTable();  // not constexpr: naming an unknown symbol fails to compile
+// Not constexpr: naming an unknown symbol fails to compile. Its own namespace keeps the name
+// `detail` free for the speech models' detail().
+namespace icon_table {
+void symbolNotInTable();
 }
 
 // A symbol of the table. Built from a string literal it is checked while compiling, so a view
@@ -108,7 +111,7 @@ private:
         for (std::size_t i = 0; i < symbolTable.size(); ++i) {
             if (symbolTable[i].name == wanted) return i;
         }
-        detail::symbolNotInTable();
+        icon_table::symbolNotInTable();
         return 0;
     }
     std::size_t index_;

@@ -20,6 +20,7 @@ namespace quillaro {
 class AudioCapture;
 class AudioTap;
 class CameraFeed;
+class ClapControl;
 class CuelineSettings;
 class DesktopSettings;
 class Recorder;
@@ -73,6 +74,7 @@ public:
     LibraryStore& store() const { return *store_; }
     Analytics& analytics() const { return *analytics_; }
     TakeController& takes() const { return *takes_; }
+    ClapControl& claps() const { return *claps_; }
     UserDefaults& defaults() const { return *services_.defaults; }
 
     // The main window's launch work: the onboarding decision, and the analytics client started
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<TakeController> takes_;
+    std::unique_ptr<ClapControl> claps_;
     bool launchSent_ = false;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// The application's neighbours as fakes: a microphone and cameras in the test's hands, a speech
+// recogniser of its own, a library and settings document in a scratch folder, and an analytics
+// client that keeps its calls.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CameraTestSupport.h"
+#include "FakeAudioCapture.h"
+#include "FakeSpeech.h"
+#include "FilesScratch.h"
+#include "SegmentationFixtures.h"
+#include "quillaro/engine/Timeline.h"
+#include "quillaro/kit/DesktopSettings.h"
+#include "quillaro/platform/UserDefaults.h"
+#include "quillaro/shell/CuelineApp.h"
+#include "support/FakeAnalyticsClient.h"
+
+namespace quillaro::testing {
+
+struct AppFakes {
+    ScratchFolder folder;
+    UserDefaults defaults{folder / "config", std::string(UserDefaults::standardDomain)};
+    FakeDesktopSettings desktop;
+    test::FakeSpeech speech;
+    std::shared_ptr<test::FakeAudioCapture> capture = std::make_shared<test::FakeAudioCapture>();
+    std::shared_ptr<AnalyticsCalls> calls = std::make_shared<AnalyticsCalls>();
+    std::vector<std::string> made;
+
+    CuelineApp::Services services() {
+        CuelineApp::Services s;
+        s.desktop = &desktop;
+        s.defaults = &defaults;
+        s.soundCapture = [this] { return capture; };
+        s.session = CuelineSession::Services::real();
+        s.session.makeEngine = speech.factory();
+        s.session.timeline = std::make_shared<ManualTimeline>();
+        s.cameraSystem = [] { return std::make_shared<test::FakeCameraSystem>(); };
+        s.segmenter = [] { return std::make_unique<FakeSegmenter>(); };
+        s.library = [this] { return ScriptLibrary(folder / "Scripts"); };
+        s.libraryServices = LibraryStore::Services::real();
+        s.libraryServices.timeline = std::make_shared<ManualTimeline>();
+        s.libraryServices.defaults = &defaults;
+        s.analyticsSettings = AnalyticsSettings::from("phc_test", "https://events.example");
+        s.analyticsClient = FakeAnalyticsClient::factory(calls);
+        s.made = [this](std::string_view name) { made.emplace_back(name); };
+        return s;
+    }
+};
+
+}  // namespace quillaro::testing
