@@ -112,6 +112,9 @@ TEST_F(SoundServerFixture, SinksComeAndGoWhileTheStreamRunsAndAMovedTapKeepsThem
 
 TEST_F(SoundServerFixture, TheCatalogListsInputsButNotMonitorsAndTheMonitorSeesChanges) {
     QUILLARO_REQUIRE_SOUND_SERVER();
+    // It plugs in inputs and moves the default: on a server of its own, out of the other tests' way.
+    test::PrivateSoundServer server;
+    ASSERT_TRUE(server.runs());
     auto inputs = AudioInputCatalog::available();
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0], (AudioInput{"quillaro_mic", "Microphone", true}));

@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,7 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillaro::test {
@@ -88,6 +94,70 @@ inline bool soundServerRuns() {
             GTEST_SKIP() << "no sound server: run the tests through scripts/test-env";           \
         }                                                                                        \
     } while (false)
+
+// A sound server of this process's own, laid out as the test environment's (speaker, room and
+// microphone), for a test that changes what a server holds (its sources, the default input): the
+// tests running beside it keep the shared server as they expect it. Whatever this process
+// connects after it is made speaks to it, its shell commands included.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        folder_ = std::filesystem::path(runtime != nullptr ? runtime : "/tmp") / ("pulse-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        const std::string socket = (folder_ / "native").string();
+        const std::string config = (folder_ / "test.pa").string();
+        std::ofstream(config)
+            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n"
+            << "load-module module-null-sink sink_name=quillaro_speaker rate=48000 channels=2"
+               " sink_properties=device.description=Speaker\n"
+            << "load-module module-null-sink sink_name=quillaro_room rate=48000 channels=2"
+               " sink_properties=device.description=Room\n"
+            << "load-module module-remap-source source_name=quillaro_mic master=quillaro_speaker.monitor"
+               " source_properties=device.description=Microphone\n"
+            << "set-default-sink quillaro_speaker\nset-default-source quillaro_mic\n";
+        for (const char* name : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("PULSE_RUNTIME_PATH", folder_.c_str(), 1);
+        ::setenv("PULSE_STATE_PATH", (folder_ / "state").c_str(), 1);
+        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        const std::string log = "--log-target=file:" + (folder_ / "server.log").string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Off the session bus, where the shared server already holds the sound server's name.
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder_ / "no-bus").string()).c_str(), 1);
+            ::execlp("pulseaudio", "pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
+                     "--disallow-exit", "--use-pid-file=no", "-n", "-F", config.c_str(), log.c_str(), nullptr);
+            ::_exit(127);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (pid_ > 0 && !soundServerRuns() && timer.elapsed() < 20000) ::usleep(50000);
+    }
+    ~PrivateSoundServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    bool runs() const { return pid_ > 0 && soundServerRuns(); }
+
+private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // espeak-ng reading of the text as a 16-bit WAV file at the rate and channel count, through sox
 // (without dither: sox otherwise dithers at random, and no two readings would be the same).

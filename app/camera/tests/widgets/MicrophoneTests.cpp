@@ -72,8 +72,16 @@ double levelOfSine(double amplitude) {
 
 class MicrophoneTests : public QObject {
     Q_OBJECT
+    std::unique_ptr<PrivateSoundServer> server_;
+
 private slots:
-    void initTestCase() { QVERIFY2(soundServerRuns(), "run the tests through scripts/test-env"); }
+    // The picker's tests plug in inputs: on a server of their own, out of the other tests' way.
+    void initTestCase() {
+        QVERIFY2(soundServerRuns(), "run the tests through scripts/test-env");
+        server_ = std::make_unique<PrivateSoundServer>();
+        QVERIFY(server_->runs());
+    }
+    void cleanupTestCase() { server_.reset(); }
 
     void thePickerListsTheServersInputsAndStoresAChoiceBeforeMovingTheSession() {
         SettingsRig rig;
