@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "EnvironmentFixture.h"
 #include "FilesScratch.h"
@@ -194,18 +197,58 @@ TEST_F(CuelineSettingsTest, UndecodablePresetsReadAsEmptyAndStayStoredUntilRepla
     EXPECT_EQ(stored("colourPresets"), broken);
 }
 
-TEST_F(CuelineSettingsTest, ManyQuickChangesEndAsTheLastAndKeepAnotherWritersKeys) {
+TEST_F(CuelineSettingsTest, ManyQuickChangesEndAsTheLastAndKeepAnotherProcesssKeys) {
+    // The other process is forked before the settings start their writer thread, and begins
+    // writing its own keys when the pipe closes, while the settings change.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(go[1]);
+        char byte;
+        (void)!::read(go[0], &byte, 1);
+        int status = 0;
+        try {
+            UserDefaults defaults{folder / "config", "com.tovanely.Quillaro"};
+            for (int i = 0; i < 40; ++i) defaults.set("other" + std::to_string(i), i);
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    ::close(go[0]);
     auto settings = make();
-    UserDefaults other{folder / "config", "com.tovanely.Quillaro"};
-    std::thread writer([&] {
-        for (int i = 0; i < 20; ++i) other.set("other" + std::to_string(i), i);
-    });
+    ::close(go[1]);
     for (int i = 1; i <= 300; ++i) settings->setFontSize(i);
-    writer.join();
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     settings.reset();  // flushes
     const Json document = defaults.dictionary();
     EXPECT_EQ(document.value("fontSize", Json()), Json(300.0));
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(document.value("other" + std::to_string(i), Json()), Json(i));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(document.value("other" + std::to_string(i), Json()), Json(i)) << i;
+}
+
+TEST_F(CuelineSettingsTest, AMalformedDomainReadsAsTheDefaultsAndIsKeptAside) {
+    for (const char* text : {"{\"fontSize\": 72, \"theme\": \"amber\"", "[72, \"amber\"]", "\"fontSize\"", ""}) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(folder / "config");
+        std::filesystem::create_directories(folder / "config");
+        std::ofstream(defaults.path()) << text;
+        auto settings = make();
+        EXPECT_EQ(settings->fontSize(), 60);
+        EXPECT_EQ(settings->theme(), CuelineTheme::classic);
+        settings->setFontSize(80);
+        settings.reset();
+        EXPECT_EQ(stored("fontSize"), Json(80.0));
+        EXPECT_EQ(stored("targetDisplay"), Json(-1));
+        int asides = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "config")) {
+            asides += entry.path().filename().string().starts_with(defaults.path().filename().string() + ".corrupt-");
+        }
+        EXPECT_EQ(asides, 1);
+    }
 }
 
 TEST_F(CuelineSettingsTest, TheDefaultRecordingsFolderIsTheVideosFolderWithTheStorageName) {
