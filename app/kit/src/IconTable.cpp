@@ -127,6 +127,11 @@ void drawPainted(QPainter& p, const QRectF& box, const SymbolEntry& entry) {
         case SymbolDrawing::textSmaller:
             drawText(p, box, 0.62);
             break;
+        case SymbolDrawing::arrowUp:
+            p.setPen(stroke);
+            p.drawLine(at(8, 2.5), at(8, 14));
+            p.drawPolyline(QPolygonF({at(3, 7.5), at(8, 2.5), at(13, 7.5)}));
+            break;
     }
 }
 

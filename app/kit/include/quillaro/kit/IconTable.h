@@ -18,7 +18,7 @@ namespace quillaro {
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
 // nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it.
 enum class SymbolDrawing { theme, knockoutDisc, sparkles, waveform, sliders, portrait, textLarger,
-                           textSmaller, recordRing, ring };
+                           textSmaller, recordRing, ring, arrowUp };
 
 struct SymbolEntry {
     std::string_view name;   // the symbol name views use ("chevron.right")
@@ -33,7 +33,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"arrow.down.circle", "software-update-available"},
     SymbolEntry{"arrow.down.right.and.arrow.up.left", "view-restore"},
     SymbolEntry{"arrow.left.arrow.right", "object-flip-horizontal"},
-    SymbolEntry{"arrow.up", "go-up"},
+    SymbolEntry{"arrow.up", "", SymbolDrawing::arrowUp},  // the theme's go-up is a chevron
     SymbolEntry{"arrow.up.circle.fill", "go-up", SymbolDrawing::knockoutDisc},
     SymbolEntry{"arrow.uturn.backward.circle.fill", "edit-undo", SymbolDrawing::knockoutDisc},
     SymbolEntry{"checkmark", "object-select"},
