@@ -1,14 +1,17 @@
 #include "quillaro/display/CuelineCanvas.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "quillaro/core/PromptChapters.h"
+#include "CanvasAccessible.h"
 #include "quillaro/display/CanvasSteps.h"
 #include "quillaro/display/CuelineRecordingBadge.h"
 #include "quillaro/display/CuelineScrollCatcher.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/EyeLineMarker.h"
 #include "quillaro/display/ParagraphJumpHUD.h"
 #include "quillaro/display/TakeStatus.h"
@@ -37,6 +40,17 @@ const bool glyphCacheRaised = [] {
     return true;
 }();
 
+// The announcement's card at full size: centred, its top at 0.68 of the height.
+QRectF hudPlace(double width, double height) {
+    const QSizeF card = ParagraphJumpHUD::cardSize();
+    return {width / 2 - card.width() / 2, hudDown * height, card.width(), card.height()};
+}
+
+// The badge on screen: centred, 20 points below the top edge.
+QRectF badgePlace(double width, QSizeF size) {
+    return {std::round((width - size.width()) / 2), badgeTop, size.width(), size.height()};
+}
+
 }  // namespace
 
 CuelineCanvas::CuelineCanvas(CuelineSession& session, CuelineSettings& settings, TakeStatus& take,
@@ -53,6 +67,7 @@ CuelineCanvas::CuelineCanvas(CuelineSession& session, CuelineSettings& settings,
       badgePresence_(new MotionValue(this)),
       browsingPresence_(new MotionValue(this)) {
     (void)glyphCacheRaised;
+    CanvasAccessible::install();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     scriptHash_ = LineCache::hash(session_.script());
@@ -117,7 +132,7 @@ CanvasScene CuelineCanvas::scene() {
                                        jump_.has_value(), settings_.showEyeLine()});
     s.mirrored = settings_.mirrored();
     s.flipped = settings_.flipped();
-    s.transform = QTransform(s.mirrored ? -1 : 1, 0, 0, s.flipped ? -1 : 1, s.mirrored ? w : 0, s.flipped ? h : 0);
+    s.transform = drawingTransform();
     s.devicePixelRatio = devicePixelRatioF();
     s.markerEmphasis = emphasis_->value();
     s.hudPresence = hudPresence_->value();
@@ -170,7 +185,7 @@ void CuelineCanvas::paintEvent(QPaintEvent*) {
             hudCard_ = rendered.card;
             hudImageJump_ = shown;
         }
-        const QPointF centre(s.geometry.width / 2, hudDown * s.geometry.height + hudCard_.height() / 2);
+        const QPointF centre = hudPlace(s.geometry.width, s.geometry.height).center();
         const double scale = hudScaleFrom + (1 - hudScaleFrom) * s.hudPresence;
         painter.save();
         painter.setOpacity(s.hudPresence);
@@ -184,11 +199,11 @@ void CuelineCanvas::paintEvent(QPaintEvent*) {
             badge_ = CuelineRecordingBadge::render(s.badgeSeconds, dpr);
             badgeImageSeconds_ = s.badgeSeconds;
         }
-        const QSizeF size = badge_.deviceIndependentSize();
-        const double top = badgeTop - (1 - s.badgePresence) * (badgeTop + size.height());
+        const QRectF place = badgePlace(s.geometry.width, badge_.deviceIndependentSize());
         painter.save();
         painter.setOpacity(std::clamp(s.badgePresence, 0.0, 1.0));
-        painter.drawImage(QPointF(std::round((s.geometry.width - size.width()) / 2), top), badge_);
+        // It comes in from above the top edge.
+        painter.drawImage(place.topLeft() - QPointF(0, (1 - s.badgePresence) * place.bottom()), badge_);
         painter.restore();
     }
     schedulePrefetch();
@@ -240,6 +255,7 @@ void CuelineCanvas::resizeEvent(QResizeEvent* event) {
 
 void CuelineCanvas::setJump(std::optional<ParagraphJump> jump) {
     if (jump == jump_) return;
+    const bool arrives = jump && !jump_;
     jump_ = jump;
     if (jump_) announced_ = jump_;
     hudPresence_->animate(jump_ ? 1 : 0, Motion::fade());
@@ -252,6 +268,7 @@ void CuelineCanvas::setJump(std::optional<ParagraphJump> jump) {
     }
     emit jumpChanged();
     update();
+    if (arrives) announceShown(AccessiblePart::Kind::announcement);
 }
 
 void CuelineCanvas::startEyeLineEmphasis() {
@@ -285,6 +302,7 @@ void CuelineCanvas::followRecording() {
     timeline_->after(badgeTick, [self, run] {
         if (self) self->tickBadge(run);
     });
+    announceShown(AccessiblePart::Kind::badge);
 }
 
 void CuelineCanvas::tickBadge(std::uint64_t run) {
@@ -318,10 +336,38 @@ void CuelineCanvas::jumpToChapter(const PromptChapter& chapter) {
     session_.resumeFollowing();
 }
 
+QTransform CuelineCanvas::drawingTransform() const {
+    const bool mirrored = settings_.mirrored(), flipped = settings_.flipped();
+    return QTransform(mirrored ? -1 : 1, 0, 0, flipped ? -1 : 1, mirrored ? width() : 0, flipped ? height() : 0);
+}
+
+std::vector<CuelineCanvas::AccessiblePart> CuelineCanvas::accessibleParts() const {
+    std::vector<AccessiblePart> parts;
+    const QTransform transform = drawingTransform();
+    if (jump_) {
+        parts.push_back({AccessiblePart::Kind::announcement, DisplayTexts::paragraphOf(jump_->paragraph, jump_->count),
+                         transform.mapRect(hudPlace(width(), height()))});
+    }
+    if (badgeShown_) {
+        parts.push_back({AccessiblePart::Kind::badge, DisplayTexts::recording(),
+                         transform.mapRect(badgePlace(width(), CuelineRecordingBadge::size(badgeSeconds_)))});
+    }
+    return parts;
+}
+
+void CuelineCanvas::announceShown(AccessiblePart::Kind kind) {
+    if (!QAccessible::isActive()) return;
+    const auto parts = accessibleParts();
+    const auto part = std::find_if(parts.begin(), parts.end(), [&](const AccessiblePart& p) { return p.kind == kind; });
+    if (part == parts.end()) return;
+    if (QAccessibleInterface* child = QAccessible::queryAccessibleInterface(this)->child(int(part - parts.begin()))) {
+        QAccessibleEvent shown(child, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
 QPointF CuelineCanvas::drawingPoint(QPointF widgetPoint) const {
-    const double w = width(), h = height();
-    return {settings_.mirrored() ? w - widgetPoint.x() : widgetPoint.x(),
-            settings_.flipped() ? h - widgetPoint.y() : widgetPoint.y()};
+    return drawingTransform().inverted().map(widgetPoint);
 }
 
 CanvasLayer* CuelineCanvas::layerAt(QPointF point, const CanvasScene& s) {

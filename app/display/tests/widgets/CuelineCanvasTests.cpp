@@ -1,8 +1,10 @@
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "CanvasRig.h"
 #include "quillaro/display/CuelineScrollCatcher.h"
+#include "quillaro/display/DisplayTexts.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 
@@ -194,6 +196,38 @@ private slots:
         s.rig.take.rest();  // hidden at rest, and so out of reach
         QTest::mouseClick(s.canvas.get(), Qt::LeftButton, {}, QPoint(45, 700));
         QCOMPARE(rail->presses.size(), std::size_t(1));
+    }
+
+    void aScreenReaderFindsTheAnnouncementAndTheBadgeWhereTheyAreDrawn() {
+        Shown s;
+        QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(s.canvas.get());
+        QVERIFY(canvas);
+        QCOMPARE(canvas->childCount(), 0);
+        s.rig.take.practise();
+        s.canvas->jumpParagraphs(1);
+        s.rig.take.record();
+        QCOMPARE(canvas->childCount(), 2);
+        QAccessibleInterface* hud = canvas->child(0);
+        QAccessibleInterface* badge = canvas->child(1);
+        QCOMPARE(hud->role(), QAccessible::StaticText);
+        QCOMPARE(hud->text(QAccessible::Name), DisplayTexts::paragraphOf(s.canvas->jump()->paragraph, s.canvas->jump()->count));
+        QCOMPARE(badge->text(QAccessible::Name), QStringLiteral("Recording"));
+        const QPoint origin = s.canvas->mapToGlobal(QPoint(0, 0));
+        // The card is centred, 0.68 of the height down; the badge 20 below the top.
+        QCOMPARE(hud->rect().left() - origin.x(), 600 - 110);
+        QCOMPARE(hud->rect().top() - origin.y(), 544);
+        QCOMPARE(badge->rect().top() - origin.y(), 20);
+        QCOMPARE(canvas->childAt(badge->rect().center().x(), badge->rect().center().y()), badge);
+        // Flipped, they are found where the flip draws them.
+        s.rig.settings.setFlipped(true);
+        QCOMPARE(badge->rect().bottom() + 1 - origin.y(), 800 - 20);
+        QCOMPARE(hud->rect().bottom() + 1 - origin.y(), 800 - 544);
+        s.advance(1500ms);
+        QCOMPARE(canvas->childCount(), 1);
+        QVERIFY(!hud->isValid());
+        QCOMPARE(canvas->child(0), badge);
+        s.rig.take.rest();
+        QCOMPARE(canvas->childCount(), 0);
     }
 
     void anEmptyScriptDrawsOnlyTheBackgroundBandAndMarker() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "quillaro/display/CanvasLayer.h"
 #include "quillaro/display/LineCache.h"
@@ -61,6 +62,17 @@ public:
     // The drawing pass for the present size and state.
     CanvasScene scene();
 
+    // What a screen reader finds on the canvas: the paragraph-jump announcement and the
+    // recording badge while they show, each named and placed where it is drawn (in the widget's
+    // coordinates, under the mirror and flip).
+    struct AccessiblePart {
+        enum class Kind { announcement, badge };
+        Kind kind;
+        QString name;
+        QRectF rect;
+    };
+    std::vector<AccessiblePart> accessibleParts() const;
+
 signals:
     void jumpChanged();
     void adjustingEyeLineChanged();
@@ -87,6 +99,9 @@ private:
     // The visible slot layer on top under the point (in the drawing's points), if any.
     CanvasLayer* layerAt(QPointF point, const CanvasScene& scene);
     QPointF drawingPoint(QPointF widgetPoint) const;
+    QTransform drawingTransform() const;
+    // Tells a screen reader that a part came on screen.
+    void announceShown(AccessiblePart::Kind kind);
 
     CuelineSession& session_;
     CuelineSettings& settings_;
