@@ -39,15 +39,18 @@ public:
     QElapsedTimer clock;
     std::vector<double> flushes;  // ms
     std::vector<double> frameTimes;  // ms spent painting and flushing each frame
+    std::vector<double> paintTimes;  // ms of those spent in the canvas's paint event
 
     bool notify(QObject* receiver, QEvent* event) override {
         const bool frame = watched && event->type() == QEvent::UpdateRequest && receiver == watched;
-        const double start = frame ? now() : 0;
+        const bool paint = watched && event->type() == QEvent::Paint && receiver == watched;
+        const double start = frame || paint ? now() : 0;
         const bool handled = QApplication::notify(receiver, event);
         if (frame) {
             flushes.push_back(now());
             frameTimes.push_back(flushes.back() - start);
         }
+        if (paint) paintTimes.push_back(now() - start);
         return handled;
     }
     double now() const { return double(clock.nsecsElapsed()) / 1e6; }
@@ -156,6 +159,7 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
         app->clock.start();
         app->flushes.clear();
         app->frameTimes.clear();
+        app->paintTimes.clear();
         reader.start(400);
         QTimer::singleShot(int(seconds * 1000), app, &QCoreApplication::quit);
         app->exec();
@@ -176,10 +180,12 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
             latencies.push_back(app->flushes[f] - ticks[t]);
             if (latencies.back() > 2) ++late;
         }
-        auto p99 = [](std::vector<double> values) {
+        auto quantile = [](std::vector<double> values, double q) {
             std::sort(values.begin(), values.end());
-            return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * 0.99)];
+            return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * q)];
         };
+        auto p99 = [&](const std::vector<double>& values) { return quantile(values, 0.99); };
+        auto p50 = [&](const std::vector<double>& values) { return quantile(values, 0.5); };
         auto gaps = [](const std::vector<double>& times) {
             std::vector<double> out;
             for (std::size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
@@ -191,8 +197,12 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
         state.counters["noFrame"] = unanswered;
         state.counters["p99ms"] = p99(gaps(app->flushes));
         state.counters["tickP99ms"] = p99(gaps(ticks));  // the ticker's own regularity, for comparison
+        state.counters["latencyP50ms"] = p50(latencies);
         state.counters["latencyP99ms"] = p99(latencies);
+        state.counters["frameP50ms"] = p50(app->frameTimes);
         state.counters["frameP99ms"] = p99(app->frameTimes);  // painting and flushing alone
+        state.counters["paintP50ms"] = p50(app->paintTimes);
+        state.counters["paintP99ms"] = p99(app->paintTimes);  // the canvas's own drawing
         state.counters["wordsHeard"] = double(heard);
     }
 }
