@@ -16,4 +16,17 @@ QString recordingClock(int seconds) {
 
 QString recording() { return QCoreApplication::translate("CuelineCanvas", "Recording"); }
 
+QString cueWindowTitle() { return QStringLiteral("Cueline"); }
+
+QString menuLabel(const DisplayTarget& target) {
+    // Whole numbers by dropping the fraction, without grouping.
+    const auto whole = [](double v) { return QString::number(static_cast<long long>(v)); };
+    QString label = QString::fromStdString(target.name) + QStringLiteral(" \u00B7 ") + whole(target.width) +
+                    QStringLiteral("\u00D7") + whole(target.height);
+    if (DisplaySelector::isLikelyCueline(target)) label += QCoreApplication::translate("CuelinePresenter", " \u00B7 detected");
+    return label;
+}
+
+QString previewName() { return QCoreApplication::translate("CuelinePreview", "Preview of the cueline"); }
+
 }  // namespace quillaro::DisplayTexts
