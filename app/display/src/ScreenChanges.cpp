@@ -7,6 +7,7 @@ namespace quillaro {
 
 ScreenChanges::ScreenChanges(QObject* parent) : QObject(parent) {
     auto* app = qGuiApp;
+    if (!app) return;  // no screens to watch without a GUI application
     connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
         watch(screen);
         changed();

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "quillaro/camera/ClapControl.h"
+#include "quillaro/display/CuelinePresenter.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/shell/CuelineApp.h"
@@ -13,9 +14,12 @@ namespace quillaro {
 
 std::unique_ptr<ClapControl> makeClapControl(CuelineApp& app) {
     const QPointer<TakeController> take(&app.takes());
+    // The stores it shows are the application's, which outlive the clap control.
+    const CuelinePresenter presenter = app.presenter();
     return std::make_unique<ClapControl>(std::make_unique<ClapListener>(app.tap()),
                                          std::make_unique<ControllerClapTake>(app.takes()), app.settings(),
-                                         [take] {
+                                         [take, presenter] {
+                                             presenter.presentOnSeparateDisplay();
                                              if (take) take->start();
                                          });
 }

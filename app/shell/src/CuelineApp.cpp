@@ -2,9 +2,13 @@
 
 #include "AIWiring.h"
 #include "ClapWiring.h"
+#include "DisplayWiring.h"
 #include "quillaro/camera/ClapControl.h"
 #include "quillaro/core/Script.h"
+#include "quillaro/display/CuelineDisplayController.h"
+#include "quillaro/display/CuelinePresenter.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/engine/AudioTap.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/GstCameraSystem.h"
@@ -28,6 +32,7 @@ CuelineApp::Services CuelineApp::Services::real(DesktopSettings& desktop, const 
     services.libraryServices = LibraryStore::Services::real();
     services.analyticsSettings = AnalyticsSettings::current();
     services.analyticsClient = [] { return std::make_unique<HttpAnalyticsClient>(); };
+    services.displaySystem = [] { return std::make_unique<QtDisplaySystem>(); };
     services.analyticsDebug = arguments.contains(QString::fromUtf8(Analytics::debugArgument.data(),
                                                                    Analytics::debugArgument.size()));
     return services;
@@ -62,11 +67,18 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     made("analytics");
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");
+    displaySystem_ = services_.displaySystem();
+    controller_ = makeDisplayController(*this, *displaySystem_);
+    made("controller");
     claps_ = makeClapControl(*this);
     made("claps");
 }
 
 CuelineApp::~CuelineApp() = default;
+
+CuelinePresenter CuelineApp::presenter() const {
+    return CuelinePresenter(*session_, *takes_, *controller_, *settings_, services_.session.timeline);
+}
 
 void CuelineApp::setShowOnboarding(bool show) {
     if (show == showOnboarding_) return;

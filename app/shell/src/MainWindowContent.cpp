@@ -5,6 +5,7 @@
 
 #include "ClapWiring.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/display/DisplaySystem.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
@@ -14,6 +15,8 @@ namespace quillaro {
 std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     auto window = std::make_unique<MainWindow>();
     window->setWindowIcon(QIcon(QStringLiteral(":/quillaro/com.tovanely.Quillaro.svg")));
+    // The screen the user works on is the editor window's.
+    app.displaySystem().setMainWindow(window.get());
     QPointer<CuelineApp> stores = &app;
     auto* menus = new MenuBar(menuActions(app, *window), [stores] { return stores ? menuState(*stores) : MenuState{}; },
                               window.get());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "quillaro/camera/ClapControl.h"
+#include "quillaro/display/CuelineDisplayController.h"
+#include "quillaro/display/CuelinePresenter.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/ClapListener.h"
@@ -12,7 +16,14 @@ using namespace quillaro::testing;
 namespace {
 
 struct AppFixture : ::testing::Test, AppFakes {
-    AppFixture() { test::ensureApplication(); }
+    // Widgets: the display controller's cue window, on the offscreen platform.
+    AppFixture() {
+        static int argc = 1;
+        static char name[] = "shell_tests";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -22,7 +33,7 @@ using Log = std::vector<std::string>;
 TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp app(services());
     EXPECT_EQ(made, (Log{"ai", "system", "session", "camera", "recorder", "settings", "store", "analytics", "takes",
-                         "claps"}));
+                         "controller", "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.showOnboarding());
     EXPECT_TRUE(calls->log.empty());
@@ -98,4 +109,16 @@ TEST_F(AppFixture, TheCameraStartsWithTheStoredResolutionAndFrameRate) {
     EXPECT_EQ(app.camera().preferredResolution(), (CameraResolution{1280, 720}));
     EXPECT_EQ(app.camera().preferredFrameRate(), 30);
     EXPECT_EQ(app.settings().cameraResolution(), (CameraResolution{1280, 720}));
+}
+
+TEST_F(AppFixture, TheDisplayControllerIsMadeLastAndItsCueWindowGoesBeforeTheStores) {
+    auto app = std::make_unique<CuelineApp>(services());
+    EXPECT_EQ(app->controller().displays().size(), QApplication::screens().size());
+    EXPECT_FALSE(app->controller().isPresenting());
+    // The one screen of the test's platform is not built in: the cue window opens there.
+    app->presenter().toggle();
+    ASSERT_TRUE(app->controller().isPresenting());
+    EXPECT_TRUE(app->controller().window()->isVisible());
+    app.reset();  // the window's canvas draws the session: it must not outlive it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -62,6 +62,8 @@ public:
     }
     std::optional<std::uint32_t> mainScreen() const override { return main; }
     std::optional<std::uint32_t> workingScreen() const override { return working; }
+    void setMainWindow(QWidget* window) override { mainWindow = window; }
+    QWidget* mainWindow = nullptr;
 
     void show(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) override {
         auto& w = windows[&window];

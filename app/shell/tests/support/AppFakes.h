@@ -14,6 +14,7 @@
 #include "FakeSpeech.h"
 #include "FilesScratch.h"
 #include "SegmentationFixtures.h"
+#include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/platform/UserDefaults.h"
@@ -47,6 +48,7 @@ struct AppFakes {
         s.libraryServices.defaults = &defaults;
         s.analyticsSettings = AnalyticsSettings::from("phc_test", "https://events.example");
         s.analyticsClient = FakeAnalyticsClient::factory(calls);
+        s.displaySystem = [] { return std::make_unique<QtDisplaySystem>(); };
         s.made = [this](std::string_view name) { made.emplace_back(name); };
         return s;
     }

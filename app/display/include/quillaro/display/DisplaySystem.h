@@ -10,6 +10,8 @@
 #include "quillaro/core/DisplaySelector.h"
 #include "quillaro/display/DisplayScreen.h"
 
+class QWidget;
+
 namespace quillaro {
 
 class CuelineDisplayWindow;
@@ -31,6 +33,8 @@ public:
     // The screen the user works on: the editor window's, else the active window's, else the
     // primary screen.
     virtual std::optional<std::uint32_t> workingScreen() const = 0;
+    // The editor window, once it is made.
+    virtual void setMainWindow(QWidget* window) = 0;
 
     // Shows the cue window with the frame (its content, the window manager's frame outside it) on
     // the screen, in front and with the keyboard.

@@ -20,8 +20,7 @@ public:
     explicit QtDisplaySystem(QObject* parent = nullptr);
     ~QtDisplaySystem() override;
 
-    // The editor window, whose screen is the one the user works on.
-    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    void setMainWindow(QWidget* window) override { mainWindow_ = window; }
 
     std::vector<DisplayTarget> connected() const override;
     std::optional<DisplayScreen> screen(std::uint32_t id) const override;

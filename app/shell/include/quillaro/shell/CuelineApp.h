@@ -21,8 +21,11 @@ class AudioCapture;
 class AudioTap;
 class CameraFeed;
 class ClapControl;
+class CuelineDisplayController;
+class CuelinePresenter;
 class CuelineSettings;
 class DesktopSettings;
+class DisplaySystem;
 class Recorder;
 class SystemAppearance;
 class TakeController;
@@ -51,6 +54,8 @@ public:
         std::optional<AnalyticsSettings> analyticsSettings;
         Analytics::ClientFactory analyticsClient;
         bool analyticsDebug = false;
+        // The screens and the cue window's windowing: Qt's screens and real windows.
+        std::function<std::unique_ptr<DisplaySystem>()> displaySystem;
         // Told the name of each store as it is made, in order.
         std::function<void(std::string_view)> made;
 
@@ -75,6 +80,10 @@ public:
     Analytics& analytics() const { return *analytics_; }
     TakeController& takes() const { return *takes_; }
     ClapControl& claps() const { return *claps_; }
+    DisplaySystem& displaySystem() const { return *displaySystem_; }
+    CuelineDisplayController& controller() const { return *controller_; }
+    // Where the cue window opens, over the session, the takes, the controller and the settings.
+    CuelinePresenter presenter() const;
     UserDefaults& defaults() const { return *services_.defaults; }
 
     // The main window's launch work: the onboarding decision, and the analytics client started
@@ -101,6 +110,8 @@ private:
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<TakeController> takes_;
+    std::unique_ptr<DisplaySystem> displaySystem_;
+    std::unique_ptr<CuelineDisplayController> controller_;
     std::unique_ptr<ClapControl> claps_;
     bool launchSent_ = false;
 };
