@@ -55,6 +55,15 @@ public:
     bool placedAbove = false;
 };
 
+// Makes test panels, keeping the last one made.
+CuelineDisplayController::PanelFactory panelFactory(TestPanel*& last) {
+    return [&last] {
+        auto made = std::make_unique<TestPanel>();
+        last = made.get();
+        return made;
+    };
+}
+
 QString run(const QString& program, const QStringList& arguments) {
     QProcess p;
     p.start(program, arguments);
@@ -204,11 +213,7 @@ private slots:
         system.setMainWindow(&editor);
         CuelineDisplayController controller(system);
         TestPanel* panel = nullptr;
-        controller.setMakePanel([&] {
-            auto made = std::make_unique<TestPanel>();
-            panel = made.get();
-            return made;
-        });
+        controller.setMakePanel(panelFactory(panel));
         rig.settings.setExclusiveDisplay(true);
         CuelinePresenter(rig.session, rig.take, controller, rig.settings, rig.clock).presentOnSeparateDisplay();
         QVERIFY(controller.isPresenting());
@@ -237,11 +242,7 @@ private slots:
         CanvasRig rig("Good evening.");
         CuelineDisplayController controller(system);
         TestPanel* panel = nullptr;
-        controller.setMakePanel([&] {
-            auto made = std::make_unique<TestPanel>();
-            panel = made.get();
-            return made;
-        });
+        controller.setMakePanel(panelFactory(panel));
         controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
         QVERIFY(panel && panel->placedAbove);
         QVERIFY(QTest::qWaitForWindowActive(controller.window()));
@@ -258,11 +259,7 @@ private slots:
         QVERIFY(std::holds_alternative<session_phase::Running>(rig.session.phase()));
         CuelineDisplayController controller(system);
         TestPanel* panel = nullptr;
-        controller.setMakePanel([&] {
-            auto made = std::make_unique<TestPanel>();
-            panel = made.get();
-            return made;
-        });
+        controller.setMakePanel(panelFactory(panel));
         controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
         QPointer<CuelineDisplayWindow> window = controller.window();
         QVERIFY(QTest::qWaitForWindowActive(window));
