@@ -134,7 +134,10 @@ function(quillaro_widget_tests prefix)
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       else()
         add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/on-test-display $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES LABELS "windows" TIMEOUT 120)
+        # One X server for all of them: the keyboard focus and the pointer are the server's, so
+        # they take turns.
+        set_tests_properties(${name} PROPERTIES LABELS "windows" TIMEOUT 120
+          RESOURCE_LOCK quillaro_test_display)
       endif()
     endforeach()
   endforeach()
