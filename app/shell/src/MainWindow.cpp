@@ -21,6 +21,8 @@ void MainWindow::setMenuBar(QMenuBar* menuBar) {
     layout_->setMenuBar(menuBar);
 }
 
+void MainWindow::addContent(QWidget* content, int stretch) { layout_->addWidget(content, stretch); }
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;

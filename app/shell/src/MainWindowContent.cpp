@@ -6,6 +6,8 @@
 #include "ClapWiring.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/DisplaySystem.h"
+#include "quillaro/editor/EditorToolbar.h"
+#include "quillaro/editor/ScriptEditorView.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
@@ -24,6 +26,13 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     // Shortcuts work with the menus closed, so their states follow the settings at once.
     QObject::connect(&app.settings(), &CuelineSettings::editorTextSizeChanged, menus, &MenuBar::refresh);
     QObject::connect(&app.settings(), &CuelineSettings::mirroredChanged, menus, &MenuBar::refresh);
+    ScriptEditorView::Stores editorStores{&app.session(), &app.controller(), &app.settings(), &app.store(), &app.camera(),
+                                    &app.recorder(), &app.takes(), {}, app.timeline()};
+    QPointer<Analytics> analytics(&app.analytics());
+    editorStores.analytics = [analytics](const TelemetryEvent& event) { if (analytics) analytics->capture(event); };
+    auto* editor = new ScriptEditorView(std::move(editorStores), window.get());
+    window->addContent(editor->toolbar());
+    window->addContent(editor, 1);
     watchClaps(app, *window);
     QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.

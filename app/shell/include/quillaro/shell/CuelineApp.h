@@ -84,6 +84,8 @@ public:
     CuelineDisplayController& controller() const { return *controller_; }
     // Where the cue window opens, over the session, the takes, the controller and the settings.
     CuelinePresenter presenter() const;
+    // The waits of the session and of what shows it.
+    const std::shared_ptr<Timeline>& timeline() const { return services_.session.timeline; }
     UserDefaults& defaults() const { return *services_.defaults; }
 
     // The main window's launch work: the onboarding decision, and the analytics client started

@@ -19,6 +19,8 @@ public:
 
     void setMenuBar(QMenuBar* menuBar);
     QMenuBar* menuBar() const { return menuBar_; }
+    // Below the menu bar, one after another: the toolbar, then the view that fills the window.
+    void addContent(QWidget* content, int stretch = 0);
 
 signals:
     // Once, when the window is first shown.

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "quillaro/core/TelemetryEvent.h"
+#include "quillaro/display/ReadingStage.h"
+#include "quillaro/editor/EditorRules.h"
+#include "quillaro/editor/ScriptTextView.h"
+#include "quillaro/takes/TakeActions.h"
+
+class QSplitter;
+class QStackedWidget;
+class QHBoxLayout;
+
+namespace quillaro {
+
+class CameraFeed;
+class CuelineDisplayController;
+class CuelineSession;
+class CuelineSettings;
+class EditorToolbar;
+class EmptyPage;
+class LibrarySidebar;
+class LibraryStore;
+class Recorder;
+class ScriptPage;
+class TakeController;
+class Timeline;
+
+// The main window's content: the library sidebar beside the page column (the script page or the
+// empty page) and the side panes. It keeps the session loaded with the open script's text,
+// refreshes the recordings, and while reading runs in the window hides the sidebar and the
+// toolbar and lays the reading stage over the page.
+class ScriptEditorView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Stores {
+        CuelineSession* session = nullptr;
+        CuelineDisplayController* controller = nullptr;
+        CuelineSettings* settings = nullptr;
+        LibraryStore* store = nullptr;
+        CameraFeed* camera = nullptr;
+        Recorder* recorder = nullptr;
+        TakeController* take = nullptr;
+        std::function<void(const TelemetryEvent&)> analytics;
+        std::shared_ptr<Timeline> timeline;
+    };
+    using Columns = EditorRules::Columns;
+
+    explicit ScriptEditorView(Stores stores, QWidget* parent = nullptr);
+    ~ScriptEditorView() override;
+
+    // Installed by the main window as its toolbar.
+    EditorToolbar* toolbar() const { return toolbar_; }
+    QString breadcrumb() const { return breadcrumb_; }
+    QString title() const { return title_; }
+
+    Columns columns() const { return columns_.columns; }
+    void setColumns(Columns columns);
+    bool readingInWindow() const;
+    void readFrom(int utf16Offset);
+    void stopReading();
+    TakeActions takeActions() const;
+
+    LibrarySidebar* sidebar() const { return sidebar_; }
+    QSplitter* splitter() const { return splitter_; }
+    ScriptPage* page() const { return page_; }
+    EmptyPage* emptyPage() const { return empty_; }
+    ReadingStage* stage() const { return stage_; }
+    // Where the other pieces' side panes go, in their order.
+    QHBoxLayout* paneRow() const { return panes_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followSelection();
+    void followText();
+    void followHighlight();
+    void followReading();
+    void placeStage();
+    void applyColumns();
+    ScriptTextView::Values pageValues() const;
+
+    Stores s_;
+    EditorRules::ColumnState columns_;
+    bool reading_ = false;
+    bool appeared_ = false;
+    QString title_;
+    QString breadcrumb_;
+    EditorToolbar* toolbar_;
+    QSplitter* splitter_;
+    LibrarySidebar* sidebar_;
+    QWidget* pageColumn_;
+    QStackedWidget* pages_;
+    ScriptPage* page_;
+    EmptyPage* empty_;
+    QHBoxLayout* panes_;
+    QPointer<ReadingStage> stage_;
+    // Where the keyboard was before the stage took it.
+    QPointer<QWidget> focusBeforeReading_;
+};
+
+}  // namespace quillaro

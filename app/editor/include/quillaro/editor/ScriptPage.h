@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quillaro/editor/ScriptTextView.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace quillaro {
+
+class CuelineSession;
+class PageChapters;
+
+// The status line above the title: word count and reading time, the speech model's state with
+// its download bar, and the library's last failure in red.
+class PageStatus : public QWidget {
+    Q_OBJECT
+
+public:
+    PageStatus(CuelineSession& session, QWidget* parent = nullptr);
+    void setWords(int words);
+    void setFailure(const std::optional<std::string>& failure);
+    QString text() const;
+    QProgressBar* bar() const { return bar_; }
+
+private:
+    void follow();
+
+    CuelineSession& session_;
+    QLabel* summary_;
+    QLabel* modelDot_;
+    QLabel* model_;
+    QProgressBar* bar_;
+    QLabel* failureDot_;
+    QLabel* failure_;
+};
+
+// The open script's page: the status line and title over the page text.
+class ScriptPage : public QWidget {
+    Q_OBJECT
+
+public:
+    ScriptPage(CuelineSession& session, ScriptTextView::Values values, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setValues(ScriptTextView::Values values);
+    PageStatus* status() const { return status_; }
+    ScriptTextView* text() const { return text_; }
+    QLabel* title() const { return title_; }
+    PageChapters* chapters() const { return chapters_; }
+
+private:
+    PageChapters* chapters_;
+    PageStatus* status_;
+    QLabel* title_;
+    QWidget* header_;
+    ScriptTextView* text_;
+};
+
+// In place of the page when no script is open.
+class EmptyPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit EmptyPage(QWidget* parent = nullptr);
+    void setHasScripts(bool hasScripts);
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool hasScripts_ = false;
+};
+
+}  // namespace quillaro

@@ -1,0 +1,235 @@
+#include "quillaro/editor/ScriptEditorView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+
+#include "quillaro/core/LibraryTree.h"
+#include "quillaro/display/CuelineDisplayController.h"
+#include "quillaro/display/CuelineSettings.h"
+#include "quillaro/display/ReadingStage.h"
+#include "quillaro/editor/EditorToolbar.h"
+#include "quillaro/editor/ScriptPage.h"
+#include "quillaro/engine/CameraFeed.h"
+#include "quillaro/engine/CuelineSession.h"
+#include "quillaro/engine/Recorder.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/librarybrowser/LibrarySidebar.h"
+#include "quillaro/librarybrowser/LibraryStore.h"
+#include "quillaro/takes/TakeController.h"
+
+namespace quillaro {
+
+ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(parent), s_(std::move(stores)) {
+    setObjectName(QStringLiteral("scriptEditor"));
+    toolbar_ = new EditorToolbar(*s_.settings, *s_.camera, [this] { return columns_.columns; },
+                                 [this](Columns c) { setColumns(c); }, this);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(1);
+    outer->addWidget(splitter_);
+
+    sidebar_ = new LibrarySidebar(*s_.store, splitter_);
+    sidebar_->setMinimumWidth(190);
+    sidebar_->setMaximumWidth(320);
+
+    auto* detail = new QWidget(splitter_);
+    detail->setMinimumWidth(420);
+    auto* row = new QHBoxLayout(detail);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    pageColumn_ = new QWidget(detail);
+    pageColumn_->installEventFilter(this);
+    auto* columnLayout = new QHBoxLayout(pageColumn_);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(pageColumn_);
+    columnLayout->addWidget(pages_);
+    page_ = new ScriptPage(*s_.session, pageValues(), pages_);
+    empty_ = new EmptyPage(pages_);
+    pages_->addWidget(page_);
+    pages_->addWidget(empty_);
+    row->addWidget(pageColumn_, 1);
+    panes_ = new QHBoxLayout;
+    panes_->setSpacing(0);
+    row->addLayout(panes_);
+
+    splitter_->addWidget(sidebar_);
+    splitter_->addWidget(detail);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({220, 1000});
+
+    connect(s_.store, &LibraryStore::selectionChanged, this, &ScriptEditorView::followSelection);
+    connect(s_.store, &LibraryStore::itemsChanged, this, &ScriptEditorView::followSelection);
+    connect(s_.store, &LibraryStore::failureChanged, this, &ScriptEditorView::followText);
+    connect(s_.store, &LibraryStore::textChanged, this, [this] {
+        // Every change of the open text, typed or opened, is loaded into the session.
+        s_.session->load(s_.store->text());
+        followText();
+    });
+    connect(s_.settings, &CuelineSettings::editorTextSizeChanged, this, &ScriptEditorView::followText);
+    connect(s_.settings, &CuelineSettings::recordingsFolderChanged, this, [this] {
+        QPointer<LibraryStore> store(s_.store);
+        // Every change starts its own refresh; the store keeps the latest folder's answer.
+        [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
+            if (store) co_await store->refreshRecordings(folder);
+        }(store, s_.settings->recordingsFolder());
+    });
+    connect(s_.settings, &CuelineSettings::showCameraChanged, this, [this] {
+        if (!s_.settings->showCamera()) s_.camera->stop();
+    });
+    connect(s_.session, &CuelineSession::scriptChanged, this, &ScriptEditorView::followText);
+    connect(s_.session, &CuelineSession::cursorChanged, this, &ScriptEditorView::followHighlight);
+    connect(s_.session, &CuelineSession::chapterChanged, this, &ScriptEditorView::followHighlight);
+    connect(s_.session, &CuelineSession::phaseChanged, this, &ScriptEditorView::followReading);
+    connect(s_.session, &CuelineSession::isStartingChanged, this, &ScriptEditorView::followReading);
+    connect(s_.take, &TakeStatus::phaseChanged, this, &ScriptEditorView::followReading);
+    connect(s_.take, &TakeController::previewHiddenChanged, this, &ScriptEditorView::followReading);
+    connect(s_.recorder, &Recorder::isRecordingChanged, this, &ScriptEditorView::followReading);
+    connect(s_.controller, &CuelineDisplayController::activeDisplayChanged, this, &ScriptEditorView::followReading);
+
+    followSelection();
+    followText();
+    reading_ = readingInWindow();
+}
+
+ScriptEditorView::~ScriptEditorView() = default;
+
+ScriptTextView::Values ScriptEditorView::pageValues() const {
+    ScriptTextView::Values values;
+    values.text = s_.store->text();
+    QPointer<LibraryStore> store(s_.store);
+    values.setText = [store](const std::string& text) { if (store) store->edit(text); };
+    values.highlight = EditorRules::spokenWordRange(s_.take->barMode(*s_.session), s_.session->script(),
+                                                    s_.session->cursor(), s_.session->chapter());
+    values.fontSize = s_.settings->editorTextSize();
+    QPointer<ScriptEditorView> self(const_cast<ScriptEditorView*>(this));
+    values.onReadFrom = [self](int offset) { if (self) self->readFrom(offset); };
+    return values;
+}
+
+void ScriptEditorView::followSelection() {
+    const std::optional<ScriptItem> item = s_.store->selectedItem();
+    title_ = QString::fromStdString(EditorRules::windowTitle(item));
+    breadcrumb_ = QString::fromStdString(EditorRules::breadcrumb(item, s_.store->items()));
+    if (item && !item->isFolder()) {
+        page_->setTitle(QString::fromStdString(item->name));
+        pages_->setCurrentWidget(page_);
+    } else {
+        empty_->setHasScripts(LibraryTree::firstScript(s_.store->items()).has_value());
+        pages_->setCurrentWidget(empty_);
+    }
+    if (window() != this) window()->setWindowTitle(title_);
+    toolbar_->setWindowTitle(breadcrumb_);
+    followText();
+}
+
+void ScriptEditorView::followText() {
+    page_->status()->setWords(int(s_.session->script().words().size()));
+    page_->status()->setFailure(s_.store->failure());
+    page_->setValues(pageValues());
+}
+
+void ScriptEditorView::followHighlight() { page_->setValues(pageValues()); }
+
+bool ScriptEditorView::readingInWindow() const {
+    return EditorRules::readingInWindow(s_.take->barMode(*s_.session), s_.controller->activeDisplay());
+}
+
+TakeActions ScriptEditorView::takeActions() const {
+    return TakeActions{s_.session, s_.take, s_.controller, s_.settings, s_.analytics, s_.timeline};
+}
+
+void ScriptEditorView::setColumns(Columns columns) {
+    columns_.columns = columns;
+    applyColumns();
+}
+
+void ScriptEditorView::applyColumns() {
+    sidebar_->setVisible(EditorRules::libraryShown(columns_.columns));
+    toolbar_->refresh();
+}
+
+void ScriptEditorView::followReading() {
+    followHighlight();
+    if (stage_) {
+        stage_->setShowsSelfView(s_.recorder->isRecording() &&
+                                 s_.settings->effectiveRecordingMode() == RecordingMode::cameraAndSound &&
+                                 !s_.settings->showCamera() && !s_.take->previewHidden());
+    }
+    const bool reading = readingInWindow();
+    if (reading == reading_) return;
+    reading_ = reading;
+    columns_ = EditorRules::applyReadingColumns(columns_, reading);
+    applyColumns();
+    toolbar_->setVisible(!reading);
+    if (reading) {
+        focusBeforeReading_ = QApplication::focusWidget();
+        QPointer<ScriptEditorView> self(this);
+        stage_ = new ReadingStage(*s_.session, *s_.settings, *s_.take, s_.timeline,
+                                  {[self] { if (self) self->stopReading(); },
+                                   [self] { if (self) self->s_.take->togglePreview(); }},
+                                  pageColumn_);
+        pages_->setEnabled(false);
+        placeStage();
+        stage_->show();
+        stage_->raise();
+        stage_->setFocus(Qt::OtherFocusReason);
+        followReading();
+    } else if (stage_) {
+        pages_->setEnabled(true);
+        stage_->deleteLater();
+        stage_ = nullptr;
+        if (focusBeforeReading_) focusBeforeReading_->setFocus(Qt::OtherFocusReason);
+        focusBeforeReading_ = nullptr;
+    }
+}
+
+void ScriptEditorView::placeStage() {
+    if (stage_) stage_->setGeometry(pageColumn_->rect());
+}
+
+bool ScriptEditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageColumn_ && event->type() == QEvent::Resize) placeStage();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScriptEditorView::stopReading() {
+    if (std::holds_alternative<take_phase::Running>(s_.take->phase()))
+        s_.take->toggle();
+    else
+        s_.session->stop();
+}
+
+void ScriptEditorView::readFrom(int utf16Offset) {
+    const bool atRest = !s_.take->barMode(*s_.session).isActive();
+    // At rest the practice reads the whole script: leave the chapter first, so the offset maps
+    // into the text the reading will follow.
+    if (atRest) s_.session->focus(std::nullopt);
+    const std::optional<int> token =
+        EditorRules::readFromToken(utf16Offset, s_.session->script(), s_.session->chapter());
+    if (!token) return;
+    s_.session->seek(*token);
+    s_.session->resumeFollowing();
+    if (atRest) takeActions().practice();
+}
+
+void ScriptEditorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    window()->setWindowTitle(title_);
+    QPointer<LibraryStore> store(s_.store);
+    [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
+        if (store) co_await store->refreshRecordings(folder);
+    }(store, s_.settings->recordingsFolder());
+    s_.session->load(s_.store->text());
+}
+
+}  // namespace quillaro

@@ -1,0 +1,149 @@
+#include "quillaro/editor/ScriptPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "quillaro/core/ReadingTime.h"
+#include "quillaro/editor/EditorRules.h"
+#include "quillaro/editor/EditorViewTexts.h"
+#include "quillaro/editor/PageChapters.h"
+#include "quillaro/editor/PageTextView.h"
+#include "quillaro/engine/CuelineSession.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/IconTable.h"
+#include "quillaro/kit/KitFonts.h"
+
+namespace quillaro {
+
+namespace {
+
+QLabel* captionLabel(QWidget* parent, const QString& text = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(KitFonts::system(KitFonts::captionSize));
+    return label;
+}
+
+QString colourCss(const QColor& c) {
+    return QStringLiteral("color: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+}  // namespace
+
+PageStatus::PageStatus(CuelineSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    summary_ = captionLabel(this);
+    modelDot_ = captionLabel(this, EditorViewTexts::separator);
+    model_ = captionLabel(this);
+    bar_ = new QProgressBar(this);
+    bar_->setFixedWidth(80);
+    bar_->setFixedHeight(4);
+    bar_->setTextVisible(false);
+    bar_->setRange(0, 1000);
+    failureDot_ = captionLabel(this, EditorViewTexts::separator);
+    failure_ = captionLabel(this);
+    for (QWidget* w : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(modelDot_), static_cast<QWidget*>(model_),
+                       static_cast<QWidget*>(bar_), static_cast<QWidget*>(failureDot_), static_cast<QWidget*>(failure_)})
+        row->addWidget(w);
+    row->addStretch(1);
+    const QString faint = colourCss(AppPalette::faint.resolved());
+    for (QLabel* l : {summary_, modelDot_, model_, failureDot_}) l->setStyleSheet(faint);
+    failure_->setStyleSheet(colourCss(AppPalette::red.colour()));
+    connect(&session, &CuelineSession::phaseChanged, this, &PageStatus::follow);
+    connect(&session, &CuelineSession::downloadChanged, this, &PageStatus::follow);
+    setWords(0);
+    setFailure(std::nullopt);
+    follow();
+}
+
+void PageStatus::setWords(int words) { summary_->setText(QString::fromStdString(ReadingTime::summary(words))); }
+
+void PageStatus::setFailure(const std::optional<std::string>& failure) {
+    failure_->setText(failure ? QString::fromStdString(*failure) : QString());
+    failure_->setVisible(failure.has_value());
+    failureDot_->setVisible(failure.has_value());
+}
+
+void PageStatus::follow() {
+    const std::optional<std::string> status = EditorRules::modelStatus(session_.phase(), session_.download());
+    model_->setText(status ? QString::fromStdString(*status) : QString());
+    model_->setVisible(status.has_value());
+    modelDot_->setVisible(status.has_value());
+    const bool downloading = status && session_.download();
+    bar_->setVisible(downloading);
+    if (downloading) bar_->setValue(int(session_.download()->fraction() * 1000));
+}
+
+QString PageStatus::text() const {
+    QStringList parts{summary_->text()};
+    if (!model_->isHidden()) parts << model_->text();
+    if (!failure_->isHidden()) parts << failure_->text();
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("scriptPage"));
+    chapters_ = new PageChapters(this);
+    values.chapters = chapters_;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The header keeps the page's 600 measure, centred in the column.
+    header_ = new QWidget(this);
+    header_->setMaximumWidth(600 + 2 * 28);
+    auto* head = new QVBoxLayout(header_);
+    head->setContentsMargins(28, 36, 28, 14);
+    head->setSpacing(10);
+    status_ = new PageStatus(session, header_);
+    title_ = new QLabel(header_);
+    title_->setWordWrap(true);
+    title_->setStyleSheet(colourCss(AppPalette::ink.resolved()));
+    head->addWidget(status_);
+    head->addWidget(title_);
+    column->addWidget(header_, 0, Qt::AlignHCenter);
+    header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    text_ = new ScriptTextView(values, this);
+    column->addWidget(text_, 1);
+    setValues(std::move(values));
+}
+
+void ScriptPage::setTitle(const QString& title) { title_->setText(title); }
+
+void ScriptPage::setValues(ScriptTextView::Values values) {
+    values.chapters = chapters_;
+    title_->setFont(KitFonts::serif(EditorRules::titleSize(values.fontSize), QFont::DemiBold));
+    text_->setValues(std::move(values));
+}
+
+EmptyPage::EmptyPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("emptyPage"));
+    setAccessibleName(text());
+}
+
+void EmptyPage::setHasScripts(bool hasScripts) {
+    hasScripts_ = hasScripts;
+    setAccessibleName(text());
+    update();
+}
+
+QString EmptyPage::text() const { return hasScripts_ ? EditorViewTexts::chooseScript : EditorViewTexts::createScript; }
+
+void EmptyPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppPalette::window.resolved());
+    const QFont font = KitFonts::serif(17);
+    const int iconSize = IconTable::pixelsFor(34);
+    const int textHeight = QFontMetrics(font).height();
+    const int top = (height() - iconSize - 10 - textHeight) / 2;
+    IconTable::paint(p, QRectF((width() - iconSize) / 2.0, top, iconSize, iconSize), Symbol("doc.text"), iconSize,
+                     AppPalette::faint.resolved());
+    p.setFont(font);
+    p.setPen(AppPalette::secondary.resolved());
+    p.drawText(QRect(0, top + iconSize + 10, width(), textHeight), Qt::AlignHCenter, text());
+}
+
+}  // namespace quillaro
