@@ -60,6 +60,13 @@ CameraSettings FakePhone::defaultSettings() {
 
 std::filesystem::path FakePhone::fileOf(const Uuid& take) const { return options_.folder / (take.text() + ".mov"); }
 
+std::optional<std::filesystem::path> FakePhone::existingFileOf(const Uuid& take) const {
+    auto file = fileOf(take);
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) return std::nullopt;
+    return file;
+}
+
 std::vector<LinkMessage> FakePhone::reports() const {
     std::vector<LinkMessage> out{LinkMessage::capabilities(capabilities())};
     if (camera_.settings) out.push_back(LinkMessage::settingsApplied(*camera_.settings));
@@ -95,7 +102,10 @@ std::vector<LinkMessage> FakePhone::carryOut(const PhoneCommand& command) {
         return {};
     }
     if (command.getIf<PhoneCommand::SendInventory>()) return {LinkMessage::takeInventory({index_.offers()})};
-    // Chunks wait for the take sender; everything else is ignored.
+    if (const auto* chunks = command.getIf<PhoneCommand::SendChunks>()) {
+        if (serveChunks_) serveChunks_(chunks->request);
+        return {};
+    }
     return {};
 }
 

@@ -29,8 +29,10 @@ public:
 
     // What the phone reports once the hellos are exchanged: capabilities, settings and a status.
     std::vector<LinkMessage> reports() const;
-    // The answers to one message from the computer, in the order they are sent.
+    // The answers to one message from the computer, in the order they are sent. Chunk requests
+    // are handed to the chunk server instead.
     std::vector<LinkMessage> receive(const LinkMessage& message);
+    void serveChunksWith(std::function<void(const ChunkRequest&)> serve) { serveChunks_ = std::move(serve); }
     // A take started and stopped on the phone itself, offered at once.
     std::vector<LinkMessage> recordOnPhone();
     // The camera screen closes: a running take ends, and the computer is told.
@@ -39,6 +41,8 @@ public:
     const PhoneTakeIndex& index() const { return index_; }
     const PhoneCameraSnapshot& camera() const { return camera_; }
     std::filesystem::path fileOf(const Uuid& take) const;
+    // The take's file when it is there; safe on any thread.
+    std::optional<std::filesystem::path> existingFileOf(const Uuid& take) const;
 
     static CameraCapabilities capabilities();
     static CameraSettings defaultSettings();
@@ -54,6 +58,7 @@ private:
     PhoneCameraSnapshot camera_;
     MacClockGuess macClock_{16};
     PhoneTakeIndex index_;
+    std::function<void(const ChunkRequest&)> serveChunks_;
 };
 
 }  // namespace quillaro::fakephone

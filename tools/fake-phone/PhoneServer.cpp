@@ -1,5 +1,6 @@
 #include "PhoneServer.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "quillaro/link-transport/PairingChannel.h"
@@ -11,6 +12,20 @@ namespace {
 
 constexpr std::chrono::seconds startLimit{10};
 
+// What the phone heard, for a test to follow.
+std::string heard(const LinkMessage& message) {
+    std::string line = "heard " + std::string(message.kind());
+    if (const auto* ping = message.getIf<LinkKind::ping>()) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, " %.17g", ping->sentAt);
+        line += stamp;
+    } else if (const auto* request = message.getIf<LinkKind::requestChunks>()) {
+        for (std::size_t i = 0; i < request->indices.size(); ++i)
+            line += (i == 0 ? " " : ",") + std::to_string(request->indices[i]);
+    }
+    return line;
+}
+
 LinkListener::Options listenOn(const std::string& address) {
     LinkListener::Options options;
     options.address = QHostAddress(QString::fromStdString(address));
@@ -21,6 +36,9 @@ LinkListener::Options listenOn(const std::string& address) {
 
 PhoneServer::PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say)
     : options_(options), phone_(phone), say_(std::move(say)) {
+    phone_.serveChunksWith([this](const ChunkRequest& request) {
+        if (sender_) sender_->serve(request);
+    });
     if (options_.keyringPrefix) {
         store_.emplace(*options_.keyringPrefix);
         deviceID_ = store_->deviceID();
@@ -126,30 +144,30 @@ QCoro::Task<> PhoneServer::serve(std::shared_ptr<LinkConnection> connection) {
     // One computer at a time, as a phone camera serves one.
     if (link_ && link_ != connection) link_->cancel();
     link_ = connection;
-    co_await send(connection, phone_.reports());
+    auto meter = std::make_shared<MeteredConnection>(connection, gate_);
+    meter_ = meter;
+    sender_ = std::make_unique<TakeSender>(meter, [&phone = phone_](const Uuid& take) {
+        return phone.existingFileOf(take);
+    });
+    co_await send(meter, phone_.reports());
     while (auto message = co_await connection->messages().next()) {
         if (!*alive) co_return;
-        if (silent_) continue;
-        co_await send(connection, phone_.receive(*message));
+        if (gate_->isSilent()) continue;
+        say_(heard(*message));
+        co_await send(meter, phone_.receive(*message));
+        if (!*alive) co_return;
     }
-    if (*alive && link_ == connection) link_.reset();
+    if (*alive && link_ == connection) {
+        link_.reset();
+        meter_.reset();
+        sender_.reset();
+    }
 }
 
-QCoro::Task<> PhoneServer::send(std::shared_ptr<LinkConnection> connection, std::vector<LinkMessage> messages) {
+QCoro::Task<> PhoneServer::send(std::shared_ptr<FramedConnection> connection, std::vector<LinkMessage> messages) {
     for (const auto& message : messages) {
-        if (silent_) co_return;
-        LinkFrame frame = LinkCodec::frame(message);
-        if (bytesBeforeDrop_) {
-            const auto size = static_cast<std::int64_t>(frame.encoded().size());
-            if (size > *bytesBeforeDrop_) {
-                bytesBeforeDrop_.reset();
-                connection->cancel();
-                co_return;
-            }
-            *bytesBeforeDrop_ -= size;
-        }
         try {
-            co_await connection->send(std::move(frame));
+            co_await connection->send(LinkCodec::frame(message));
         } catch (const Error&) {
             co_return;
         }
@@ -163,15 +181,16 @@ void PhoneServer::command(const InputCommand& command) {
             if constexpr (std::is_same_v<C, InputCommand::Close>) {
                 hangUp();
             } else if constexpr (std::is_same_v<C, InputCommand::GoSilent>) {
-                silent_ = true;
+                gate_->goSilent();
             } else if constexpr (std::is_same_v<C, InputCommand::DropAfter>) {
-                bytesBeforeDrop_ = c.bytes;
+                gate_->dropAfter(c.bytes);
+                say_("dropping " + std::to_string(c.bytes));
             } else if constexpr (std::is_same_v<C, InputCommand::CloseCamera>) {
                 auto messages = phone_.closeCamera();
-                if (link_) send(link_, std::move(messages));
+                if (meter_) send(meter_, std::move(messages));
             } else if constexpr (std::is_same_v<C, InputCommand::Record>) {
                 auto messages = phone_.recordOnPhone();
-                if (link_) send(link_, std::move(messages));
+                if (meter_) send(meter_, std::move(messages));
             }
         },
         command.value);
@@ -182,6 +201,8 @@ void PhoneServer::hangUp() {
         if (const auto connection = weak.lock()) connection->cancel();
     open_.clear();
     link_.reset();
+    meter_.reset();
+    sender_.reset();
 }
 
 void PhoneServer::stop() {

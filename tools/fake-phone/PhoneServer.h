@@ -10,10 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "FakePhone.h"
+#include "MeteredConnection.h"
 #include "ProgramOptions.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/LinkListener.h"
 #include "quillaro/link-transport/LinkStore.h"
+#include "quillaro/link-transport/TakeSender.h"
 
 namespace quillaro::fakephone {
 
@@ -21,7 +23,10 @@ namespace quillaro::fakephone {
 // shows its code and answers as told, and a TLS listener for the paired computers, whose
 // connections are served by the FakePhone after the hellos. It says "pairing PORT",
 // "paired PORT" (again after each pairing, which restarts that listener with the new key) and
-// "code NNNNNN" through `say`. Runs on the thread of its event loop.
+// "code NNNNNN" through `say`, and "heard KIND" for every message of the computer it serves
+// (with the ping's stamp, "heard ping 12.5", and the requested chunks, "heard requestChunks
+// 0,1,2") and "dropping N" once told to drop. The take sender answers chunk requests from the take files. Runs on the thread of
+// its event loop.
 class PhoneServer {
 public:
     PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say);
@@ -39,7 +44,7 @@ private:
     QCoro::Task<> acceptPaired(std::shared_ptr<LinkListener> listener);
     QCoro::Task<> pair(std::shared_ptr<LinkConnection> connection);
     QCoro::Task<> serve(std::shared_ptr<LinkConnection> connection);
-    QCoro::Task<> send(std::shared_ptr<LinkConnection> connection, std::vector<LinkMessage> messages);
+    QCoro::Task<> send(std::shared_ptr<FramedConnection> connection, std::vector<LinkMessage> messages);
     void track(const std::shared_ptr<LinkConnection>& connection);
     void remember(const PairedPeer& peer);
     void hangUp();
@@ -53,8 +58,9 @@ private:
     std::shared_ptr<LinkListener> pairing_, paired_;
     std::vector<std::weak_ptr<LinkConnection>> open_;
     std::shared_ptr<LinkConnection> link_;  // the computer being served
-    bool silent_ = false;
-    std::optional<std::int64_t> bytesBeforeDrop_;
+    std::shared_ptr<MeteredConnection> meter_;  // link_ as the phone sends on it
+    std::unique_ptr<TakeSender> sender_;        // serves link_
+    std::shared_ptr<SendGate> gate_ = std::make_shared<SendGate>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -43,7 +43,7 @@ struct ProgramOptions {
 struct InputCommand {
     struct Close {};        // "close": hang up the connections to the computer
     struct GoSilent {};     // "silent": answer nothing and send nothing more
-    struct DropAfter {      // "drop N": hang up before the frame that would pass N more bytes
+    struct DropAfter {      // "drop N": hang up before the frame that would pass N more bytes (says "dropping N")
         std::int64_t bytes;
     };
     struct CloseCamera {};  // "close-camera"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The computer's side of the fake phone's tests: pairing as the initiator and a paired link after
-// the hellos, over the link transport.
+// the hellos, over the link transport, with the fake phone in a process of its own.
 
 #include <chrono>
 #include <memory>
@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Command.h"
+#include "FakePhoneProcess.h"
 #include "LinkTestSupport.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/PairingChannel.h"
@@ -81,5 +83,35 @@ struct Link {
     }
     void send(const LinkMessage& message) { run(connection->send(message)); }
 };
+
+inline std::uint16_t portOf(const std::optional<std::string>& text) {
+    return text ? std::uint16_t(std::stoi(*text)) : 0;
+}
+
+inline std::shared_ptr<LinkConnection> connectTo(std::uint16_t port, LinkParameters parameters) {
+    return startedConnection(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), std::move(parameters));
+}
+
+inline Pairing pairingWith(FakePhoneProcess& phone) {
+    return Pairing(connectTo(portOf(phone.waitForLine("pairing")), LinkParameters::pairing()));
+}
+
+inline PairedPeer pair(FakePhoneProcess& phone) {
+    auto pairing = pairingWith(phone);
+    const auto peer = pairing.accept();
+    // The computer's confirmation may still be on its way; the phone has it once it listens anew.
+    phone.waitForLine("paired", 1);
+    return peer;
+}
+
+// A link to the phone after pairing: the pairing restarted the paired listener with the new key,
+// so it is reached on its second port. Each call is a new connection.
+inline Link link(FakePhoneProcess& phone, const PairedPeer& peer) {
+    return Link(connectTo(portOf(phone.waitForLine("paired", 1)), LinkParameters::client(computer, peer.key)));
+}
+
+inline std::string sha256sum(const std::filesystem::path& file) {
+    return run("sha256sum " + shellQuoted(file.string())).output.substr(0, 64);
+}
 
 }  // namespace quillaro::test

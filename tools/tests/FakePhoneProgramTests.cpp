@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Command.h"
 #include "ComputerSide.h"
-#include "FakePhoneProcess.h"
 #include "ScratchFolder.h"
 #include "SecretTool.h"
 #include "quillaro/link-transport/LinkConnection.h"
@@ -22,34 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakePhoneProcess;
 
-using test::computer, test::Link, test::Pairing;
-
-std::uint16_t portOf(const std::optional<std::string>& text) { return text ? std::uint16_t(std::stoi(*text)) : 0; }
-
-std::shared_ptr<LinkConnection> connectTo(std::uint16_t port, LinkParameters parameters) {
-    return test::startedConnection(LinkEndpoint::hostPort(QHostAddress::LocalHost, port), std::move(parameters));
-}
-
-Pairing pairingWith(FakePhoneProcess& phone) {
-    return Pairing(connectTo(portOf(phone.waitForLine("pairing")), LinkParameters::pairing()));
-}
-
-PairedPeer pair(FakePhoneProcess& phone) {
-    auto pairing = pairingWith(phone);
-    const auto peer = pairing.accept();
-    // The computer's confirmation may still be on its way; the phone has it once it listens anew.
-    phone.waitForLine("paired", 1);
-    return peer;
-}
-
-Link link(FakePhoneProcess& phone, const PairedPeer& peer) {
-    // The pairing restarted the paired listener with the new key: its second port.
-    return Link(connectTo(portOf(phone.waitForLine("paired", 1)), LinkParameters::client(computer, peer.key)));
-}
-
-std::string sha256sum(const std::filesystem::path& file) {
-    return test::run("sha256sum " + test::shellQuoted(file.string())).output.substr(0, 64);
-}
+using test::computer, test::Link, test::Pairing, test::link, test::pair, test::pairingWith, test::portOf;
+using test::sha256sum;
 
 TEST(FakePhoneProgram, PairsWithOneCodeOnBothSidesAndServesTheLink) {
     test::ScratchFolder state;

@@ -41,6 +41,8 @@ public:
     std::int64_t receivedBytes() const { return receivedBytes_; }
     double progress() const;
     std::int64_t inFlightCount() const { return static_cast<std::int64_t>(inFlight_.size()); }
+    // Whether chunk `index` has been asked for and has not arrived.
+    bool isInFlight(std::int64_t index) const { return inFlight_.contains(index); }
 
     // The bytes of chunk `index` (0 ..< chunkCount): lower bound included, upper excluded.
     std::pair<std::int64_t, std::int64_t> range(std::int64_t index) const;

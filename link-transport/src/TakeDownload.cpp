@@ -1,0 +1,105 @@
+#include "TakeDownload.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "quillaro/link-transport/TakeFetchError.h"
+#include "quillaro/link/StreamingSHA256.h"
+#include "quillaro/platform/FileError.h"
+
+namespace quillaro::detail {
+namespace {
+
+constexpr std::size_t digestBlock = 1'048'576;
+
+// The bytes of the partial file to keep: a torn last chunk goes, and so does a file longer
+// than the offer, which cannot be a start of it.
+std::int64_t keptLength(int fd, std::int64_t byteCount, std::int64_t chunkSize) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return 0;
+    const std::int64_t size = status.st_size;
+    if (size > byteCount) return 0;
+    if (size == byteCount) return size;
+    return size / chunkSize * chunkSize;
+}
+
+Descriptor openForWriting(const std::filesystem::path& path) {
+    Descriptor handle(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (!handle) throw FileError(FileError::Operation::create, errno, path);
+    return handle;
+}
+
+}  // namespace
+
+bool isDigestText(const std::string& text) {
+    if (text.size() != 64) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+TakeDownload::TakeDownload(FileOffer offer, const std::filesystem::path& folder, std::int64_t chunkSize, double now)
+    : offer_(std::move(offer)),
+      partial_(folder / (offer_.take.text() + ".partial")),
+      finished_(folder / (offer_.take.text() + ".mov")),
+      // Judges the offer's size before any file is touched.
+      plan_(offer_.take, offer_.byteCount, chunkSize),
+      handle_(openForWriting(partial_)) {
+    const std::int64_t kept = keptLength(handle_.get(), offer_.byteCount, chunkSize);
+    if (::ftruncate(handle_.get(), kept) != 0 || ::lseek(handle_.get(), 0, SEEK_END) < 0) {
+        throw FileError(FileError::Operation::save, errno, partial_);
+    }
+    plan_.resume(kept);
+    sequencer_ = ChunkSequencer(kept);
+    progress_ = TransferProgress(offer_.byteCount, kept, now);
+}
+
+std::optional<ChunkRequest> TakeDownload::nextRequest(std::int64_t window) {
+    auto indices = plan_.topUp(window);
+    if (indices.empty()) return std::nullopt;
+    return ChunkRequest{offer_.take, plan_.chunkSize(), std::move(indices)};
+}
+
+bool TakeDownload::isRefusedForLength(const FileChunk& chunk) const {
+    if (chunk.take != offer_.take || chunk.offset < 0 || chunk.offset % plan_.chunkSize() != 0) return false;
+    const std::int64_t index = chunk.offset / plan_.chunkSize();
+    if (index >= plan_.chunkCount() || !plan_.isInFlight(index)) return false;
+    const auto [start, end] = plan_.range(index);
+    return static_cast<std::int64_t>(chunk.bytes.size()) != end - start;
+}
+
+bool TakeDownload::receive(FileChunk chunk, double at) {
+    if (!plan_.receive(chunk)) return false;
+    for (const auto& piece : sequencer_.accept(std::move(chunk))) {
+        const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), piece.size());
+        if (!writeAll(handle_.get(), bytes)) throw FileError(FileError::Operation::save, errno, partial_);
+    }
+    progress_.record(sequencer_.nextOffset(), at);
+    return true;
+}
+
+void TakeDownload::close() { handle_.close(); }
+
+std::filesystem::path TakeDownload::finish() {
+    close();
+    const std::string digest = StreamingSHA256::hex(partial_, digestBlock);
+    if (digest != offer_.sha256) {
+        discard();
+        throw TakeFetchError::checksumMismatch();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(finished_, ignored);
+    if (::rename(partial_.c_str(), finished_.c_str()) != 0) throw FileError(FileError::Operation::move, errno, partial_);
+    return finished_;
+}
+
+void TakeDownload::discard() {
+    std::error_code ignored;
+    std::filesystem::remove(partial_, ignored);
+}
+
+}  // namespace quillaro::detail

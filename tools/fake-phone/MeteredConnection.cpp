@@ -1,0 +1,15 @@
+#include "MeteredConnection.h"
+
+namespace quillaro::fakephone {
+
+QCoro::Task<> MeteredConnection::send(LinkFrame frame) {
+    if (gate_->isSilent()) throw LinkConnectionError::closed();
+    // A frame is its 5-byte header and the payload.
+    if (!gate_->take(5 + static_cast<std::int64_t>(frame.payload.size()))) {
+        link_->cancel();
+        throw LinkConnectionError::closed();
+    }
+    co_await link_->send(std::move(frame));
+}
+
+}  // namespace quillaro::fakephone

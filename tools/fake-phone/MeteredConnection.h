@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "quillaro/link-transport/FramedConnection.h"
+#include "quillaro/link-transport/LinkConnection.h"
+
+namespace quillaro::fakephone {
+
+// What the phone's input commands do to everything it sends, from any thread: "silent" stops
+// it, "drop N" hangs up before the frame that would pass N more bytes.
+class SendGate {
+public:
+    void goSilent() { silent_ = true; }
+    bool isSilent() const { return silent_; }
+    void dropAfter(std::int64_t bytes) {
+        std::lock_guard lock(mutex_);
+        bytesBeforeDrop_ = bytes;
+    }
+    // Whether a frame of this many bytes may go; false once the budget is spent, which is then
+    // forgotten.
+    bool take(std::int64_t bytes) {
+        std::lock_guard lock(mutex_);
+        if (!bytesBeforeDrop_) return true;
+        if (bytes > *bytesBeforeDrop_) {
+            bytesBeforeDrop_.reset();
+            return false;
+        }
+        *bytesBeforeDrop_ -= bytes;
+        return true;
+    }
+
+private:
+    std::atomic<bool> silent_ = false;
+    std::mutex mutex_;
+    std::optional<std::int64_t> bytesBeforeDrop_;
+};
+
+// The connection to the computer as the phone's senders use it, through its send gate: a frame
+// the gate stops is not sent, and one past the drop budget hangs up.
+class MeteredConnection final : public FramedConnection {
+public:
+    MeteredConnection(std::shared_ptr<LinkConnection> link, std::shared_ptr<SendGate> gate)
+        : link_(std::move(link)), gate_(std::move(gate)) {}
+
+    AsyncStream<LinkMessage> messages() const override { return link_->messages(); }
+    QCoro::Task<> send(LinkFrame frame) override;
+
+private:
+    std::shared_ptr<LinkConnection> link_;
+    std::shared_ptr<SendGate> gate_;
+};
+
+}  // namespace quillaro::fakephone
