@@ -36,6 +36,7 @@ LinkListener::Options listenOn(const std::string& address) {
 
 PhoneServer::PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say)
     : options_(options), phone_(phone), say_(std::move(say)) {
+    if (options_.sendsPreview) preview_ = std::make_unique<PreviewFeed>();
     phone_.serveChunksWith([this](const ChunkRequest& request) {
         if (sender_) sender_->serve(request);
     });
@@ -150,6 +151,7 @@ QCoro::Task<> PhoneServer::serve(std::shared_ptr<LinkConnection> connection) {
         return phone.existingFileOf(take);
     });
     co_await send(meter, phone_.reports());
+    if (preview_ && *alive && meter_ == meter) preview_->sendTo(meter);
     while (auto message = co_await connection->messages().next()) {
         if (!*alive) co_return;
         if (gate_->isSilent()) continue;
@@ -161,6 +163,7 @@ QCoro::Task<> PhoneServer::serve(std::shared_ptr<LinkConnection> connection) {
         link_.reset();
         meter_.reset();
         sender_.reset();
+        if (preview_) preview_->sendTo(nullptr);
     }
 }
 
@@ -203,6 +206,7 @@ void PhoneServer::hangUp() {
     link_.reset();
     meter_.reset();
     sender_.reset();
+    if (preview_) preview_->sendTo(nullptr);
 }
 
 void PhoneServer::stop() {

@@ -11,6 +11,7 @@
 
 #include "FakePhone.h"
 #include "MeteredConnection.h"
+#include "PreviewFeed.h"
 #include "ProgramOptions.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/LinkListener.h"
@@ -25,8 +26,9 @@ namespace quillaro::fakephone {
 // "paired PORT" (again after each pairing, which restarts that listener with the new key) and
 // "code NNNNNN" through `say`, and "heard KIND" for every message of the computer it serves
 // (with the ping's stamp, "heard ping 12.5", and the requested chunks, "heard requestChunks
-// 0,1,2") and "dropping N" once told to drop. The take sender answers chunk requests from the take files. Runs on the thread of
-// its event loop.
+// 0,1,2") and "dropping N" once told to drop. The take sender answers chunk requests from the
+// take files, and with --preview the preview feed sends to the computer served. Runs on the
+// thread of its event loop.
 class PhoneServer {
 public:
     PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say);
@@ -60,6 +62,7 @@ private:
     std::shared_ptr<LinkConnection> link_;  // the computer being served
     std::shared_ptr<MeteredConnection> meter_;  // link_ as the phone sends on it
     std::unique_ptr<TakeSender> sender_;        // serves link_
+    std::unique_ptr<PreviewFeed> preview_;
     std::shared_ptr<SendGate> gate_ = std::make_shared<SendGate>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -68,6 +68,8 @@ ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, 
             options.takeSize = *size;
         } else if (option == "--keep-sent") {
             options.keepsSentCopies = true;
+        } else if (option == "--preview") {
+            options.sendsPreview = true;
         } else {
             throw Error("Unknown option " + option + ".");
         }

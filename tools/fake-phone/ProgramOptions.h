@@ -23,6 +23,7 @@ namespace quillaro::fakephone {
 //   --name NAME          the phone's display name (default "Fake iPhone")
 //   --take-size BYTES    size of each take file
 //   --keep-sent          keep a take's file once the computer has it
+//   --preview            send the live preview of a simulated camera to the computer it serves
 struct ProgramOptions {
     std::optional<std::filesystem::path> state;
     std::string listen = "127.0.0.1";
@@ -32,6 +33,7 @@ struct ProgramOptions {
     std::string name = "Fake iPhone";
     std::int64_t takeSize = 3 * 1024 * 1024 + 123;
     bool keepsSentCopies = false;
+    bool sendsPreview = false;
 
     // Throws Error with the text to print for an unknown option, a missing or bad value, the
     // application's own keyring prefix, or a listen address beyond loopback outside a namespace of

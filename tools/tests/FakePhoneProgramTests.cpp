@@ -1,7 +1,7 @@
 // quillaro-fake-phone in its own process, reached through the link transport as the computer
 // reaches a phone: pairing from the computer's initiator, the paired TLS connection, hellos,
 // pings, takes started and stopped, offers checked with sha256sum, the inventory, takes received,
-// and the commands on its standard input.
+// the preview, and the commands on its standard input.
 
 #include <filesystem>
 
@@ -12,6 +12,7 @@
 #include "SecretTool.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/LinkConnectionError.h"
+#include "quillaro/link-transport/PreviewSampleBuffers.h"
 #include "quillaro/link/LinkClock.h"
 
 namespace quillaro {
@@ -169,6 +170,39 @@ TEST(FakePhoneProgram, DropsTheConnectionAfterTheBytesItWasGiven) {
         ended = !phoneLink.next(LinkKind::pong);
     }
     EXPECT_TRUE(ended);
+}
+
+TEST(FakePhoneProgram, SendsThePreviewWhenTold) {
+    FakePhoneProcess phone({"--preview"});
+    auto phoneLink = link(phone, pair(phone));
+    PreviewSampleBuffers buffers;
+    std::vector<PreviewPacket> packets;
+    int samples = 0;
+    while (packets.size() < 45) {
+        const auto frame = test::next(phoneLink.connection->previews());
+        ASSERT_TRUE(frame);
+        packets.push_back(PreviewPacket::fromBytes(frame->payload));
+        if (buffers.sampleBuffer(packets.back())) ++samples;
+    }
+    int keyframes = 0;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        const auto& packet = packets[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packet.codec, PreviewPacket::Codec::h264);
+        EXPECT_EQ(packet.width, 640);
+        EXPECT_EQ(packet.height, 360);
+        EXPECT_EQ(packet.parameterSets.size(), packet.isKeyframe ? 2u : 0u);
+        EXPECT_FALSE(packet.payload.empty());
+        if (packet.isKeyframe) ++keyframes;
+        // The gate spaces them; the computer may have missed some in between.
+        if (i > 0) {
+            EXPECT_GE(packet.presentationTime - packets[i - 1].presentationTime, 0.9 / 30 - 1e-9);
+        }
+        EXPECT_NEAR(packet.sentAt, packet.presentationTime, 0.5);
+    }
+    EXPECT_GE(keyframes, 1) << "one a second at least";
+    EXPECT_GT(samples, 0);
+    EXPECT_NEAR(packets.back().sentAt, LinkClock::now(), 1.0) << "both on the link clock of one computer";
 }
 
 TEST(FakePhoneProgram, LeavesNothingBehind) {

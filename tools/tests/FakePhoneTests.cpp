@@ -120,12 +120,14 @@ TEST(FakePhone, TakesFilmedOnThePhone) {
 
 TEST(ProgramOptions, ParsesAndRefuses) {
     const auto options = ProgramOptions::parse({"--state", "/tmp/p", "--decline", "--take-size", "42", "--keep-sent",
-                                                "--keyring", "test.fake-phone", "--advertise"});
+                                                "--keyring", "test.fake-phone", "--advertise", "--preview"});
     EXPECT_EQ(options.state, std::filesystem::path("/tmp/p"));
     EXPECT_FALSE(options.accepts);
     EXPECT_EQ(options.takeSize, 42);
     EXPECT_TRUE(options.keepsSentCopies);
     EXPECT_TRUE(options.advertise);
+    EXPECT_TRUE(options.sendsPreview);
+    EXPECT_FALSE(ProgramOptions::parse({}).sendsPreview);
     EXPECT_EQ(options.keyringPrefix, "test.fake-phone");
     EXPECT_EQ(options.listen, "127.0.0.1");
     for (const auto& bad : std::vector<std::vector<std::string>>{
