@@ -74,7 +74,7 @@ void stopCameraTake(benchmark::State& state) {
     settings.setRecordingsFolder(folder / "Takes");
     settings.setRecordingMode(RecordingMode::cameraAndSound);
     TakeController::Closures closures;
-    closures.script = [] { return TakeScript{"Bench", "B1C2D3E4-0000-4000-8000-000000000001"}; };
+    closures.script = [] { return RecordedScript{"Bench", "B1C2D3E4-0000-4000-8000-000000000001"}; };
     TakeController takes(session, camera, recorder, settings, std::move(closures), {});
 
     std::filesystem::path movie;

@@ -14,13 +14,13 @@ std::unique_ptr<TakeController> makeTakeController(CuelineApp& app, std::shared_
     const QPointer<Analytics> analytics(&app.analytics());
 
     TakeController::Closures closures;
-    closures.script = [store]() -> std::optional<TakeScript> {
+    closures.script = [store]() -> std::optional<RecordedScript> {
         if (!store) return std::nullopt;
         const std::optional<ScriptItem> item = store->selectedItem();
         if (!item || item->isFolder()) return std::nullopt;
         const std::optional<std::string> identity = store->identity(*item);
         if (!identity) return std::nullopt;
-        return TakeScript{item->name, *identity};
+        return RecordedScript{item->name, *identity};
     };
     closures.onFinish = [store, settings]() -> QCoro::Task<> {
         if (!store || !settings) co_return;

@@ -11,7 +11,7 @@
 
 namespace quillaro {
 
-QCoro::Task<bool> TakeController::startPhoneTake(std::optional<TakeScript> script) {
+QCoro::Task<bool> TakeController::startPhoneTake(std::optional<RecordedScript> script) {
     const QPointer<TakeController> self(this);
     const Uuid take = Uuid::random();
     const std::filesystem::path folder = settings_.recordingsFolder() / takeText::phoneTakesFolder;

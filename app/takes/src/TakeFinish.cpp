@@ -80,7 +80,7 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
     session_.stop();
     if (!silently && closures_.onStopped) closures_.onStopped();
     // The file belongs to the script the take started for, whatever is selected now.
-    const std::optional<TakeScript> info = std::exchange(recordingScript_, std::nullopt);
+    const std::optional<RecordedScript> info = std::exchange(recordingScript_, std::nullopt);
     const std::optional<std::string> chapter = recordingChapter_;
     setRecordingChapter(std::nullopt);
     std::vector<ChapterMark> marks = stopMarking();
@@ -121,7 +121,7 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
     finishing_ = false;
 }
 
-QCoro::Task<> TakeController::tag(std::filesystem::path file, TakeScript script, std::optional<std::string> chapter,
+QCoro::Task<> TakeController::tag(std::filesystem::path file, RecordedScript script, std::optional<std::string> chapter,
                                   std::vector<ChapterMark> marks) {
     const bool track = settings_.effectiveRecordingMode() == RecordingMode::cameraAndSound && !marks.empty();
     // Away from the main thread: the chapter track rewrites the movie's header.

@@ -46,7 +46,7 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
     if (!self) co_return;
 
     recordingScript_ = closures_.script ? closures_.script() : std::nullopt;
-    const std::optional<TakeScript> script = takeScript(recordingScript_);
+    const std::optional<RecordedScript> script = takeScript(recordingScript_);
     setRecordingChapter(session_.chapter() ? std::optional<std::string>(session_.chapter()->title()) : std::nullopt);
 
     // The take records the microphone the presenter chose. Following moves the tap there when it
@@ -131,11 +131,11 @@ QCoro::Task<bool> TakeController::countDown(std::shared_ptr<TakeTask> task) {
     }
 }
 
-std::optional<TakeScript> TakeController::takeScript(std::optional<TakeScript> script) const {
-    return TakeScript::forFocus(std::move(script), session_.chapter());
+std::optional<RecordedScript> TakeController::takeScript(std::optional<RecordedScript> script) const {
+    return RecordedScript::forFocus(std::move(script), session_.chapter());
 }
 
-void TakeController::startRecording(const std::optional<TakeScript>& script) {
+void TakeController::startRecording(const std::optional<RecordedScript>& script) {
     const auto name = script ? std::optional<std::string>(script->name) : std::nullopt;
     switch (settings_.effectiveRecordingMode()) {
     case RecordingMode::cameraAndSound:

@@ -94,7 +94,7 @@ TEST_F(PhoneTake, AOneChapterTakeNamesItsChapterToThePhone) {
     session.focus(1);
     startRunning();
     ASSERT_EQ(phone.starts.size(), 1u);
-    EXPECT_EQ(phone.starts[0].script, (TakeScript{"Talk · Weather", script->identity}));
+    EXPECT_EQ(phone.starts[0].script, (RecordedScript{"Talk · Weather", script->identity}));
 }
 
 TEST_F(PhoneTake, ASoundThatCannotStartNeverContactsThePhone) {

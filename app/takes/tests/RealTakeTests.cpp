@@ -82,7 +82,7 @@ TEST_F(RealTake, ACameraTakeOfThreeChaptersCarriesItsTagsAndChapterTrack) {
     settings.setModel(SpeechModel::balanced);
 
     TakeController::Closures closures;
-    closures.script = [] { return TakeScript{"Talk", identity}; };
+    closures.script = [] { return RecordedScript{"Talk", identity}; };
     TakeController takes(session, camera, recorder, settings, std::move(closures), {});
     takes.start();
     ASSERT_TRUE(test::eventually([&] { return !std::holds_alternative<take_phase::Preparing>(takes.phase()) &&

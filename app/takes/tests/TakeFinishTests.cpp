@@ -97,7 +97,7 @@ TEST_F(Finish, AOneChapterTakeIsNamedAndTaggedAfterItsChapterWithoutMarks) {
 TEST_F(Finish, TheFileIsLinkedToTheScriptTheTakeStartedFor) {
     make(talk);
     startRunning();
-    script = TakeScript{"Other", "C0C0C0C0-0000-4000-8000-000000000002"};
+    script = RecordedScript{"Other", "C0C0C0C0-0000-4000-8000-000000000002"};
     for (int i = 0; i < 5; ++i) sound();
     wait(controller->stop());
     ASSERT_TRUE(controller->lastSaved());
@@ -160,7 +160,7 @@ TEST_F(Finish, AStopBeforeRunningSendsNoEventAndTagsNoEarlierFile) {
     const auto earlier = *controller->lastSaved();
     events.clear();
 
-    script = TakeScript{"Other", "C0C0C0C0-0000-4000-8000-000000000002"};
+    script = RecordedScript{"Other", "C0C0C0C0-0000-4000-8000-000000000002"};
     wait(controller->stop());
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(RecordingLink::script(earlier), identity) << "the earlier take keeps its script";

@@ -60,7 +60,7 @@ public:
     struct Start {
         Uuid take;
         std::filesystem::path sound;
-        std::optional<TakeScript> script;
+        std::optional<RecordedScript> script;
         std::filesystem::path recordings;
         int pictureDelay = 0;
         double macTime = 0;
@@ -84,7 +84,7 @@ public:
 
     std::optional<std::string> notReadyReason() const override { return notReady; }
     QCoro::Task<std::optional<std::string>> startTake(Uuid take, std::filesystem::path sound,
-                                                      std::optional<TakeScript> script,
+                                                      std::optional<RecordedScript> script,
                                                       std::filesystem::path recordings, int pictureDelay,
                                                       double macTime) override {
         starts.push_back({take, sound, script, recordings, pictureDelay, macTime});
@@ -259,7 +259,7 @@ struct TakeRig {
     Recorder recorder{tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(); }};
     FakePhone phone;
     bool withPhone = false;
-    std::optional<TakeScript> script = TakeScript{"Talk", "B1C2D3E4-0000-4000-8000-000000000001"};
+    std::optional<RecordedScript> script = RecordedScript{"Talk", "B1C2D3E4-0000-4000-8000-000000000001"};
     std::vector<TelemetryEvent> events;
     int finishes = 0;
     int stopped = 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "quillaro/platform/Uuid.h"
-#include "quillaro/takes/TakeScript.h"
+#include "quillaro/takes/RecordedScript.h"
 
 namespace quillaro {
 
@@ -22,7 +22,7 @@ public:
     // Books the take in the recordings folder's ledger, asks the phone to start and waits for its
     // answer; nothing when the phone started, otherwise the text for the user.
     virtual QCoro::Task<std::optional<std::string>> startTake(Uuid take, std::filesystem::path sound,
-                                                              std::optional<TakeScript> script,
+                                                              std::optional<RecordedScript> script,
                                                               std::filesystem::path recordings,
                                                               int pictureDelay, double macTime) = 0;
     // Asks the phone to stop at the link-clock time and waits, within its deadlines, for the answer.

@@ -20,7 +20,7 @@
 #include "quillaro/platform/Uuid.h"
 #include "quillaro/takes/PhoneTakeControl.h"
 #include "quillaro/takes/TakePhase.h"
-#include "quillaro/takes/TakeScript.h"
+#include "quillaro/takes/RecordedScript.h"
 #include "quillaro/takes/TakeTask.h"
 
 namespace quillaro {
@@ -46,7 +46,7 @@ public:
     // Handed over by the application; all are called on the main thread.
     struct Closures {
         // The script being recorded; nothing when no script is open.
-        std::function<std::optional<TakeScript>()> script;
+        std::function<std::optional<RecordedScript>()> script;
         // Run last, once a stopped take has been saved and tagged.
         std::function<QCoro::Task<>()> onFinish;
         // Run right after speech following stops, unless the stop is a silent restart.
@@ -115,8 +115,8 @@ private:
     QCoro::Task<> startSteps(std::shared_ptr<TakeTask> task);
     std::optional<std::string> preflight();
     QCoro::Task<bool> countDown(std::shared_ptr<TakeTask> task);
-    std::optional<TakeScript> takeScript(std::optional<TakeScript> script) const;
-    void startRecording(const std::optional<TakeScript>& script);
+    std::optional<RecordedScript> takeScript(std::optional<RecordedScript> script) const;
+    void startRecording(const std::optional<RecordedScript>& script);
     // Stops what a start that will not run has started: marking, following, the phone take and
     // the recording, whose file goes when `discard` (a cancel, not a failure).
     QCoro::Task<> unwind(bool discard);
@@ -126,11 +126,11 @@ private:
     QCoro::Task<> mark(std::shared_ptr<TakeTask> task, Date start);
     std::vector<ChapterMark> stopMarking();
     QCoro::Task<> finish(std::optional<double> cutAt, bool silently);
-    QCoro::Task<> tag(std::filesystem::path file, TakeScript script, std::optional<std::string> chapter,
+    QCoro::Task<> tag(std::filesystem::path file, RecordedScript script, std::optional<std::string> chapter,
                       std::vector<ChapterMark> marks);
 
     // The phone's part (PhoneTakes.cpp).
-    QCoro::Task<bool> startPhoneTake(std::optional<TakeScript> script);
+    QCoro::Task<bool> startPhoneTake(std::optional<RecordedScript> script);
     QCoro::Task<> endPhoneTake(Uuid take);
     int phonePictureDelay() const;
 
@@ -162,7 +162,7 @@ private:
     std::shared_ptr<TakeTask> run_;
     std::optional<Uuid> phoneTake_;
     // The script the running take started for: what its file is linked to.
-    std::optional<TakeScript> recordingScript_;
+    std::optional<RecordedScript> recordingScript_;
     // The newest start sequence until it has ended, also once cancelled: the next one waits for it.
     std::shared_ptr<TakeTask> lastRun_;
     bool finishing_ = false;
