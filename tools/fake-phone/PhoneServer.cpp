@@ -154,8 +154,8 @@ QCoro::Task<> PhoneServer::serve(std::shared_ptr<LinkConnection> connection) {
     if (preview_ && *alive && meter_ == meter) preview_->sendTo(meter);
     while (auto message = co_await connection->messages().next()) {
         if (!*alive) co_return;
-        if (gate_->isSilent()) continue;
         say_(heard(*message));
+        if (gate_->isSilent()) continue;
         co_await send(meter, phone_.receive(*message));
         if (!*alive) co_return;
     }
@@ -185,6 +185,7 @@ void PhoneServer::command(const InputCommand& command) {
                 hangUp();
             } else if constexpr (std::is_same_v<C, InputCommand::GoSilent>) {
                 gate_->goSilent();
+                say_("gone silent");
             } else if constexpr (std::is_same_v<C, InputCommand::DropAfter>) {
                 gate_->dropAfter(c.bytes);
                 say_("dropping " + std::to_string(c.bytes));
