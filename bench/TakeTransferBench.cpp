@@ -34,6 +34,7 @@
 #include "quillaro/link-transport/TakeSender.h"
 #include "quillaro/link/FileOffer.h"
 #include "quillaro/link/StreamingSHA256.h"
+#include "RunTask.h"
 
 namespace {
 
@@ -53,28 +54,7 @@ QCoreApplication& application() {
 
 template <class T>
 T run(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    std::optional<T> result;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }());
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-void run(QCoro::Task<> task) {
-    std::exception_ptr error;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            co_await task;
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }());
-    if (error) std::rethrow_exception(error);
+    return test::runTask(std::move(task));
 }
 
 // The files of a run, 4 GiB at most, removed at exit.

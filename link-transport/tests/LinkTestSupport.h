@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 
+#include "RunTask.h"
 #include "quillaro/link-transport/AsyncStream.h"
 #include "quillaro/link-transport/LinkConnection.h"
 #include "quillaro/link-transport/LinkListener.h"
@@ -44,34 +45,15 @@ struct ApplicationEnvironment : ::testing::Environment {
 inline ::testing::Environment* const applicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
-// Runs the task to its end on the main thread's events. Unlike QCoro::waitFor, which never
-// returns from a task that throws, it hands the exception on.
+// Runs the task to its end on the main thread's events, handing on what it throws.
 template <class T>
 T run(QCoro::Task<T> task) {
     application();
-    std::exception_ptr error;
-    std::optional<T> result;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }());
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
+    return runTask(std::move(task));
 }
 inline void run(QCoro::Task<> task) {
     application();
-    std::exception_ptr error;
-    QCoro::waitFor([&]() -> QCoro::Task<> {
-        try {
-            co_await task;
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }());
-    if (error) std::rethrow_exception(error);
+    runTask(std::move(task));
 }
 
 // Processes the main thread's events until the condition holds; false if it never does.
