@@ -25,9 +25,9 @@ class AvahiAdvertisement final : public ServiceAdvertiser::Advertisement {
 public:
     AvahiAdvertisement(LinkAdvertisement service, std::uint16_t port)
         : service_(std::move(service)), name_(service_.name), port_(port) {
-        session_ = std::make_unique<detail::AvahiSession>(
+        session_ = std::make_unique<transport_detail::AvahiSession>(
             "com.tovanely.link.listener",
-            detail::AvahiSession::Callbacks{[this](AvahiClient* client) { publish(client); },
+            transport_detail::AvahiSession::Callbacks{[this](AvahiClient* client) { publish(client); },
                                             [this] { withdraw(); }});
     }
 
@@ -87,7 +87,7 @@ private:
     std::string name_;
     std::uint16_t port_;
     AvahiEntryGroup* group_ = nullptr;
-    std::unique_ptr<detail::AvahiSession> session_;
+    std::unique_ptr<transport_detail::AvahiSession> session_;
 };
 
 class AvahiAdvertiser final : public ServiceAdvertiser {

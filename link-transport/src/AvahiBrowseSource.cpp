@@ -21,9 +21,9 @@ namespace {
 class AvahiWatch final : public BrowseSource::Watch {
 public:
     AvahiWatch(std::string type, BrowseSource::Changed changed) : type_(std::move(type)), changed_(std::move(changed)) {
-        session_ = std::make_unique<detail::AvahiSession>(
+        session_ = std::make_unique<transport_detail::AvahiSession>(
             "com.tovanely.link.browser",
-            detail::AvahiSession::Callbacks{[this](AvahiClient* client) { browse(client); }, [this] { lost(); }});
+            transport_detail::AvahiSession::Callbacks{[this](AvahiClient* client) { browse(client); }, [this] { lost(); }});
         if (!session_->client()) changed_({});
     }
 
@@ -167,7 +167,7 @@ private:
     std::vector<std::unique_ptr<Context>> contexts_;
     bool reported_ = false;
     std::vector<BrowseSource::Result> last_;
-    std::unique_ptr<detail::AvahiSession> session_;
+    std::unique_ptr<transport_detail::AvahiSession> session_;
 };
 
 class AvahiBrowseSource final : public BrowseSource {

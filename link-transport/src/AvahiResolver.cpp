@@ -33,7 +33,7 @@ public:
             }
             interface = static_cast<AvahiIfIndex>(index);
         }
-        if (!session_) session_ = std::make_unique<detail::AvahiSession>("com.tovanely.link.connection");
+        if (!session_) session_ = std::make_unique<transport_detail::AvahiSession>("com.tovanely.link.connection");
         if (!session_->client()) {
             done(std::string("The phone's service cannot be resolved without a DNS-SD daemon."));
             return;
@@ -85,7 +85,7 @@ private:
         pending->resolver = nullptr;
     }
 
-    std::unique_ptr<detail::AvahiSession> session_;
+    std::unique_ptr<transport_detail::AvahiSession> session_;
     std::vector<Pending*> pending_;
 };
 

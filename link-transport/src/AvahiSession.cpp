@@ -9,7 +9,7 @@
 
 #include "quillaro/platform/Logger.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 namespace {
 
 const Logger& log() {
@@ -84,4 +84,4 @@ void AvahiSession::clientChanged(AvahiClient* client, AvahiClientState state, vo
     }
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -5,7 +5,7 @@
 #include <avahi-client/client.h>
 #include <avahi-common/thread-watch.h>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // One connection to the system's DNS-SD daemon with its own poll thread, named after its user.
 // Every Avahi call from another thread goes through locked(); callbacks run on the poll thread
@@ -35,4 +35,4 @@ private:
     Callbacks callbacks_;
 };
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

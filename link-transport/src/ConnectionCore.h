@@ -8,7 +8,7 @@
 #include "quillaro/link/LinkFrame.h"
 #include "quillaro/link/LinkMessage.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // What a connection's object and its transport share: the three streams and the closed state.
 struct ConnectionCore {
@@ -46,4 +46,4 @@ struct ConnectionCore {
     }
 };
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -8,7 +8,7 @@
 #include "TlsConfiguration.h"
 #include "quillaro/link/LinkCodec.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 namespace {
 
 constexpr qint64 readSize = 65'536;
@@ -275,4 +275,4 @@ void ConnectionTransport::checkSilence(std::chrono::nanoseconds limit) {
     watchSilence(limit);
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -19,7 +19,7 @@
 #include "quillaro/link-transport/ServiceResolver.h"
 #include "quillaro/link/FrameDecoder.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // The socket side of one link connection. It lives on the connection's thread and every member
 // runs there: the connection posts its calls to it.
@@ -71,4 +71,4 @@ private:
     qint64 handed_ = 0;
 };
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -9,7 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 namespace {
 
 void put16(Bytes& out, std::size_t value) {
@@ -212,4 +212,4 @@ bool decodesWith(PreviewPacket::Codec codec, const Bytes& configuration, const B
     return avcodec_receive_frame(context.get(), frame.get()) >= 0 && !(frame->flags & AV_FRAME_FLAG_CORRUPT);
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

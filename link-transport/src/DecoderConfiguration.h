@@ -6,7 +6,7 @@
 #include "quillaro/link/PreviewPacket.h"
 #include "quillaro/platform/Bytes.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // The decoder configuration record of a stream with 4-byte NAL lengths, from its bare parameter
 // sets: "avcC" (ISO/IEC 14496-15, 5.3.3) from H.264's SPS and PPS, "hvcC" (8.3.3) from HEVC's
@@ -17,4 +17,4 @@ std::optional<Bytes> decoderConfiguration(PreviewPacket::Codec codec, const std:
 // record. Opening alone proves nothing: the decoder opens on sets it could not read, logging them.
 bool decodesWith(PreviewPacket::Codec codec, const Bytes& configuration, const Bytes& keyframe);
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

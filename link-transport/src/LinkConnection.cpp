@@ -13,7 +13,7 @@
 
 namespace quillaro {
 
-class LinkConnection::Thread : public detail::OwnThread {
+class LinkConnection::Thread : public transport_detail::OwnThread {
 public:
     Thread() : OwnThread("com.tovanely.link.connection") {}
 };
@@ -50,10 +50,10 @@ std::shared_ptr<LinkConnection> LinkConnection::accepted(qintptr descriptor, Lin
 LinkConnection::LinkConnection(LinkEndpoint endpoint, LinkParameters parameters, qintptr descriptor, Options options)
     : endpoint_(std::move(endpoint)),
       timer_(options.timer ? options.timer : LinkTimer::system()),
-      core_(std::make_shared<detail::ConnectionCore>()),
+      core_(std::make_shared<transport_detail::ConnectionCore>()),
       thread_(std::make_unique<Thread>()) {
     core_->lastHeard = timer_->now();
-    transport_ = new detail::ConnectionTransport(core_, endpoint_, std::move(parameters), descriptor, timer_,
+    transport_ = new transport_detail::ConnectionTransport(core_, endpoint_, std::move(parameters), descriptor, timer_,
                                                  std::move(options.resolver));
     thread_->adopt(transport_);
 }

@@ -5,7 +5,7 @@
 #include "OwnThread.h"
 
 namespace quillaro {
-namespace detail {
+namespace transport_detail {
 
 // The accepting socket and the advertisement, on the listener's thread.
 class ListenerWorker final : public QTcpServer {
@@ -58,11 +58,11 @@ private:
     std::unique_ptr<ServiceAdvertiser::Advertisement> advertisement_;
 };
 
-}  // namespace detail
+}  // namespace transport_detail
 
 LinkListener::LinkListener(LinkParameters parameters, std::optional<LinkAdvertisement> service, Options options)
-    : thread_(std::make_unique<detail::OwnThread>("com.tovanely.link.listener")) {
-    worker_ = new detail::ListenerWorker(std::move(parameters), std::move(service), std::move(options), connections_,
+    : thread_(std::make_unique<transport_detail::OwnThread>("com.tovanely.link.listener")) {
+    worker_ = new transport_detail::ListenerWorker(std::move(parameters), std::move(service), std::move(options), connections_,
                                          cancelled_);
     thread_->adopt(worker_);
 }

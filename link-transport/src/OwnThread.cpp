@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 OwnThread::OwnThread(const char* name) : thread_(new QThread) {
     thread_->setObjectName(QString::fromLatin1(name));
@@ -31,4 +31,4 @@ OwnThread::~OwnThread() {
     delete thread_;
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QThread>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // A named thread with an event loop, running one object of its owner. Destroying it deletes the
 // object on the thread, then stops and joins the thread.
@@ -23,4 +23,4 @@ private:
     QObject* object_ = nullptr;
 };
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

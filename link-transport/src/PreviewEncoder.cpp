@@ -10,7 +10,7 @@ extern "C" {
 #include "quillaro/link/LinkClock.h"
 
 namespace quillaro {
-namespace detail {
+namespace transport_detail {
 namespace {
 
 // The NAL units of an Annex B byte stream (start codes of 3 or 4 bytes), without the codes.
@@ -88,7 +88,7 @@ struct PreviewSession {
     }
 };
 
-}  // namespace detail
+}  // namespace transport_detail
 
 PreviewEncoder::PreviewEncoder(PreviewQuality quality, Output output, std::function<double()> clock)
     : quality_(quality), output_(std::move(output)), clock_(clock ? std::move(clock) : std::function<double()>(LinkClock::now)) {}
@@ -114,7 +114,7 @@ void PreviewEncoder::encode(const PreviewPicture& picture, double presentationTi
         sourceSize_ = source;
         frameRate_ = frameRate;
     }
-    if (!session_) session_ = detail::PreviewSession::make(source, quality_, frameRate_);
+    if (!session_) session_ = transport_detail::PreviewSession::make(source, quality_, frameRate_);
     if (!session_ || !picture.luma || !picture.chroma || av_frame_make_writable(session_->picture) < 0) {
         output_(std::nullopt);
         return;
@@ -163,7 +163,7 @@ void PreviewEncoder::deliver() {
         packet.presentationTime = frame.presentationTime;
         packet.sentAt = clock_();
         if (packet.isKeyframe) packet.parameterSets = session_->parameterSets;
-        for (const auto& [unit, length] : detail::nalUnits(compressed->data, std::size_t(compressed->size))) {
+        for (const auto& [unit, length] : transport_detail::nalUnits(compressed->data, std::size_t(compressed->size))) {
             for (int shift = 24; shift >= 0; shift -= 8) packet.payload.push_back(std::uint8_t(length >> shift));
             packet.payload.insert(packet.payload.end(), unit, unit + length);
         }

@@ -8,8 +8,8 @@ namespace quillaro {
 
 std::optional<PreviewFormat> PreviewFormat::make(PreviewPacket::Codec codec, const std::vector<Bytes>& parameterSets,
                                                  int width, int height, const Bytes& keyframe) {
-    auto configuration = detail::decoderConfiguration(codec, parameterSets);
-    if (!configuration || !detail::decodesWith(codec, *configuration, keyframe)) return std::nullopt;
+    auto configuration = transport_detail::decoderConfiguration(codec, parameterSets);
+    if (!configuration || !transport_detail::decodesWith(codec, *configuration, keyframe)) return std::nullopt;
     return PreviewFormat{codec, parameterSets, std::move(*configuration), width, height};
 }
 

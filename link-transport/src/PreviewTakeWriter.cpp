@@ -9,7 +9,7 @@
 #include "quillaro/link-transport/AsyncResult.h"
 
 namespace quillaro {
-namespace detail {
+namespace transport_detail {
 
 // The writer's state, on its thread.
 class PreviewTakeWorker final : public QObject {
@@ -103,11 +103,11 @@ void PreviewTakeWorker::finish(AsyncResult<std::optional<PreviewTakeWriter::Resu
     done.resolve(PreviewTakeWriter::Result{url_, *start_});
 }
 
-}  // namespace detail
+}  // namespace transport_detail
 
 PreviewTakeWriter::PreviewTakeWriter(std::filesystem::path url, Options options)
-    : url_(std::move(url)), thread_(std::make_unique<detail::OwnThread>("com.tovanely.preview-take")) {
-    worker_ = new detail::PreviewTakeWorker(url_, std::move(options));
+    : url_(std::move(url)), thread_(std::make_unique<transport_detail::OwnThread>("com.tovanely.preview-take")) {
+    worker_ = new transport_detail::PreviewTakeWorker(url_, std::move(options));
     thread_->adopt(worker_);
 }
 

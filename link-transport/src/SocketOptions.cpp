@@ -6,7 +6,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 void applyTcpOptions(QAbstractSocket& socket, const LinkParameters& parameters) {
     socket.setSocketOption(QAbstractSocket::LowDelayOption, QVariant(parameters.noDelay ? 1 : 0));
@@ -22,4 +22,4 @@ bool bindToDevice(qintptr descriptor, const std::string& interfaceName) {
                       static_cast<socklen_t>(interfaceName.size())) == 0;
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -6,11 +6,11 @@
 
 #include "quillaro/link-transport/LinkParameters.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // No-delay, keep-alive and its idle time on a connected socket.
 void applyTcpOptions(QAbstractSocket& socket, const LinkParameters& parameters);
 // Restricts a bound socket to one interface (SO_BINDTODEVICE); false with errno set on failure.
 bool bindToDevice(qintptr descriptor, const std::string& interfaceName);
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

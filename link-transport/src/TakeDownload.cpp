@@ -11,7 +11,7 @@
 #include "quillaro/link/StreamingSHA256.h"
 #include "quillaro/platform/FileError.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 namespace {
 
 constexpr std::size_t digestBlock = 1'048'576;
@@ -102,4 +102,4 @@ void TakeDownload::discard() {
     std::filesystem::remove(partial_, ignored);
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

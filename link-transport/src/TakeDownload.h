@@ -10,7 +10,7 @@
 #include "quillaro/link/TransferProgress.h"
 #include "quillaro/platform/Descriptor.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // One take file being fetched: the partial file on disk, open for appending, and the plan,
 // sequencer and progress of its chunks. File failures are thrown as FileError.
@@ -55,4 +55,4 @@ private:
 // Whether a digest can be the lower-case hexadecimal SHA-256 that a copy is compared with.
 bool isDigestText(const std::string& text);
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

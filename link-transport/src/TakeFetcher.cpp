@@ -11,7 +11,7 @@
 #include "quillaro/link/LinkCodec.h"
 
 namespace quillaro {
-namespace detail {
+namespace transport_detail {
 
 // The fetcher's state and everything that touches it, on the fetcher's thread. Its coroutines
 // hold `alive` and look at it after every wait: a wait can end after the worker is gone.
@@ -186,12 +186,12 @@ void FetcherWorker::fail(std::exception_ptr error, bool discard) {
     current->done.fail(std::move(error));
 }
 
-}  // namespace detail
+}  // namespace transport_detail
 
 TakeFetcher::TakeFetcher(std::shared_ptr<LinkConnection> connection, std::filesystem::path folder,
                          std::int64_t chunkSize, Options options)
-    : thread_(std::make_unique<detail::OwnThread>("cueline.take-fetcher")) {
-    worker_ = new detail::FetcherWorker(std::move(connection), std::move(folder), chunkSize,
+    : thread_(std::make_unique<transport_detail::OwnThread>("cueline.take-fetcher")) {
+    worker_ = new transport_detail::FetcherWorker(std::move(connection), std::move(folder), chunkSize,
                                         options.timer ? std::move(options.timer) : LinkTimer::system());
     thread_->adopt(worker_);
 }

@@ -14,7 +14,7 @@
 #include "quillaro/platform/Descriptor.h"
 
 namespace quillaro {
-namespace detail {
+namespace transport_detail {
 namespace {
 
 // Up to `length` bytes from the file's current position; fewer at its end, none on failure.
@@ -82,11 +82,11 @@ private:
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
-}  // namespace detail
+}  // namespace transport_detail
 
 TakeSender::TakeSender(std::shared_ptr<FramedConnection> connection, FileLookup file)
-    : thread_(std::make_unique<detail::OwnThread>("cueline.take-sender")) {
-    worker_ = new detail::SenderWorker(std::move(connection), std::move(file));
+    : thread_(std::make_unique<transport_detail::OwnThread>("cueline.take-sender")) {
+    worker_ = new transport_detail::SenderWorker(std::move(connection), std::move(file));
     thread_->adopt(worker_);
 }
 

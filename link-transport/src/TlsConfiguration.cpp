@@ -3,7 +3,7 @@
 #include <QSslCipher>
 #include <QSslSocket>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 namespace {
 QByteArray bytesOf(const SymmetricKey& key) {
@@ -42,4 +42,4 @@ void answerAsServer(const LinkTls& tls, QSslPreSharedKeyAuthenticator& authentic
     }
 }
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

@@ -5,7 +5,7 @@
 
 #include "quillaro/link-transport/LinkParameters.h"
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // TLS 1.2 only, the one pre-shared-key suite, no certificates and no certificate checks. An
 // empty configuration (a null cipher) when this Qt or OpenSSL does not offer the suite, so the
@@ -18,4 +18,4 @@ bool tlsSuiteAvailable();
 void answerAsClient(const LinkTls& tls, QSslPreSharedKeyAuthenticator& authenticator);
 void answerAsServer(const LinkTls& tls, QSslPreSharedKeyAuthenticator& authenticator);
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

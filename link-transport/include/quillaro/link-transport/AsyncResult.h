@@ -59,12 +59,12 @@ private:
     struct State {
         std::mutex mutex;
         std::optional<std::variant<T, std::exception_ptr>> outcome;
-        std::vector<detail::ResumeOnThread> waiters;
+        std::vector<transport_detail::ResumeOnThread> waiters;
     };
 
     template <class V>
     bool settle(V&& outcome) const {
-        std::vector<detail::ResumeOnThread> waiters;
+        std::vector<transport_detail::ResumeOnThread> waiters;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->outcome.has_value()) return false;

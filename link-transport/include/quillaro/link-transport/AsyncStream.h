@@ -26,7 +26,7 @@ public:
 
     // Ignored once the stream has finished.
     void yield(T value) const {
-        std::optional<detail::ResumeOnThread> waiter;
+        std::optional<transport_detail::ResumeOnThread> waiter;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->finished) return;
@@ -39,7 +39,7 @@ public:
 
     // The consumer reads what is buffered, then the end. Finishing again is harmless.
     void finish() const {
-        std::optional<detail::ResumeOnThread> waiter;
+        std::optional<transport_detail::ResumeOnThread> waiter;
         {
             std::lock_guard lock(state_->mutex);
             state_->finished = true;
@@ -84,7 +84,7 @@ private:
         std::deque<T> buffer;
         std::optional<std::size_t> limit;
         bool finished = false;
-        std::optional<detail::ResumeOnThread> waiter;
+        std::optional<transport_detail::ResumeOnThread> waiter;
     };
 
     explicit AsyncStream(std::optional<std::size_t> limit) : state_(std::make_shared<State>()) {

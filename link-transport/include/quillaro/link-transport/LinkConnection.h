@@ -19,10 +19,10 @@
 namespace quillaro {
 
 class ServiceResolver;
-namespace detail {
+namespace transport_detail {
 class ConnectionTransport;
 struct ConnectionCore;
-}  // namespace detail
+}  // namespace transport_detail
 
 struct LinkConnectionOptions {
     std::shared_ptr<LinkTimer> timer = LinkTimer::system();
@@ -103,10 +103,10 @@ private:
 
     LinkEndpoint endpoint_;
     std::shared_ptr<LinkTimer> timer_;
-    std::shared_ptr<detail::ConnectionCore> core_;
+    std::shared_ptr<transport_detail::ConnectionCore> core_;
     class Thread;
     std::unique_ptr<Thread> thread_;
-    detail::ConnectionTransport* transport_ = nullptr;  // lives on the thread
+    transport_detail::ConnectionTransport* transport_ = nullptr;  // lives on the thread
 };
 
 // The hello this application sends: its link identifier and display name, the application's

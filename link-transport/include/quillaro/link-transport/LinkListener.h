@@ -16,10 +16,10 @@
 
 namespace quillaro {
 
-namespace detail {
+namespace transport_detail {
 class ListenerWorker;
 class OwnThread;
-}  // namespace detail
+}  // namespace transport_detail
 
 struct LinkListenerOptions {
     // The address to listen on; tests use 127.0.0.1.
@@ -62,8 +62,8 @@ private:
         AsyncStream<std::shared_ptr<LinkConnection>>::unbounded();
     AsyncResult<std::uint16_t> started_;
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<detail::OwnThread> thread_;
-    detail::ListenerWorker* worker_ = nullptr;
+    std::unique_ptr<transport_detail::OwnThread> thread_;
+    transport_detail::ListenerWorker* worker_ = nullptr;
 };
 
 }  // namespace quillaro

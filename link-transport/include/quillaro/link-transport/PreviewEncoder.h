@@ -12,7 +12,7 @@
 
 namespace quillaro {
 
-namespace detail {
+namespace transport_detail {
 struct PreviewSession;
 }
 
@@ -68,7 +68,7 @@ private:
     PreviewQuality quality_;
     Output output_;
     std::function<double()> clock_;
-    std::unique_ptr<detail::PreviewSession> session_;
+    std::unique_ptr<transport_detail::PreviewSession> session_;
     std::optional<CameraResolution> sourceSize_;
     int frameRate_ = 30;
     bool needsKeyframe_ = true;

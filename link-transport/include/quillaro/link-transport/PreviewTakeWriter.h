@@ -15,10 +15,10 @@
 
 namespace quillaro {
 
-namespace detail {
+namespace transport_detail {
 class PreviewTakeWorker;
 class OwnThread;
-}  // namespace detail
+}  // namespace transport_detail
 
 struct PreviewTakeWriterOptions {
     std::function<std::unique_ptr<PreviewTakeSink>()> makeSink = PreviewTakeSink::movie;
@@ -65,8 +65,8 @@ public:
 
 private:
     std::filesystem::path url_;
-    std::unique_ptr<detail::OwnThread> thread_;
-    detail::PreviewTakeWorker* worker_ = nullptr;  // lives on the thread
+    std::unique_ptr<transport_detail::OwnThread> thread_;
+    transport_detail::PreviewTakeWorker* worker_ = nullptr;  // lives on the thread
 };
 
 }  // namespace quillaro

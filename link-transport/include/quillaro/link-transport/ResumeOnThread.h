@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-namespace quillaro::detail {
+namespace quillaro::transport_detail {
 
 // A suspended coroutine and the event loop of the thread that suspended it. Resuming posts to
 // that loop, so a coroutine always continues on its own thread, never on a transport's thread.
@@ -30,4 +30,4 @@ private:
     QPointer<QAbstractEventDispatcher> loop_;
 };
 
-}  // namespace quillaro::detail
+}  // namespace quillaro::transport_detail

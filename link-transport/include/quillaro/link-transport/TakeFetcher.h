@@ -16,10 +16,10 @@
 
 namespace quillaro {
 
-namespace detail {
+namespace transport_detail {
 class FetcherWorker;
 class OwnThread;
-}  // namespace detail
+}  // namespace transport_detail
 
 struct TakeFetcherOptions {
     // The clock of the progress samples and of the stall watchdog.
@@ -62,8 +62,8 @@ public:
     QCoro::Task<std::filesystem::path> fetch(FileOffer offer, Progress progress);
 
 private:
-    std::unique_ptr<detail::OwnThread> thread_;
-    detail::FetcherWorker* worker_ = nullptr;  // lives on the thread
+    std::unique_ptr<transport_detail::OwnThread> thread_;
+    transport_detail::FetcherWorker* worker_ = nullptr;  // lives on the thread
 };
 
 }  // namespace quillaro

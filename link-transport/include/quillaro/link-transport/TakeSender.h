@@ -15,10 +15,10 @@
 
 namespace quillaro {
 
-namespace detail {
+namespace transport_detail {
 class SenderWorker;
 class OwnThread;
-}  // namespace detail
+}  // namespace transport_detail
 
 // The phone's answer to the computer's chunk requests: each requested chunk of the take's file,
 // read from the file as it is on the phone now, goes out as one FileChunk frame on the files
@@ -49,8 +49,8 @@ public:
     QCoro::Task<> serve(ChunkRequest request);
 
 private:
-    std::unique_ptr<detail::OwnThread> thread_;
-    detail::SenderWorker* worker_ = nullptr;  // lives on the thread
+    std::unique_ptr<transport_detail::OwnThread> thread_;
+    transport_detail::SenderWorker* worker_ = nullptr;  // lives on the thread
 };
 
 }  // namespace quillaro
