@@ -29,4 +29,9 @@ QString menuLabel(const DisplayTarget& target) {
 
 QString previewName() { return QCoreApplication::translate("CuelinePreview", "Preview of the cueline"); }
 
+QString chapterHelp(const PromptChapter& chapter) {
+    return QCoreApplication::translate("ChapterBar", "Chapter %1: %2")
+        .arg(QString::number(chapter.index + 1), QString::fromStdString(chapter.title));
+}
+
 }  // namespace quillaro::DisplayTexts

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "quillaro/core/DisplaySelector.h"
+#include "quillaro/core/PromptChapters.h"
 
 // The cue display's user texts, in one place.
 namespace quillaro::DisplayTexts {
@@ -19,5 +20,7 @@ QString cueWindowTitle();
 QString menuLabel(const DisplayTarget& target);
 // The preview's accessible name.
 QString previewName();
+// A chapter bar segment's tooltip: "Chapter 2: The year ahead", counted from 1.
+QString chapterHelp(const PromptChapter& chapter);
 
 }  // namespace quillaro::DisplayTexts
