@@ -1,0 +1,94 @@
+#include "quillaro/display/ControllerPanel.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "PanelCardFrame.h"
+#include "X11PanelWindow.h"
+#include "quillaro/display/ControllerPanelView.h"
+#include "quillaro/display/DisplayTexts.h"
+
+namespace quillaro {
+
+ControllerPanel::ControllerPanel(ControllerPanelView* content, DisplayIdOf displayIdOf, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      content_(content), displayIdOf_(std::move(displayIdOf)) {
+    setWindowTitle(DisplayTexts::panelTitle());
+    setAccessibleName(DisplayTexts::panelTitle());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(PanelPlacement::panelSize);
+    content_->setParent(this);
+    content_->setGeometry(rect());
+    connect(content_, &ControllerPanelView::cardAreaChanged, this, [this] { reshape(); });
+    // The desktop a window stands on is read by the window manager when it is mapped.
+    winId();
+    X11PanelWindow::joinAllDesktops(*this);
+}
+
+ControllerPanel::~ControllerPanel() = default;
+
+std::map<std::uint32_t, QPoint>& ControllerPanel::rememberedOrigins() {
+    static std::map<std::uint32_t, QPoint> origins;
+    return origins;
+}
+
+void ControllerPanel::place(const PanelScreen& screen, QWidget* aboveWindow) {
+    QWindow* parent = aboveWindow ? aboveWindow->window()->windowHandle() : nullptr;
+    if (windowHandle()->transientParent() != parent) {
+        // The window manager reads who a window belongs to when it is mapped.
+        const bool shown = isVisible();
+        if (shown) hide();
+        windowHandle()->setTransientParent(parent);
+        if (shown) present();
+    }
+    above_ = aboveWindow;
+    std::optional<QPoint> remembered;
+    if (screen.id) {
+        const auto& origins = rememberedOrigins();
+        if (const auto it = origins.find(*screen.id); it != origins.end()) remembered = it->second;
+    }
+    move(PanelPlacement::origin(screen.visibleFrame, remembered, content_->cardFrame()));
+    update();
+}
+
+void ControllerPanel::present() {
+    show();
+    raise();
+}
+
+void ControllerPanel::rememberOrigin(QWidget* window) {
+    auto* panel = qobject_cast<ControllerPanel*>(window);
+    if (!panel || !panel->displayIdOf_) return;
+    // The panel is on the screen that holds its card.
+    const QPoint card = panel->mapToGlobal(panel->content_->cardFrame().center());
+    const QScreen* screen = QGuiApplication::screenAt(card);
+    if (!screen) screen = panel->screen();
+    const auto id = screen ? panel->displayIdOf_(screen) : std::nullopt;
+    if (!id) return;
+    rememberedOrigins()[*id] = panel->pos();
+}
+
+bool ControllerPanel::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show) {
+        compositing_ = X11PanelWindow::compositing();
+        reshape();
+    }
+    return handled;
+}
+
+void ControllerPanel::reshape() {
+    if (!isVisible()) return;
+    QPainterPath card;
+    const QRect area = content_->cardArea();
+    const double radius = PanelCardFrame::radius * area.width() / double(ControllerPanelView::cardWidth);
+    card.addRoundedRect(QRectF(area), radius, radius);
+    X11PanelWindow::setShape(*this, QRegion(card.toFillPolygon().toPolygon()), !compositing_);
+}
+
+}  // namespace quillaro
