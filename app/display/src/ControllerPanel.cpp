@@ -40,11 +40,10 @@ std::map<std::uint32_t, QPoint>& ControllerPanel::rememberedOrigins() {
 void ControllerPanel::place(const PanelScreen& screen, QWidget* aboveWindow) {
     QWindow* parent = aboveWindow ? aboveWindow->window()->windowHandle() : nullptr;
     if (windowHandle()->transientParent() != parent) {
-        // The window manager reads who a window belongs to when it is mapped.
-        const bool shown = isVisible();
-        if (shown) hide();
+        // Qt writes the owner when it maps the window; a shown one is told directly, since
+        // mapping it again races the window manager's forgetting of its states.
         windowHandle()->setTransientParent(parent);
-        if (shown) present();
+        if (isVisible()) X11PanelWindow::setTransientFor(*this, aboveWindow);
     }
     above_ = aboveWindow;
     std::optional<QPoint> remembered;

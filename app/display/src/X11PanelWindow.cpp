@@ -79,4 +79,17 @@ void joinAllDesktops(QWidget& window) {
     xcb_flush(c);
 }
 
+void setTransientFor(QWidget& window, QWidget* owner) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = xcb_window_t(window.winId());
+    if (owner) {
+        const auto parent = xcb_window_t(owner->window()->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    } else {
+        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(c);
+}
+
 }  // namespace quillaro::X11PanelWindow

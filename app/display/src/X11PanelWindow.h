@@ -16,6 +16,9 @@ bool compositing();
 void setShape(QWidget& window, const QRegion& region, bool bounding);
 // Before the window is first shown: it stands on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF).
 void joinAllDesktops(QWidget& window);
+// On a shown window: whose transient it is (WM_TRANSIENT_FOR), which the window manager follows
+// without the window being mapped again; nobody's for none.
+void setTransientFor(QWidget& window, QWidget* owner);
 
 }  // namespace X11PanelWindow
 
