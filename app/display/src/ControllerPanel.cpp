@@ -37,7 +37,7 @@ std::map<std::uint32_t, QPoint>& ControllerPanel::rememberedOrigins() {
     return origins;
 }
 
-void ControllerPanel::place(const PanelScreen& screen, QWidget* aboveWindow) {
+void ControllerPanel::place(std::optional<std::uint32_t> display, const QRect& visibleFrame, QWidget* aboveWindow) {
     QWindow* parent = aboveWindow ? aboveWindow->window()->windowHandle() : nullptr;
     if (windowHandle()->transientParent() != parent) {
         // Qt writes the owner when it maps the window; a shown one is told directly, since
@@ -47,11 +47,11 @@ void ControllerPanel::place(const PanelScreen& screen, QWidget* aboveWindow) {
     }
     above_ = aboveWindow;
     std::optional<QPoint> remembered;
-    if (screen.id) {
+    if (display) {
         const auto& origins = rememberedOrigins();
-        if (const auto it = origins.find(*screen.id); it != origins.end()) remembered = it->second;
+        if (const auto it = origins.find(*display); it != origins.end()) remembered = it->second;
     }
-    move(PanelPlacement::origin(screen.visibleFrame, remembered, content_->cardFrame()));
+    move(PanelPlacement::origin(visibleFrame, remembered, content_->cardFrame()));
     update();
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "quillaro/core/ControllerPlacement.h"
-
 namespace quillaro::PanelPlacement {
 
 namespace {
@@ -17,17 +15,6 @@ int inside(int low, int size, int from, int room) {
 }
 
 }  // namespace
-
-std::optional<PanelScreenChoice> screenBeside(std::uint32_t cueDisplay, std::optional<std::uint32_t> working,
-                                              const std::vector<PanelScreen>& screens) {
-    std::vector<std::uint32_t> ids;
-    for (const auto& s : screens)
-        if (s.id) ids.push_back(*s.id);
-    const ControllerPlacement placement(cueDisplay, working, ids);
-    for (const auto& s : screens)
-        if (s.id == placement.screen) return PanelScreenChoice{s, placement.sharesCuelineScreen};
-    return std::nullopt;
-}
 
 QPoint defaultOrigin(const QRect& visibleFrame) {
     return {visibleFrame.x() + visibleFrame.width() - panelSize.width(),

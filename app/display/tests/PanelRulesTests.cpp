@@ -259,30 +259,6 @@ TEST(PanelRules, OneEvaluationOfTheCardFromTheStores) {
     EXPECT_TRUE(focused.chapterSwitch);
 }
 
-TEST(PanelPlacement, TheScreenBesideTheCueDisplay) {
-    const PanelScreen builtin{1, {0, 0, 1440, 900}, {0, 25, 1440, 875}};
-    const PanelScreen external{2, {1440, 0, 1920, 1080}, {1440, 0, 1920, 1080}};
-    const PanelScreen third{3, {3360, 0, 1280, 1024}, {3360, 0, 1280, 1024}};
-    const PanelScreen unnamed{std::nullopt, {-1280, 0, 1280, 1024}, {-1280, 0, 1280, 1024}};
-    struct Case {
-        const char* what;
-        std::uint32_t cue;
-        std::optional<std::uint32_t> working;
-        std::vector<PanelScreen> screens;
-        std::optional<PanelScreenChoice> choice;
-    };
-    const std::vector<Case> cases{
-        {"one screen, a window of its own", 1, 1, {builtin}, PanelScreenChoice{builtin, true}},
-        {"one external screen covered", 2, std::nullopt, {external}, PanelScreenChoice{external, true}},
-        {"cue external, working built in", 2, 1, {builtin, external}, PanelScreenChoice{builtin, false}},
-        {"cue on the working screen", 1, 1, {builtin, external}, PanelScreenChoice{external, false}},
-        {"the working screen gone", 2, 7, {builtin, external, third}, PanelScreenChoice{builtin, false}},
-        {"screens without an id are skipped", 2, std::nullopt, {unnamed, external, third}, PanelScreenChoice{third, false}},
-        {"no screen carries the id", 9, std::nullopt, {}, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PanelPlacement::screenBeside(c.cue, c.working, c.screens), c.choice) << c.what;
-}
-
 TEST(PanelPlacement, ARememberedOriginIsJudgedByTheCardAndKeptWhollyInside) {
     const QRect visible(0, 25, 1440, 875);  // right edge 1440, bottom 900
     const QRect card(24, 420, 332, 256);    // in the panel, 24 from its right and bottom

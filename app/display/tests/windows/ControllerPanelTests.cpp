@@ -53,9 +53,17 @@ std::optional<WId> activeWindow() {
 }
 
 // The test X server's one screen, with the display id the test gives it.
-PanelScreen theScreen() {
+struct Screen {
+    std::optional<std::uint32_t> id;
+    QRect frame;
+    QRect visibleFrame;
+};
+Screen theScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return {displayId, screen->geometry(), screen->availableGeometry()};
+}
+void place(ControllerPanel& panel, const Screen& on, QWidget* above = nullptr) {
+    panel.place(on.id, on.visibleFrame, above);
 }
 
 // An ordinary window of the application that counts the presses it receives.
@@ -101,7 +109,7 @@ private slots:
     void init() { ControllerPanel::rememberedOrigins().clear(); }
 
     void thePanelFloatsOnEveryDesktopInTheCornerWithoutTakingTheKeyboard() {
-        const PanelScreen screen = theScreen();
+        const Screen screen = theScreen();
         Window editor(QRect(100, 100, 600, 400));
         editor.show();
         editor.activateWindow();
@@ -109,7 +117,7 @@ private slots:
         QVERIFY(waitUntil([&] { return activeWindow() == editor.winId(); }));
 
         Floating f;
-        f.panel->place(screen);
+        place(*f.panel, screen);
         QVERIFY(f.shown());
         const WId id = f.panel->winId();
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
@@ -144,9 +152,9 @@ private slots:
     }
 
     void aClickAroundTheCardReachesTheWindowBelow() {
-        const PanelScreen screen = theScreen();
+        const Screen screen = theScreen();
         Floating f;
-        f.panel->place(screen);
+        place(*f.panel, screen);
         QVERIFY(f.shown());
         const QRect panelFrame = f.panel->frameGeometry();
         Window below(panelFrame.adjusted(-40, -40, 0, 0));
@@ -179,14 +187,14 @@ private slots:
     }
 
     void aboveACoveringCueWindowThePanelIsItsTransient() {
-        const PanelScreen screen = theScreen();
+        const Screen screen = theScreen();
         Window cue(screen.frame);
         cue.setWindowFlag(Qt::FramelessWindowHint);
         cue.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cue));
 
         Floating f;
-        f.panel->place(screen, &cue);
+        place(*f.panel, screen, &cue);
         QVERIFY(f.shown());
         const WId id = f.panel->winId();
         QCOMPARE(f.panel->above(), &cue);
@@ -202,7 +210,7 @@ private slots:
 
         // Placed again without the cue window, it no longer belongs to it (Qt names the
         // application's group leader instead) and still floats.
-        f.panel->place(screen);
+        place(*f.panel, screen);
         QVERIFY(f.panel->isVisible());
         QVERIFY(f.panel->above() == nullptr);
         const QString cueId = QStringLiteral("0x%1").arg(cue.winId(), 0, 16);
@@ -211,17 +219,17 @@ private slots:
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
 
         // And over it again while shown.
-        f.panel->place(screen, &cue);
+        place(*f.panel, screen, &cue);
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }));
         QVERIFY(f.panel->isVisible());
     }
 
     void theHeaderMovesThePanelAndTheNextPanelOpensWhereItWasLeft() {
-        const PanelScreen screen = theScreen();
+        const Screen screen = theScreen();
         QPoint left;
         {
             Floating f;
-            f.panel->place(screen);
+            place(*f.panel, screen);
             QVERIFY(f.shown());
             const QPoint before = f.panel->pos();
             QVERIFY(settled(*f.panel, QRect(before, f.panel->size())));
@@ -243,15 +251,15 @@ private slots:
             QCOMPARE(ControllerPanel::rememberedOrigins().at(displayId), left);
         }
         Floating next;
-        next.panel->place(screen);
+        place(*next.panel, screen);
         QCOMPARE(next.panel->pos(), left);
         QVERIFY(next.shown());
         QVERIFY(settled(*next.panel, QRect(left, next.panel->size())));
 
         // A screen without a display id keeps no origin and opens in the corner.
-        PanelScreen unnamed = screen;
+        Screen unnamed = screen;
         unnamed.id.reset();
-        next.panel->place(unnamed);
+        place(*next.panel, unnamed);
         QCOMPARE(next.panel->pos(), PanelPlacement::defaultOrigin(screen.visibleFrame));
     }
 };

@@ -31,10 +31,11 @@ public:
     ControllerPanel(ControllerPanelView* content, DisplayIdOf displayIdOf, QWidget* parent = nullptr);
     ~ControllerPanel() override;
 
-    // Sets the stacking and the frame on the screen. Above a covering cue window on the same
-    // screen the panel is its transient, so the window manager keeps it over it; otherwise it
-    // floats over ordinary windows.
-    void place(const PanelScreen& screen, QWidget* aboveWindow = nullptr);
+    // Sets the stacking and the frame on the screen of that display id (none for a screen
+    // without one) and visible frame. Above a covering cue window on the same screen the panel
+    // is its transient, so the window manager keeps it over it; otherwise it floats over
+    // ordinary windows.
+    void place(std::optional<std::uint32_t> display, const QRect& visibleFrame, QWidget* aboveWindow = nullptr);
     // Shown without activating the application.
     void present();
 
