@@ -10,13 +10,16 @@
 #include "PanelCardFrame.h"
 #include "X11PanelWindow.h"
 #include "quillaro/display/ControllerPanelView.h"
+#include "quillaro/display/CuelineDisplayWindow.h"
+#include "quillaro/display/DisplayScreen.h"
 #include "quillaro/display/DisplayTexts.h"
+#include "quillaro/display/Screens.h"
 
 namespace quillaro {
 
-ControllerPanel::ControllerPanel(ControllerPanelView* content, DisplayIdOf displayIdOf, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      content_(content), displayIdOf_(std::move(displayIdOf)) {
+ControllerPanel::ControllerPanel(std::unique_ptr<ControllerPanelView> content, DisplayIdOf displayIdOf)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      content_(content.release()), displayIdOf_(displayIdOf ? std::move(displayIdOf) : DisplayIdOf(&Screens::displayID)) {
     setWindowTitle(DisplayTexts::panelTitle());
     setAccessibleName(DisplayTexts::panelTitle());
     setAttribute(Qt::WA_TranslucentBackground);
@@ -37,28 +40,30 @@ std::map<std::uint32_t, QPoint>& ControllerPanel::rememberedOrigins() {
     return origins;
 }
 
-void ControllerPanel::place(std::optional<std::uint32_t> display, const QRect& visibleFrame, QWidget* aboveWindow) {
-    QWindow* parent = aboveWindow ? aboveWindow->window()->windowHandle() : nullptr;
+void ControllerPanel::place(const DisplayScreen& on, const CuelineDisplayWindow* aboveLevel) {
+    // The window manager keeps a transient above the window it belongs to.
+    QWidget* owner = const_cast<CuelineDisplayWindow*>(aboveLevel);
+    QWindow* parent = owner ? owner->windowHandle() : nullptr;
     if (windowHandle()->transientParent() != parent) {
         // Qt writes the owner when it maps the window; a shown one is told directly, since
         // mapping it again races the window manager's forgetting of its states.
         windowHandle()->setTransientParent(parent);
-        if (isVisible()) X11PanelWindow::setTransientFor(*this, aboveWindow);
+        if (isVisible()) X11PanelWindow::setTransientFor(*this, owner);
     }
-    above_ = aboveWindow;
-    std::optional<QPoint> remembered;
-    if (display) {
-        const auto& origins = rememberedOrigins();
-        if (const auto it = origins.find(*display); it != origins.end()) remembered = it->second;
-    }
-    move(PanelPlacement::origin(visibleFrame, remembered, content_->cardFrame()));
+    above_ = owner;
+    const auto& origins = rememberedOrigins();
+    const auto it = origins.find(on.id);
+    const auto remembered = it != origins.end() ? std::optional(it->second) : std::nullopt;
+    move(PanelPlacement::origin(on.visibleFrame, remembered, content_->cardFrame()));
     update();
 }
 
-void ControllerPanel::present() {
+void ControllerPanel::orderFront() {
     show();
     raise();
 }
+
+void ControllerPanel::orderOut() { hide(); }
 
 void ControllerPanel::rememberOrigin(QWidget* window) {
     auto* panel = qobject_cast<ControllerPanel*>(window);

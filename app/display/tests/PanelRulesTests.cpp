@@ -10,9 +10,11 @@
 #include "quillaro/core/Script.h"
 #include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/PanelPlacement.h"
+#include "quillaro/display/PanelScreen.h"
 #include "quillaro/display/PanelRules.h"
 #include "quillaro/display/SettingsReadouts.h"
 #include "quillaro/kit/AppPalette.h"
+#include "support/FakeDisplaySystem.h"
 
 using namespace quillaro;
 using namespace quillaro::PanelRules;
@@ -257,6 +259,39 @@ TEST(PanelRules, OneEvaluationOfTheCardFromTheStores) {
     EXPECT_FALSE(focused.chapters) << "a focused reading hands the progress row no chapters";
     EXPECT_TRUE(focused.barWidths.empty());
     EXPECT_TRUE(focused.chapterSwitch);
+}
+
+TEST(PanelPlacement, TheScreenBesideTheCueDisplay) {
+    using test::FakeScreen, test::fakeScreen;
+    const auto builtin = fakeScreen(1, "eDP-1", 0, 1440, 900, true);
+    const auto external = fakeScreen(2, "HDMI-1", 1440, 1920, 1080);
+    const auto third = fakeScreen(3, "DP-2", 3360, 1280, 1024);
+    const auto on = [](const FakeScreen& s) { return DisplayScreen{s.target.id, s.frame, s.visibleFrame}; };
+    struct Case {
+        const char* what;
+        std::uint32_t cue;
+        std::optional<std::uint32_t> main;
+        std::vector<FakeScreen> screens;
+        std::optional<std::pair<DisplayScreen, bool>> choice;  // the screen, and whether it is the cue's
+    };
+    const std::vector<Case> cases{
+        {"one screen, a window of its own", 1, 1, {builtin}, std::pair(on(builtin), true)},
+        {"one external screen covered", 2, std::nullopt, {external}, std::pair(on(external), true)},
+        {"cue external, the main window built in", 2, 1, {builtin, external}, std::pair(on(builtin), false)},
+        {"cue on the main window's screen", 1, 1, {builtin, external}, std::pair(on(external), false)},
+        {"the main window's screen gone", 2, 7, {builtin, external, third}, std::pair(on(builtin), false)},
+        {"the main window on a third screen", 2, 3, {builtin, external, third}, std::pair(on(third), false)},
+        {"no screen carries the cue display", 9, std::nullopt, {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        test::FakeDisplaySystem system(c.screens);
+        system.main = c.main;
+        const auto chosen = PanelScreen::beside(system, c.cue);
+        ASSERT_EQ(chosen.has_value(), c.choice.has_value()) << c.what;
+        if (!chosen) continue;
+        EXPECT_EQ(chosen->screen, c.choice->first) << c.what;
+        EXPECT_EQ(chosen->sharesCuelineScreen, c.choice->second) << c.what;
+    }
 }
 
 TEST(PanelPlacement, ARememberedOriginIsJudgedByTheCardAndKeptWhollyInside) {

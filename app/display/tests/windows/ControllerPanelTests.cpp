@@ -6,6 +6,8 @@
 
 #include "PanelRig.h"
 #include "quillaro/display/ControllerPanel.h"
+#include "quillaro/display/CuelineDisplayWindow.h"
+#include "quillaro/display/DisplayScreen.h"
 #include "quillaro/display/PanelButton.h"
 #include "quillaro/display/PanelControls.h"
 #include "quillaro/kit/WindowChrome.h"
@@ -53,17 +55,9 @@ std::optional<WId> activeWindow() {
 }
 
 // The test X server's one screen, with the display id the test gives it.
-struct Screen {
-    std::optional<std::uint32_t> id;
-    QRect frame;
-    QRect visibleFrame;
-};
-Screen theScreen() {
+DisplayScreen theScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return {displayId, screen->geometry(), screen->availableGeometry()};
-}
-void place(ControllerPanel& panel, const Screen& on, QWidget* above = nullptr) {
-    panel.place(on.id, on.visibleFrame, above);
 }
 
 // An ordinary window of the application that counts the presses it receives.
@@ -82,11 +76,11 @@ struct Floating {
     ControllerPanel* panel;
 
     Floating() {
-        panel = new ControllerPanel(rig.view.release(), [](const QScreen*) { return std::optional(displayId); });
+        panel = new ControllerPanel(std::move(rig.view), [](const QScreen*) { return std::optional(displayId); });
     }
     ~Floating() { delete panel; }
     bool shown() {
-        panel->present();
+        panel->orderFront();
         return QTest::qWaitForWindowExposed(panel) && waitUntil([&] { return !serverFrame(panel->winId()).isEmpty(); });
     }
     QPoint cardPoint(QPoint inCard) const { return panel->content()->card()->mapToGlobal(inCard); }
@@ -109,7 +103,7 @@ private slots:
     void init() { ControllerPanel::rememberedOrigins().clear(); }
 
     void thePanelFloatsOnEveryDesktopInTheCornerWithoutTakingTheKeyboard() {
-        const Screen screen = theScreen();
+        const DisplayScreen screen = theScreen();
         Window editor(QRect(100, 100, 600, 400));
         editor.show();
         editor.activateWindow();
@@ -117,7 +111,7 @@ private slots:
         QVERIFY(waitUntil([&] { return activeWindow() == editor.winId(); }));
 
         Floating f;
-        place(*f.panel, screen);
+        f.panel->place(screen, nullptr);
         QVERIFY(f.shown());
         const WId id = f.panel->winId();
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
@@ -152,16 +146,16 @@ private slots:
     }
 
     void aClickAroundTheCardReachesTheWindowBelow() {
-        const Screen screen = theScreen();
+        const DisplayScreen screen = theScreen();
         Floating f;
-        place(*f.panel, screen);
+        f.panel->place(screen, nullptr);
         QVERIFY(f.shown());
         const QRect panelFrame = f.panel->frameGeometry();
         Window below(panelFrame.adjusted(-40, -40, 0, 0));
         below.show();
         QVERIFY(QTest::qWaitForWindowExposed(&below));
         QVERIFY(settled(below, below.geometry()));
-        f.panel->present();
+        f.panel->orderFront();
         QVERIFY(waitUntil([&] {
             const QString stacking = xprop(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
             return stacking.indexOf(QStringLiteral("0x%1").arg(f.panel->winId(), 0, 16)) >
@@ -187,17 +181,17 @@ private slots:
     }
 
     void aboveACoveringCueWindowThePanelIsItsTransient() {
-        const Screen screen = theScreen();
-        Window cue(screen.frame);
-        cue.setWindowFlag(Qt::FramelessWindowHint);
+        const DisplayScreen screen = theScreen();
+        CuelineDisplayWindow cue(CueWindowMode::covering, std::make_unique<QWidget>());
+        cue.setGeometry(screen.frame);
         cue.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cue));
 
         Floating f;
-        place(*f.panel, screen, &cue);
+        f.panel->place(screen, &cue);
         QVERIFY(f.shown());
         const WId id = f.panel->winId();
-        QCOMPARE(f.panel->above(), &cue);
+        QCOMPARE(f.panel->above(), static_cast<QWidget*>(&cue));
         QVERIFY2(xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(QStringLiteral("0x%1").arg(cue.winId(), 0, 16)),
                  qPrintable(xprop(QStringLiteral("WM_TRANSIENT_FOR"), id)));
         cue.raise();
@@ -210,7 +204,7 @@ private slots:
 
         // Placed again without the cue window, it no longer belongs to it (Qt names the
         // application's group leader instead) and still floats.
-        place(*f.panel, screen);
+        f.panel->place(screen, nullptr);
         QVERIFY(f.panel->isVisible());
         QVERIFY(f.panel->above() == nullptr);
         const QString cueId = QStringLiteral("0x%1").arg(cue.winId(), 0, 16);
@@ -219,17 +213,17 @@ private slots:
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
 
         // And over it again while shown.
-        place(*f.panel, screen, &cue);
+        f.panel->place(screen, &cue);
         QVERIFY(waitUntil([&] { return xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }));
         QVERIFY(f.panel->isVisible());
     }
 
     void theHeaderMovesThePanelAndTheNextPanelOpensWhereItWasLeft() {
-        const Screen screen = theScreen();
+        const DisplayScreen screen = theScreen();
         QPoint left;
         {
             Floating f;
-            place(*f.panel, screen);
+            f.panel->place(screen, nullptr);
             QVERIFY(f.shown());
             const QPoint before = f.panel->pos();
             QVERIFY(settled(*f.panel, QRect(before, f.panel->size())));
@@ -251,15 +245,15 @@ private slots:
             QCOMPARE(ControllerPanel::rememberedOrigins().at(displayId), left);
         }
         Floating next;
-        place(*next.panel, screen);
+        next.panel->place(screen, nullptr);
         QCOMPARE(next.panel->pos(), left);
         QVERIFY(next.shown());
         QVERIFY(settled(*next.panel, QRect(left, next.panel->size())));
 
-        // A screen without a display id keeps no origin and opens in the corner.
-        Screen unnamed = screen;
-        unnamed.id.reset();
-        place(*next.panel, unnamed);
+        // Another display has an origin of its own: none yet, so the corner.
+        DisplayScreen other = screen;
+        other.id = displayId + 1;
+        next.panel->place(other, nullptr);
         QCOMPARE(next.panel->pos(), PanelPlacement::defaultOrigin(screen.visibleFrame));
     }
 };

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "quillaro/display/ControllerPanelWindow.h"
 #include "quillaro/display/PanelPlacement.h"
 
 class QScreen;
@@ -22,22 +24,23 @@ class ControllerPanelView;
 // window's input shape follows the card), and without a compositing manager it is drawn only
 // where the card is. The user moves it by the card's header; where it was left on each display
 // is remembered for as long as the process runs.
-class ControllerPanel : public QWidget {
+class ControllerPanel final : public QWidget, public ControllerPanelWindow {
     Q_OBJECT
 public:
-    // The display id of a screen, as the screens layer reads it; none for a screen without one.
+    // The display id of a screen; none for a screen no longer connected.
     using DisplayIdOf = std::function<std::optional<std::uint32_t>(const QScreen*)>;
 
-    ControllerPanel(ControllerPanelView* content, DisplayIdOf displayIdOf, QWidget* parent = nullptr);
+    // Screens are known by the connected screens' display ids unless told otherwise.
+    explicit ControllerPanel(std::unique_ptr<ControllerPanelView> content, DisplayIdOf displayIdOf = {});
     ~ControllerPanel() override;
 
-    // Sets the stacking and the frame on the screen of that display id (none for a screen
-    // without one) and visible frame. Above a covering cue window on the same screen the panel
-    // is its transient, so the window manager keeps it over it; otherwise it floats over
-    // ordinary windows.
-    void place(std::optional<std::uint32_t> display, const QRect& visibleFrame, QWidget* aboveWindow = nullptr);
+    // Sets the stacking and the frame on the screen. Above a covering cue window on the same
+    // screen the panel is its transient, so the window manager keeps it over it; otherwise it
+    // floats over ordinary windows.
+    void place(const DisplayScreen& on, const CuelineDisplayWindow* aboveLevel) override;
     // Shown without activating the application.
-    void present();
+    void orderFront() override;
+    void orderOut() override;
 
     ControllerPanelView* content() const { return content_; }
     QWidget* above() const { return above_; }
