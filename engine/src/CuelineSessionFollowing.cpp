@@ -15,10 +15,16 @@ using namespace session_phase;
 
 QCoro::Task<> CuelineSession::start() {
     const auto handle = handle_;
+    // A stop() while the model is prepared ends this start: the microphone stays closed.
+    const auto stops = run_;
     assign(isStarting_, true, &CuelineSession::isStartingChanged);
     if (!engine_) {
         co_await prepare();
         if (handle->session == nullptr) {
+            co_return;
+        }
+        if (run_ != stops) {
+            assign(isStarting_, false, &CuelineSession::isStartingChanged);
             co_return;
         }
     }

@@ -125,6 +125,27 @@ TEST_F(Following, StopEndsTheRunAndAStartGoesOnFromTheSamePlace) {
     EXPECT_EQ(s.cursor(), 9);
 }
 
+TEST_F(Following, AStopWhileTheModelLoadsEndsTheStartWithTheMicrophoneClosed) {
+    auto& s = make(text);
+    speech.holdLoads();
+    auto starting = s.start();
+    ASSERT_TRUE(s.isStarting());
+    s.stop();
+    speech.releaseLoads();
+    run(std::move(starting));
+    EXPECT_TRUE(isReady()) << "the model is loaded for the next start";
+    EXPECT_FALSE(s.isStarting());
+    EXPECT_EQ(requests, 0) << "the microphone was not asked for";
+    EXPECT_FALSE(tap.isRunning());
+    advance(1);
+    EXPECT_FALSE(isRunning());
+
+    // The next start runs, and reuses the model.
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(speech.loads(SpeechModel::balanced), 1);
+}
+
 TEST_F(Following, ARefusedMicrophoneFailsTheStartUntilItIsAllowed) {
     auto& s = make(text);
     access = MicrophoneAccess::notDetermined;

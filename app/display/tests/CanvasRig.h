@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "FakeTakeStatus.h"
 #include "quillaro/core/Script.h"
 #include "quillaro/display/CuelineCanvas.h"
 #include "quillaro/display/CuelineSettings.h"
-#include "quillaro/display/TakeStatus.h"
 #include "quillaro/engine/AudioTap.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Timeline.h"
@@ -26,25 +26,6 @@ public:
     AudioFormat format(const std::optional<std::string>&) override { return {48000, 1}; }
     void start(const std::optional<std::string>&, int, Deliver) override {}
     void stop() override {}
-};
-
-// The take controller as the canvas sees it.
-class FakeTakeStatus final : public TakeStatus {
-public:
-    bool recording = false;
-    TakeBarMode mode{TakeBarMode::Rest{}};
-
-    bool isRecording() const override { return recording; }
-    TakeBarMode barMode(const CuelineSession&) const override { return mode; }
-
-    void set(bool isRecording, TakeBarMode barMode) {
-        recording = isRecording;
-        mode = barMode;
-        emit phaseChanged();
-    }
-    void record() { set(true, {TakeBarMode::Recording{}}); }
-    void practise() { set(false, {TakeBarMode::Practising{}}); }
-    void rest() { set(false, {TakeBarMode::Rest{}}); }
 };
 
 struct CanvasRig {

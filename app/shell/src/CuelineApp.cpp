@@ -68,7 +68,7 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");
     displaySystem_ = services_.displaySystem();
-    controller_ = makeDisplayController(*this, *displaySystem_);
+    controller_ = makeDisplayController(*this, *displaySystem_, services_.session.timeline);
     made("controller");
     claps_ = makeClapControl(*this);
     made("claps");

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "quillaro/camera/ClapControl.h"
+#include "quillaro/display/ControllerPanel.h"
+#include "quillaro/display/ControllerPanelView.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/display/CuelinePresenter.h"
 #include "quillaro/display/CuelineSettings.h"
@@ -120,5 +122,24 @@ TEST_F(AppFixture, TheDisplayControllerIsMadeLastAndItsCueWindowGoesBeforeTheSto
     ASSERT_TRUE(app->controller().isPresenting());
     EXPECT_TRUE(app->controller().window()->isVisible());
     app.reset();  // the window's canvas draws the session: it must not outlive it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(AppFixture, TheCueWindowComesWithTheControllerPanelOfTheApplicationsStores) {
+    auto app = std::make_unique<CuelineApp>(services());
+    ASSERT_TRUE(app->controller().makePanel());
+    app->settings().setTheme(CuelineTheme::amber);
+    app->presenter().toggle();
+    ASSERT_TRUE(app->controller().isPresenting());
+    auto* panel = dynamic_cast<ControllerPanel*>(app->controller().panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    // The test platform's one screen carries the covering cue window too: the panel stays above it.
+    EXPECT_EQ(panel->above(), app->controller().window());
+    EXPECT_EQ(panel->content()->palette(), PanelPalette(CuelineTheme::amber));
+    EXPECT_EQ(panel->content()->status(), ControllerStatus(ControllerStatus::Ready{}));
+    app->settings().setTheme(CuelineTheme::paper);
+    EXPECT_EQ(panel->content()->palette(), PanelPalette(CuelineTheme::paper));
+    app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

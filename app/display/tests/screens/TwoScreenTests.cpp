@@ -19,46 +19,30 @@
 #include "CanvasRig.h"
 #include "FakeSpeech.h"
 #include "TwoScreenServer.h"
-#include "quillaro/display/ControllerPanelWindow.h"
+#include "quillaro/display/ControllerPanel.h"
+#include "quillaro/display/ControllerPanelView.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/display/CuelineDisplayWindow.h"
 #include "quillaro/display/CuelinePresenter.h"
 #include "quillaro/display/DisplayScreen.h"
 #include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/display/Screens.h"
+#include "quillaro/kit/WindowChrome.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/platform/Clock.h"
 
 using namespace quillaro;
 using namespace quillaro::test;
 
 namespace {
 
-// A floating panel of the controller panel's window kind: a tool window that stays on top,
-// takes no focus and, above a covering cue window, is transient for it.
-class TestPanel final : public QWidget, public ControllerPanelWindow {
-public:
-    TestPanel() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowTitle("Cueline controls");
-    }
-    void place(const DisplayScreen& on, const CuelineDisplayWindow* aboveLevel) override {
-        placedAbove = aboveLevel != nullptr;
-        winId();
-        windowHandle()->setTransientParent(aboveLevel ? const_cast<CuelineDisplayWindow*>(aboveLevel)->windowHandle() : nullptr);
-        setGeometry(on.visibleFrame.right() + 1 - 380, on.visibleFrame.bottom() + 1 - 700, 380, 700);
-    }
-    void orderFront() override {
-        show();
-        raise();
-    }
-    void orderOut() override { hide(); }
-    bool placedAbove = false;
-};
-
-// Makes test panels, keeping the last one made.
-CuelineDisplayController::PanelFactory panelFactory(TestPanel*& last) {
-    return [&last] {
-        auto made = std::make_unique<TestPanel>();
+// The application's controller panels, on the rig's session, take and settings; the last one
+// made is kept.
+CuelineDisplayController::PanelFactory panelFactory(ControllerPanel*& last, CanvasRig& rig) {
+    return [&last, &rig] {
+        ControllerPanelView::Services services{rig.timeline, SystemClock::shared(), {}};
+        auto made = std::make_unique<ControllerPanel>(std::make_unique<ControllerPanelView>(
+            rig.session, rig.take, rig.settings, PanelActions{&rig.session, &rig.take, &rig.settings, {}}, services));
         last = made.get();
         return made;
     };
@@ -212,8 +196,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&editor));
         system.setMainWindow(&editor);
         CuelineDisplayController controller(system);
-        TestPanel* panel = nullptr;
-        controller.setMakePanel(panelFactory(panel));
+        ControllerPanel* panel = nullptr;
+        controller.setMakePanel(panelFactory(panel, rig));
         rig.settings.setExclusiveDisplay(true);
         CuelinePresenter(rig.session, rig.take, controller, rig.settings, rig.clock).presentOnSeparateDisplay();
         QVERIFY(controller.isPresenting());
@@ -222,7 +206,7 @@ private slots:
         QVERIFY(panel);
         QVERIFY(waitUntil([&] { return onServer(*controller.window()) == QRect(1920, 0, 2560, 1440); }));
         QVERIFY(waitUntil([&] { return onServer(*panel) == QRect(1920 - 380, 1080 - 700, 380, 700); }));
-        QVERIFY(!panel->placedAbove);
+        QVERIFY(!panel->above());
         QVERIFY(xprop(*panel, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         // From the cue window's own screen, the cue display stays in the editor.
         controller.dismiss();
@@ -241,10 +225,10 @@ private slots:
         QVERIFY(waitUntil([] { return QGuiApplication::screens().size() == 1 && QGuiApplication::primaryScreen()->name() == "Prompter-2"; }, 10000));
         CanvasRig rig("Good evening.");
         CuelineDisplayController controller(system);
-        TestPanel* panel = nullptr;
-        controller.setMakePanel(panelFactory(panel));
+        ControllerPanel* panel = nullptr;
+        controller.setMakePanel(panelFactory(panel, rig));
         controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
-        QVERIFY(panel && panel->placedAbove);
+        QVERIFY(panel && panel->above());
         QVERIFY(QTest::qWaitForWindowActive(controller.window()));
         QVERIFY(waitUntil([&] { return stackPosition(*panel) > stackPosition(*controller.window()) && stackPosition(*controller.window()) >= 0; }));
         QVERIFY(xprop(*panel, "WM_TRANSIENT_FOR").contains(QString::number(controller.window()->winId(), 16)));
@@ -258,8 +242,8 @@ private slots:
         QCoro::waitFor(rig.session.start());
         QVERIFY(std::holds_alternative<session_phase::Running>(rig.session.phase()));
         CuelineDisplayController controller(system);
-        TestPanel* panel = nullptr;
-        controller.setMakePanel(panelFactory(panel));
+        ControllerPanel* panel = nullptr;
+        controller.setMakePanel(panelFactory(panel, rig));
         controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
         QPointer<CuelineDisplayWindow> window = controller.window();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -273,6 +257,53 @@ private slots:
         QVERIFY(TwoScreenServer::plugPrompter());
         QVERIFY(waitUntil([&] { return controller.displays().size() == 2; }, 10000));
         rig.session.stop();
+    }
+
+    void aPanelDraggedOnOneScreenReopensThereAndTheOtherKeepsItsCorner() {
+        ControllerPanel::rememberedOrigins().clear();
+        CanvasRig rig("Good evening.");
+        CuelineDisplayController controller(system);
+        ControllerPanel* panel = nullptr;
+        controller.setMakePanel(panelFactory(panel, rig));
+        controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
+        QVERIFY(panel);
+        const QRect corner(1920 - 380, 1080 - 700, 380, 700);
+        QVERIFY(waitUntil([&] { return onServer(*panel) == corner; }));
+
+        // Dragged by its header on the laptop.
+        auto* drag = panel->content()->dragArea();
+        const QPoint grab = drag->mapToGlobal(drag->rect().center());
+        QVERIFY(Pointer::moveTo(grab));
+        QVERIFY(waitUntil([&] { return drag->underMouse(); }));
+        QVERIFY(Pointer::press());
+        QVERIFY(waitUntil([&] { return drag->isDragging(); }));
+        for (int step = 1; step <= 6; ++step) {
+            QVERIFY(Pointer::moveTo(grab - QPoint(step * 50, step * 30)));
+            QTest::qWait(30);
+        }
+        QVERIFY(Pointer::release());
+        QVERIFY(Pointer::moveTo(grab - QPoint(301, 181)));
+        const std::uint32_t laptop = target("eDP-1").id;
+        QVERIFY(waitUntil([&] { return ControllerPanel::rememberedOrigins().count(laptop) == 1; }));
+        const QPoint left = ControllerPanel::rememberedOrigins().at(laptop);
+        QVERIFY2(std::abs(left.x() - (corner.x() - 300)) <= 2 && std::abs(left.y() - (corner.y() - 180)) <= 2,
+                 qPrintable(QString("left at %1,%2").arg(left.x()).arg(left.y())));
+        QCOMPARE(ControllerPanel::rememberedOrigins().size(), std::size_t(1));
+
+        // The next presentation's panel opens where this one was left.
+        controller.dismiss();
+        panel = nullptr;
+        controller.present(target("Prompter-2"), true, [&] { return rig.canvas(); });
+        QVERIFY(panel);
+        QVERIFY(waitUntil([&] { return onServer(*panel) == QRect(left, QSize(380, 700)); }));
+
+        // With the cue window on the laptop the panel goes to the prompter, into its own corner.
+        controller.dismiss();
+        panel = nullptr;
+        controller.present(target("eDP-1"), true, [&] { return rig.canvas(); });
+        QVERIFY(panel);
+        QVERIFY(waitUntil([&] { return onServer(*panel) == QRect(1920 + 2560 - 380, 1440 - 700, 380, 700); }));
+        QVERIFY(!panel->above());
     }
 
     void escapeFromTheKeyboardDismisses() {

@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "quillaro/takes/TakePhase.h"
+#include "quillaro/display/TakePhase.h"
 
 namespace quillaro {
 

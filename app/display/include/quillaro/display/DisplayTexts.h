@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "quillaro/core/DisplaySelector.h"
+#include "quillaro/core/PromptChapters.h"
 
 // The cue display's user texts, in one place.
 namespace quillaro::DisplayTexts {
@@ -19,5 +20,51 @@ QString cueWindowTitle();
 QString menuLabel(const DisplayTarget& target);
 // The preview's accessible name.
 QString previewName();
+// A chapter bar segment's tooltip: "Chapter 2: The year ahead", counted from 1.
+QString chapterHelp(const PromptChapter& chapter);
+
+// The floating controller panel. "Cueline controls" and "Cueline options" name the cue display.
+QString panelTitle();  // the window's and the card's accessible name
+QString onYourComputer();
+QString record();
+QString recordShortcut();
+QString recordHelp();
+QString practice();
+QString practiceHelp();
+QString cancel();
+QString stopAndSave();
+QString stop();
+QString backToTop();
+QString backToTopHelp();
+QString options();
+QString shown();
+QString hidden();
+QString takeSaved();
+QString showLastRecording();
+QString keyboardHint();
+// "CHAPTER 3 OF 5", counted from 1.
+QString chapterOf(int position, int count);
+QString previousChapter();
+QString nextChapter();
+QString noChapter();
+QString recordChapterHelp(const QString& title);
+QString percentRead(int percent);
+
+// The display settings' rows, in the panel's options and the appearance pane.
+QString textSize();
+QString size();
+QString lineSpacing();
+QString sideMargins();
+QString margin();
+QString eyeLine();
+QString eyeLineMark();
+QString eyeLineMarkHelp();
+QString mirrorHorizontally();
+QString flipVertically();
+QString beamSplitterNote();
+// Readouts: "60 pt", "1.40×", "40% from top".
+QString points(int points);
+QString spacingTimes(double spacing);
+QString fromTop(int percent);
 
 }  // namespace quillaro::DisplayTexts

@@ -19,7 +19,6 @@
 #include "quillaro/platform/Json.h"
 #include "quillaro/platform/Uuid.h"
 #include "quillaro/takes/PhoneTakeControl.h"
-#include "quillaro/takes/TakePhase.h"
 #include "quillaro/takes/RecordedScript.h"
 #include "quillaro/takes/TakeTask.h"
 
@@ -69,12 +68,12 @@ public:
                    Closures closures, Services services, QObject* parent = nullptr);
     ~TakeController() override;
 
-    const Phase& phase() const { return phase_; }
+    const Phase& phase() const override { return phase_; }
     // Views set it back to idle when the user dismisses a failure.
     void setPhase(Phase phase);
     bool previewHidden() const { return previewHidden_; }
-    const std::optional<Date>& startedAt() const { return startedAt_; }
-    const std::optional<std::filesystem::path>& lastSaved() const { return lastSaved_; }
+    const std::optional<Date>& startedAt() const override { return startedAt_; }
+    const std::optional<std::filesystem::path>& lastSaved() const override { return lastSaved_; }
     const std::optional<std::string>& recordingChapter() const { return recordingChapter_; }
     const std::optional<ChapterMarker>& marker() const { return marker_; }
     const std::optional<Uuid>& phoneTake() const { return phoneTake_; }
@@ -85,16 +84,16 @@ public:
 
     void setOnStopped(std::function<void()> onStopped) { closures_.onStopped = std::move(onStopped); }
 
-    void start();
+    void start() override;
     // The one record and stop button.
-    void toggle();
+    void toggle() override;
     // Abandons a take that is not yet running.
     void cancel();
     QCoro::Task<> stop();
     // Ends the take's computer recording at that link-clock time (the claps that stopped it cut off).
     QCoro::Task<> stop(double cutAt);
     // Moves a running take to another chapter: a silent stop, then a take of that chapter.
-    QCoro::Task<> restart(int chapter);
+    QCoro::Task<> restart(int chapter) override;
     void togglePreview();
     void revealPreview();
 
@@ -103,8 +102,6 @@ public:
 
 signals:
     void previewHiddenChanged();
-    void startedAtChanged();
-    void lastSavedChanged();
     void recordingChapterChanged();
     void markerChanged();
     void phoneTakeChanged();

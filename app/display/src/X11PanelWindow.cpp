@@ -1,0 +1,95 @@
+#include "X11PanelWindow.h"
+
+#include <QGuiApplication>
+#include <QRegion>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillaro::X11PanelWindow {
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
+    const auto cookie = xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                          &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The default screen of the display Qt connected to (":0.1" is screen 1).
+int screenNumber() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const int dot = display.lastIndexOf('.');
+    const int colon = display.lastIndexOf(':');
+    return dot > colon ? display.mid(dot + 1).toInt() : 0;
+}
+
+}  // namespace
+
+bool compositing() {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + std::to_string(screenNumber()));
+    if (selection == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void setShape(QWidget& window, const QRegion& region, bool bounding) {
+    xcb_connection_t* c = connection();
+    if (!c || !window.windowHandle()) return;
+    const double scale = window.devicePixelRatioF();
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region) {
+        const int left = int(std::floor(r.x() * scale)), top = int(std::floor(r.y() * scale));
+        const int right = int(std::ceil((r.x() + r.width()) * scale)), bottom = int(std::ceil((r.y() + r.height()) * scale));
+        rects.push_back({std::int16_t(left), std::int16_t(top), std::uint16_t(right - left), std::uint16_t(bottom - top)});
+    }
+    const auto id = xcb_window_t(window.winId());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         std::uint32_t(rects.size()), rects.data());
+    if (bounding) {
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             std::uint32_t(rects.size()), rects.data());
+    }
+    xcb_flush(c);
+}
+
+void joinAllDesktops(QWidget& window) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    const std::uint32_t all = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), desktop, XCB_ATOM_CARDINAL, 32, 1, &all);
+    xcb_flush(c);
+}
+
+void setTransientFor(QWidget& window, QWidget* owner) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = xcb_window_t(window.winId());
+    if (owner) {
+        const auto parent = xcb_window_t(owner->window()->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    } else {
+        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(c);
+}
+
+}  // namespace quillaro::X11PanelWindow
