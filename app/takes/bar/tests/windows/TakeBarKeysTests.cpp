@@ -57,7 +57,11 @@ TEST_F(BarWindow, CtrlRStartsATakeFromRestEscapeCancelsItsCountdownAndCtrlRStops
     ASSERT_TRUE(test::eventually([&] { return bar->rest() != nullptr; }));
 
     key(Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(test::eventually([&] { return rig.is<take_phase::CountingDown>(); })) << rig.describe();
+    // The cancelled start ends at its next tick, and the new one waits for it.
+    ASSERT_TRUE(rig.hands.advanceUntil([&] {
+        QCoreApplication::processEvents();
+        return rig.is<take_phase::CountingDown>();
+    })) << rig.describe();
     rig.countDown();
     ASSERT_TRUE(test::eventually([&] { return rig.is<take_phase::Running>(); })) << rig.describe();
     ASSERT_TRUE(test::eventually([&] { return bar->live() != nullptr; }));
