@@ -112,10 +112,13 @@ ReadingStage::ReadingStage(CuelineSession& session, CuelineSettings& settings, T
     selfView_ = new SelfViewCard(std::move(actions.hidePreview), this);
     selfView_->hide();
 
-    // Esc anywhere in the window while the stage shows.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [stop = std::move(actions.stop)] { if (stop) stop(); });
+    // Esc anywhere in the window while the stage shows; a host that binds Esc in the window
+    // itself gives no stop, as two bindings of one key cancel each other.
+    if (actions.stop) {
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        esc->setContext(Qt::WindowShortcut);
+        connect(esc, &QShortcut::activated, this, [stop = std::move(actions.stop)] { stop(); });
+    }
 
     connect(&session, &CuelineSession::cursorChanged, this, &ReadingStage::follow);
     connect(&session, &CuelineSession::scriptChanged, this, &ReadingStage::follow);

@@ -20,6 +20,7 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
+#include "quillaro/takes/TakeBar.h"
 #include "quillaro/takes/TakeController.h"
 
 namespace quillaro {
@@ -59,6 +60,12 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     panes_ = new QHBoxLayout;
     panes_->setSpacing(0);
     row->addLayout(panes_);
+
+    QPointer<ScriptEditorView> self(this);
+    TakeBar::Inputs bar{takeActions(), s_.claps,
+                        [self](bool live) { return self && EditorRules::reachedScriptEnd(*self->s_.session, live); },
+                        [self] { return self && self->stage_; }};
+    takeBar_ = new TakeBar(std::move(bar), pageColumn_);
 
     splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail);
@@ -172,14 +179,14 @@ void ScriptEditorView::followReading() {
     if (reading) {
         focusBeforeReading_ = QApplication::focusWidget();
         QPointer<ScriptEditorView> self(this);
+        // No stop of its own: the take bar binds Esc in the window and stops through it.
         stage_ = new ReadingStage(*s_.session, *s_.settings, *s_.take, s_.timeline,
-                                  {[self] { if (self) self->stopReading(); },
-                                   [self] { if (self) self->s_.take->togglePreview(); }},
-                                  pageColumn_);
+                                  {{}, [self] { if (self) self->s_.take->togglePreview(); }}, pageColumn_);
         pages_->setEnabled(false);
         placeStage();
         stage_->show();
         stage_->raise();
+        takeBar_->raise();
         stage_->setFocus(Qt::OtherFocusReason);
         followReading();
     } else if (stage_) {
@@ -195,8 +202,13 @@ void ScriptEditorView::placeStage() {
     if (stage_) stage_->setGeometry(pageColumn_->rect());
 }
 
+void ScriptEditorView::placeTakeBar() { takeBar_->placeIn(pageColumn_->rect()); }
+
 bool ScriptEditorView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pageColumn_ && event->type() == QEvent::Resize) placeStage();
+    if (watched == pageColumn_ && event->type() == QEvent::Resize) {
+        placeStage();
+        placeTakeBar();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -225,6 +237,9 @@ void ScriptEditorView::showEvent(QShowEvent* event) {
     if (appeared_) return;
     appeared_ = true;
     window()->setWindowTitle(title_);
+    takeBar_->installKeys(window());
+    placeTakeBar();
+    takeBar_->raise();
     QPointer<LibraryStore> store(s_.store);
     [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
         if (store) co_await store->refreshRecordings(folder);

@@ -24,6 +24,7 @@ class ReadingStage : public QWidget {
 
 public:
     struct Actions {
+        // Bound to Esc in the window; empty for no binding.
         std::function<void()> stop;
         // The self-view's hide button.
         std::function<void()> hidePreview;

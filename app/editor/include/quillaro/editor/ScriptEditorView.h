@@ -27,8 +27,10 @@ class EditorToolbar;
 class EmptyPage;
 class LibrarySidebar;
 class LibraryStore;
+class ClapControl;
 class Recorder;
 class ScriptPage;
+class TakeBar;
 class TakeController;
 class Timeline;
 
@@ -50,6 +52,8 @@ public:
         TakeController* take = nullptr;
         std::function<void(const TelemetryEvent&)> analytics;
         std::shared_ptr<Timeline> timeline;
+        // The app's double-clap control; none for no ear on the take bar.
+        ClapControl* claps = nullptr;
     };
     using Columns = EditorRules::Columns;
 
@@ -73,6 +77,7 @@ public:
     ScriptPage* page() const { return page_; }
     EmptyPage* emptyPage() const { return empty_; }
     ReadingStage* stage() const { return stage_; }
+    TakeBar* takeBar() const { return takeBar_; }
     // Where the other pieces' side panes go, in their order.
     QHBoxLayout* paneRow() const { return panes_; }
 
@@ -86,6 +91,7 @@ private:
     void followHighlight();
     void followReading();
     void placeStage();
+    void placeTakeBar();
     void applyColumns();
     ScriptTextView::Values pageValues() const;
 
@@ -104,6 +110,7 @@ private:
     EmptyPage* empty_;
     QHBoxLayout* panes_;
     QPointer<ReadingStage> stage_;
+    TakeBar* takeBar_;
     // Where the keyboard was before the stage took it.
     QPointer<QWidget> focusBeforeReading_;
 };
