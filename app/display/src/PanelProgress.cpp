@@ -13,31 +13,11 @@
 
 namespace quillaro {
 
-ProgressLine::ProgressLine(const QColor& track, QWidget* parent) : QWidget(parent), track_(track), shown_(this) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(4);
-}
-
-void ProgressLine::setFraction(double fraction) { shown_.animate(std::clamp(fraction, 0.0, 1.0), Motion::gentle()); }
-
-void ProgressLine::setTrack(const QColor& track) {
-    track_ = track;
-    update();
-}
-
-void ProgressLine::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRectF bar(rect());
-    KitPaint::capsuleFill(p, bar, track_);
-    const double read = bar.width() * std::clamp(shown_.value(), 0.0, 1.0);
-    if (read > 0) KitPaint::capsuleFill(p, QRectF(bar.topLeft(), QSizeF(read, bar.height())), AppPalette::accent.resolved());
-}
-
 PanelProgress::PanelProgress(const PanelPalette& palette, ChapterBar::Jump jump, QWidget* parent)
     : QWidget(parent),
       label_(new KitLabel({}, KitFonts::monospacedDigits(12), steady(palette.secondaryText), KitLabel::Lines::cut)),
       bar_(new ChapterBar(steady(palette.hairline), AppPalette::accent, PanelRules::chapterGap, std::move(jump))),
-      line_(new ProgressLine(palette.hairline)) {
+      line_(new ProgressLine(palette.hairline, [] { return AppPalette::accent.resolved(); }, 4)) {
     setAccessibleValue(*this, QString());  // before Qt makes and keeps its accessible interface
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

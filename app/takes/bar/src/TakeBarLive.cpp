@@ -90,21 +90,6 @@ void BlinkingDot::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()));
 }
 
-ProgressLine::ProgressLine(QWidget* parent) : QWidget(parent), fraction_(this) {
-    setFixedHeight(3);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void ProgressLine::setFraction(double fraction) { fraction_.animate(std::clamp(fraction, 0.0, 1.0), Motion::gentle()); }
-
-void ProgressLine::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    KitPaint::capsuleFill(p, QRectF(rect()), QColor(255, 255, 255, qRound(255 * 0.14)));
-    const double w = fraction_.value() * width();
-    if (w > 0) KitPaint::capsuleFill(p, QRectF(0, 0, w, height()), Qt::white);
-}
-
 EndOfScriptGlow::EndOfScriptGlow(QWidget* parent) : QWidget(parent), out_(this) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
@@ -172,7 +157,8 @@ TakeBarLive::TakeBarLive(TakeActions actions, Values values, QWidget* parent)
     position_ = new KitLabel(QString(), KitFonts::monospacedDigits(12), TakeBarColours::whiteSoft,
                              KitLabel::Lines::cut, progress);
     column->addWidget(position_);
-    line_ = new ProgressLine(progress);
+    // The part of the script read, as a white line over a faint track.
+    line_ = new ProgressLine(QColor(255, 255, 255, qRound(255 * 0.14)), [] { return QColor(Qt::white); }, 3, progress);
     column->addWidget(line_);
     column->addStretch(1);
     row->addWidget(progress, 1);

@@ -10,29 +10,11 @@
 #include "quillaro/display/ChapterBar.h"
 #include "quillaro/display/PanelPalette.h"
 #include "quillaro/kit/MotionValue.h"
+#include "quillaro/kit/ProgressLine.h"
 
 namespace quillaro {
 
 class KitLabel;
-
-// A plain progress line 4 high across its width: the share read in the strong colour over the
-// panel's hairline, growing with a gentle spring.
-class ProgressLine : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressLine(const QColor& track, QWidget* parent = nullptr);
-    void setFraction(double fraction);
-    void setTrack(const QColor& track);
-    double shownFraction() const { return shown_.value(); }
-    QSize sizeHint() const override { return {200, 4}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor track_;
-    MotionValue shown_;
-};
 
 // Where the reader is: "Paragraph 2 · Line 1 of 3" over the chapter bar, or over a plain line
 // when the script has fewer than two chapters. Read as one element: the position, and the

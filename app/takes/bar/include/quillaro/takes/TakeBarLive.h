@@ -9,6 +9,7 @@
 #include "quillaro/core/RecordingMode.h"
 #include "quillaro/core/TakeBar.h"
 #include "quillaro/kit/MotionValue.h"
+#include "quillaro/kit/ProgressLine.h"
 #include "quillaro/platform/Clock.h"
 #include "quillaro/takes/TakeActions.h"
 #include "quillaro/takes/TakeBarRules.h"
@@ -41,22 +42,6 @@ private:
     bool dim_ = false;
     // A blink scheduled before the dot was hidden finds its number stale.
     std::uint64_t blinks_ = 0;
-};
-
-// The part of the script read, as a white line over a faint track, 3 points high.
-class ProgressLine : public QWidget {
-    Q_OBJECT
-public:
-    explicit ProgressLine(QWidget* parent = nullptr);
-    void setFraction(double fraction);
-    double target() const { return fraction_.target(); }
-    QSize sizeHint() const override { return {40, 3}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    MotionValue fraction_;
 };
 
 // The ring that pulses round Stop once the reading has reached the end of the script: it grows
