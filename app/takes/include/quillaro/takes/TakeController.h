@@ -117,6 +117,7 @@ private:
     // Stops what a start that will not run has started: marking, following, the phone take and
     // the recording, whose file goes when `discard` (a cancel, not a failure).
     QCoro::Task<> unwind(bool discard);
+    void discardRecording();
 
     // Chapter marking and finishing (TakeFinish.cpp).
     void startMarking(Date start);
@@ -127,7 +128,8 @@ private:
                       std::vector<ChapterMark> marks);
 
     // The phone's part (PhoneTakes.cpp).
-    QCoro::Task<bool> startPhoneTake(std::optional<RecordedScript> script);
+    // A refusal fails the take, unless the task was cancelled meanwhile.
+    QCoro::Task<bool> startPhoneTake(std::optional<RecordedScript> script, std::shared_ptr<TakeTask> task);
     QCoro::Task<> endPhoneTake(Uuid take);
     int phonePictureDelay() const;
 
