@@ -107,6 +107,9 @@ private slots:
         f.sidebar->resize(280, 260);
         QVERIFY(waitUntil([&] { return !f.outline().animating(); }));
         const auto shots = captureLightAndDark(*f.sidebar, "library", "sidebar-hover-rename");
+        // Taller than the sidebar, the tree keeps its width: the scroll indicator lies over it.
+        QVERIFY(f.sidebar->scrollArea()->widget()->height() > f.sidebar->scrollArea()->viewport()->height());
+        QCOMPARE(f.outline().width(), 280 - 2 * 10);
         const QRect hovered = inSidebar(f, f.row("Notes.txt"));
         const QRect ellipsis = LibraryRow::actionsRect(f.row("Notes.txt")).translated(hovered.topLeft() - f.row("Notes.txt").topLeft());
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
