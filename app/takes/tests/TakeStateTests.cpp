@@ -1,6 +1,7 @@
 // The take controller's phases, commands and guards, and its mode for the take bar.
 
 #include "TakeTestSupport.h"
+#include "quillaro/kit/Motion.h"
 
 namespace quillaro {
 namespace {
@@ -98,12 +99,17 @@ TEST_F(State, ThePreviewHidesOnlyWhileRunningAndNotifiesOnlyOnAChange) {
     takes.setPhase(take_phase::Idle{});
     EXPECT_EQ(phaseChanges, 0);
 
+    // Each change is made inside the spring, so the views animate it.
+    std::vector<const MotionToken*> tokens;
+    QObject::connect(&takes, &TakeController::previewHiddenChanged, [&] { tokens.push_back(Motion::transaction()); });
     startRunning();
     takes.togglePreview();
     EXPECT_TRUE(takes.previewHidden());
     takes.revealPreview();
     EXPECT_FALSE(takes.previewHidden());
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(tokens, (std::vector<const MotionToken*>{&Motion::effective(Motion::standard()),
+                                                        &Motion::effective(Motion::standard())}));
 }
 
 TEST_F(State, ThePreviewHidesAtTheStartOfACameraTakeWhenAsked) {
