@@ -17,8 +17,10 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/link/LinkClock.h"
+#include "quillaro/link/PreviewTake.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/engine/RecorderTexts.h"
 #include "quillaro/takes/TakeController.h"
@@ -53,8 +56,9 @@ inline bool eventually(const std::function<bool()>& condition, int seconds = 30)
     return true;
 }
 
-// The paired phone's camera as the controller sees it: answers the test chose, a start that can
-// be held until the test answers it, and every call kept.
+// The paired phone's camera as the controller and the takes list see it: answers the test chose,
+// a start that can be held until the test answers it, every call kept, and the ledger's and the
+// receiver's view of the phone's takes as the test sets them.
 class FakePhone final : public PhoneTakeControl {
 public:
     struct Start {
@@ -117,8 +121,43 @@ public:
         notes.push_back({folder, take, at});
     }
 
+    // The ledger: each take's script, the takes with a saved preview file, the failed ones.
+    std::map<Uuid, std::string> scripts;
+    std::set<Uuid> withPreview;
+    std::set<Uuid> failed;
+
+    // A copy of the take's file moves on (or, with nothing, ends), as the receiver reports it.
+    void setCopy(const Uuid& take, std::optional<TransferProgress> progress) {
+        if (progress) {
+            copying_.insert_or_assign(take, *progress);
+        } else {
+            copying_.erase(take);
+        }
+        emit copiesChanged();
+    }
+    std::string previewCaption(const Uuid& take) const override {
+        const auto running = copy(take);
+        return PreviewTake::caption(running ? std::optional<int>(running->percent()) : std::nullopt, failed.contains(take));
+    }
+    std::optional<TransferProgress> copy(const Uuid& take) const override {
+        const auto found = copying_.find(take);
+        if (found == copying_.end()) return std::nullopt;
+        return found->second;
+    }
+    std::vector<std::pair<Uuid, TransferProgress>> copies(const std::string& script) const override {
+        std::vector<std::pair<Uuid, TransferProgress>> result;
+        for (const auto& [take, progress] : copying_) {
+            const auto named = scripts.find(take);
+            if (named != scripts.end() && named->second == script && !withPreview.contains(take)) {
+                result.emplace_back(take, progress);
+            }
+        }
+        return result;
+    }
+
 private:
     std::shared_ptr<QPromise<void>> pending_;
+    std::map<Uuid, TransferProgress> copying_;
 };
 
 // A clock and a timeline that move together.

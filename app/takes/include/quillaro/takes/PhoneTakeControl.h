@@ -1,21 +1,28 @@
 #pragma once
 
+#include <QObject>
+
 #include <qcoro/qcorotask.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "quillaro/link/TransferProgress.h"
 #include "quillaro/platform/Uuid.h"
 #include "quillaro/takes/RecordedScript.h"
 
 namespace quillaro {
 
-// What the take controller asks of the paired phone's camera for a take filmed on the phone.
-// Main thread only.
-class PhoneTakeControl {
+// What the take controller asks of the paired phone's camera for a take filmed on the phone, and
+// what the takes list shows of the phone's takes while their files are copied. Main thread only.
+class PhoneTakeControl : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~PhoneTakeControl() = default;
+    ~PhoneTakeControl() override = default;
 
     // Why a phone take cannot start now; nothing when it can.
     virtual std::optional<std::string> notReadyReason() const = 0;
@@ -33,6 +40,17 @@ public:
     virtual std::filesystem::path ledgerFolder() const = 0;
     // Notes in that folder's ledger when the computer's sound of the take began (link clock).
     virtual void noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) = 0;
+
+    // The caption of a take row whose file is still the live preview of the take.
+    virtual std::string previewCaption(const Uuid& take) const = 0;
+    // The copy of the take's file that is running; nothing when none is.
+    virtual std::optional<TransferProgress> copy(const Uuid& take) const = 0;
+    // The copies running of the script's takes that have no preview file, in no particular order.
+    virtual std::vector<std::pair<Uuid, TransferProgress>> copies(const std::string& script) const = 0;
+
+signals:
+    // A copy started, moved on or ended, or a take's state in the ledger changed.
+    void copiesChanged();
 };
 
 }  // namespace quillaro
