@@ -41,16 +41,21 @@ RecordingControls::RecordingControls(Recorder& recorder, TakeController& take, S
     failureText_ = new KitLabel(QString(), KitFonts::system(KitFonts::captionSize),
                                 DynamicColour{AppPalette::red.rgb, AppPalette::red.rgb},
                                 KitLabel::Lines::wrap, failureRow_);
-    failure->addWidget(failureText_, 1, Qt::AlignVCenter);
+    // The message as wide as it needs, Dismiss right after it; a long one wraps.
+    QSizePolicy policy = failureText_->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    failureText_->setSizePolicy(policy);
+    failure->addWidget(failureText_, 0, Qt::AlignVCenter);
     dismiss_ = new InkLinkButton(qs(takeText::dismiss), AppPalette::accent, [this] { dismiss(); }, failureRow_);
-    dismiss_->setFont(KitFonts::system(KitFonts::captionSize));
+    dismiss_->setFont(KitFonts::system(KitFonts::captionSize, QFont::Medium));
     failure->addWidget(dismiss_, 0, Qt::AlignVCenter);
+    failure->addStretch(1);
     column_->addWidget(failureRow_);
 
     lastRecording_ = new InkLinkButton(qs(takeText::showLastRecording), AppPalette::accent, [this] {
         if (const auto* last = std::get_if<recording_status::LastRecording>(&status_)) services_.reveal.reveal({last->file});
     }, this);
-    lastRecording_->setFont(KitFonts::system(KitFonts::captionSize));
+    lastRecording_->setFont(KitFonts::system(KitFonts::captionSize, QFont::Medium));
     column_->addWidget(lastRecording_, 0, Qt::AlignLeft);
 
     for (auto signal : {&Recorder::failureChanged, &Recorder::lastRecordingChanged, &Recorder::isRecordingChanged}) {

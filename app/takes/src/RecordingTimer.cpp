@@ -10,7 +10,7 @@ namespace quillaro {
 
 RecordingTimer::RecordingTimer(std::optional<Date> since, std::shared_ptr<Timeline> timeline,
                                std::shared_ptr<const Clock> clock, QWidget* parent)
-    : KitLabel(text(since, clock->wallNow()), KitFonts::monospacedDigits(KitFonts::calloutSize), AppPalette::secondary,
+    : KitLabel(clockText(since, clock->wallNow()), KitFonts::monospacedDigits(KitFonts::calloutSize), AppPalette::secondary,
                Lines::one, parent),
       since_(since),
       timeline_(std::move(timeline)),
@@ -18,13 +18,13 @@ RecordingTimer::RecordingTimer(std::optional<Date> since, std::shared_ptr<Timeli
     tick();
 }
 
-QString RecordingTimer::text(const std::optional<Date>& since, Date now) {
+QString RecordingTimer::clockText(const std::optional<Date>& since, Date now) {
     const double seconds = since ? std::chrono::duration<double>(now - *since).count() : 0.0;
     return QString::fromStdString(RecordingClock::format(std::max(0.0, seconds)));
 }
 
 void RecordingTimer::tick() {
-    setText(text(since_, clock_->wallNow()));
+    setText(clockText(since_, clock_->wallNow()));
     const QPointer<RecordingTimer> self(this);
     timeline_->after(std::chrono::seconds(1), [self] {
         if (self) self->tick();

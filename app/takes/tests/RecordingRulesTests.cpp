@@ -37,11 +37,11 @@ TEST(RecordingStatus, TheTakesFailureComesFirstThenTheRecordersThenTheLastRecord
 
 TEST(RecordingTimer, TheClockCountsWholeSecondsFromTheStartNeverBelowZero) {
     const Date start = json::dateFromSeconds1970(1.7e9);
-    EXPECT_EQ(RecordingTimer::text(start, start + 3725s), "1:02:05");
-    EXPECT_EQ(RecordingTimer::text(start, start + 3599900ms), "59:59");
-    EXPECT_EQ(RecordingTimer::text(start, start + 425s), "07:05");
-    EXPECT_EQ(RecordingTimer::text(start, start - 2s), "00:00");
-    EXPECT_EQ(RecordingTimer::text(std::nullopt, start), "00:00");
+    EXPECT_EQ(RecordingTimer::clockText(start, start + 3725s), "1:02:05");
+    EXPECT_EQ(RecordingTimer::clockText(start, start + 3599900ms), "59:59");
+    EXPECT_EQ(RecordingTimer::clockText(start, start + 425s), "07:05");
+    EXPECT_EQ(RecordingTimer::clockText(start, start - 2s), "00:00");
+    EXPECT_EQ(RecordingTimer::clockText(std::nullopt, start), "00:00");
 }
 
 TEST(RecordingModeChoice, APhoneOrATakeUnderWayLocksTheChoice) {

@@ -21,7 +21,7 @@ public:
                    QWidget* parent = nullptr);
 
     // The clock's text at a moment.
-    static QString text(const std::optional<Date>& since, Date now);
+    static QString clockText(const std::optional<Date>& since, Date now);
 
 private:
     void tick();
