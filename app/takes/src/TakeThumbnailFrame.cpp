@@ -41,6 +41,7 @@ std::optional<ffmpeg::Frame> decodeFirst(AVFormatContext& input, int streamIndex
     // A first frame comes within the first few packets; a damaged stream is not searched to its end.
     constexpr int packetLimit = 240;
     int sent = 0;
+    bool drained = false;
     while (sent < packetLimit && av_read_frame(&input, packet.get()) >= 0) {
         if (packet->stream_index == streamIndex) {
             ++sent;
@@ -48,6 +49,14 @@ std::optional<ffmpeg::Frame> decodeFirst(AVFormatContext& input, int streamIndex
             av_packet_unref(packet.get());
             if (given < 0 && given != AVERROR(EAGAIN)) return std::nullopt;
             if (avcodec_receive_frame(&decoder, frame.get()) == 0) return frame;
+            // A stream with B-frames is held back for reordering, but nothing comes before its
+            // first picture: drained after one packet, the decoder hands it over at once.
+            if (!drained) {
+                drained = true;
+                avcodec_send_packet(&decoder, nullptr);
+                if (avcodec_receive_frame(&decoder, frame.get()) == 0) return frame;
+                avcodec_flush_buffers(&decoder);
+            }
         } else {
             av_packet_unref(packet.get());
         }
@@ -78,7 +87,10 @@ QImage TakeThumbnail::firstFrame(const std::filesystem::path& file) {
 
     ffmpeg::CodecContext decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0) return {};
+    // One picture, shown at a fourteenth of its size: one thread, and no deblocking to see.
     decoder->thread_count = 1;
+    decoder->skip_loop_filter = AVDISCARD_ALL;
+    decoder->flags2 |= AV_CODEC_FLAG2_FAST;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return {};
     const auto frame = decodeFirst(*input, index, *decoder);
     if (!frame || (*frame)->width <= 0 || (*frame)->height <= 0) return {};
