@@ -5,12 +5,12 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 constexpr double line = 2;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/kit/Motion.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr double radius = 12, glyphSpacing = 9, dotSize = 12, squareSize = 11, squareRadius = 2;
 
 QFont titleFont() { return KitFonts::system(14, QFont::DemiBold); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

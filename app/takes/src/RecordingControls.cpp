@@ -12,14 +12,9 @@
 #include "quillaro/takes/TakeController.h"
 #include "quillaro/takes/TakeTexts.h"
 #include "PlainTip.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
-
-namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
 
 RecordingControls::RecordingControls(Recorder& recorder, TakeController& take, Services services, QWidget* parent)
     : QWidget(parent), recorder_(recorder), take_(take), services_(std::move(services)) {

@@ -8,14 +8,9 @@
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneSectionTitle.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
-
-namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
 
 RecordingModeChoice RecordingModeChoice::of(RecordingMode stored, bool phoneChosen, bool isRecording) {
     return {!isRecording && !phoneChosen,

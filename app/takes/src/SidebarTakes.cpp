@@ -13,16 +13,24 @@
 #include "quillaro/takes/TakeRow.h"
 #include "quillaro/takes/TakeTexts.h"
 #include "quillaro/takes/TakeTitle.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The rescan a row asks for; nobody waits for it.
 QCoro::Task<> rescan(QPointer<LibraryStore> store, std::filesystem::path folder) {
     if (store) co_await store->refreshRecordings(std::move(folder));
+}
+
+// Asked for from the row's own event (a rename committed as the window closes), the rescan
+// starts once that event is over: a scan that is done at once must not rebuild the list under it.
+void rescanLater(QPointer<LibraryStore> store, std::filesystem::path folder) {
+    if (!store) return;
+    QMetaObject::invokeMethod(
+        store.data(), [store, folder = std::move(folder)] { rescan(store, folder); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ void SidebarTakes::follow() {
             continue;
         }
         const QPointer<LibraryStore> store(&store_);
-        auto changed = [store, folder = take.url.parent_path()] { rescan(store, folder); };
+        auto changed = [store, folder = take.url.parent_path()] { rescanLater(store, folder); };
         next.push_back(new TakeRow(take, number, std::move(changed),
                                    TakeRow::Services{services_.reveal, services_.timeline, phone_}, dates_, now, content_));
     }

@@ -11,6 +11,7 @@
 #include "quillaro/kit/Motion.h"
 #include "quillaro/takes/ChapterClipboard.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int padX = 6, spacing = 3;
 constexpr double symbolSize = 10;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QFont labelFont() { return KitFonts::monospacedDigits(11); }
 
 }  // namespace

@@ -23,12 +23,12 @@
 #include "quillaro/takes/TakeThumbnail.h"
 #include "quillaro/takes/TakeTitle.h"
 #include "PlainTip.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QFont titleFont() { return KitFonts::system(13.5); }
 
 // The ellipsis that opens the row's menu; it fades with the row's hover.

@@ -148,6 +148,27 @@ private slots:
         QVERIFY(fs::exists(rig.takes() / "Talk 2026-03-03 at 14.00.00.mov"));
     }
 
+    void aRenameLeftOpenAsTheSidebarClosesIsKept() {
+        TakesListRig rig;
+        rig.f.add(talk);
+        rig.add(talk, "Talk 2026-03-03 at 14.00.00.mov", 60);
+        rig.open(std::string(talk));
+        rig.rescan();
+        rig.f.sidebar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.f.sidebar.get()));
+        rig.row(0).beginRename();
+        rig.row(0).renameField()->setFocus();
+        rig.row(0).renameField()->setText(QStringLiteral("Opening"));
+        QVERIFY(rig.row(0).renameField()->hasFocus());
+
+        // Closing takes the focus from the field, which commits; the rescan it asks for comes
+        // after the list has gone.
+        rig.f.sidebar.reset();
+        QVERIFY(fs::exists(rig.takes() / "Opening.mov"));
+        QApplication::processEvents();
+        QVERIFY(fs::exists(rig.takes() / "Opening.mov"));
+    }
+
     void theMenuOffersWhatTheTakeHasAndShowsExactlyThatFile() {
         PrivateBus bus;
         QVERIFY(bus.isRunning());
