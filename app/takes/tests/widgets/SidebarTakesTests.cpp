@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(rig.titles(), (Titles{"Take 1"}));
     }
 
+    void aNameThatLooksLikeMarkupOrAMnemonicIsShownAsWritten() {
+        TakesListRig rig;
+        rig.f.add(talk);
+        rig.add(talk, "Q&A <i>live.mov", 60);
+        rig.open(std::string(talk));
+        rig.rescan();
+        QCOMPARE(rig.titles(), (Titles{"Q&A <i>live"}));
+        QCOMPARE(rig.row(0).titleLabel()->text(), QStringLiteral("Q&A <i>live"));
+        // Tooltips that look like markup are rich text to Qt: these are escaped to read as written.
+        QCOMPARE(plain(rig.row(0).toolTip()), QStringLiteral("Double-click to open Q&A <i>live.mov"));
+        QCOMPARE(plain(rig.row(0).moreButton()->toolTip()), QStringLiteral("More actions for Q&A <i>live"));
+    }
+
     void renamingInPlaceCommitsOnReturnAndLeavesTheFileOnEscape() {
         TakesListRig rig;
         rig.f.add(talk);
