@@ -81,6 +81,8 @@ public:
     bool hasRun() const { return run_ != nullptr; }
     bool isMarking() const { return marking_ != nullptr; }
     bool usesPhone() const;
+    // The paired phone's camera the controller was made with, for the views of its takes.
+    PhoneTakeControl* phone() const { return phone_; }
 
     void setOnStopped(std::function<void()> onStopped) { closures_.onStopped = std::move(onStopped); }
 
