@@ -15,7 +15,7 @@ PhoneTakeCopies::PhoneTakeCopies(PhoneTakeControl* phone, QWidget* parent) : QWi
     lines_ = new QVBoxLayout(this);
     lines_->setContentsMargins(0, 0, 0, 0);
     lines_->setSpacing(1);
-    if (phone_) connect(phone_, &PhoneTakeControl::copiesChanged, this, &PhoneTakeCopies::follow);
+    if (phone_) connect(&phone_->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, &PhoneTakeCopies::follow);
     follow();
 }
 

@@ -1,5 +1,6 @@
 #include "quillaro/takes/SidebarTakes.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>

@@ -10,7 +10,7 @@ TakeCopyRing::TakeCopyRing(PhoneTakeControl* phone, QWidget* parent) : QWidget(p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (phone_) connect(phone_, &PhoneTakeControl::copiesChanged, this, &TakeCopyRing::follow);
+    if (phone_) connect(&phone_->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, &TakeCopyRing::follow);
     follow();
 }
 

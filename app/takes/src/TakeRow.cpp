@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "quillaro/kit/AppPalette.h"
@@ -95,7 +96,7 @@ TakeRow::TakeRow(Recording take, int number, std::function<void()> changed, Serv
         placeMore();
     });
     if (phone_) {
-        connect(phone_, &PhoneTakeControl::copiesChanged, this, [this] {
+        connect(&phone_->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, [this] {
             if (facts_.phoneTake) showSubtitle();
         });
     }

@@ -96,7 +96,7 @@ public:
         } else {
             copying_.erase(take);
         }
-        emit copiesChanged();
+        notifyCopiesChanged();
     }
     std::string previewCaption(const Uuid& take) const override {
         const auto running = copy(take);

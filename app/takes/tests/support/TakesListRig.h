@@ -77,9 +77,9 @@ struct TakesListRig {
     }
     TakeRow& row(std::size_t i) const { return *list->rows().at(i); }
 
+    FakePhone phone;  // made first, so it outlives the views that read it
     SidebarFixture f;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    FakePhone phone;
     SidebarTakes* list = nullptr;  // the sidebar's
 };
 

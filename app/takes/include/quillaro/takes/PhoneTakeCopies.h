@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -29,7 +28,7 @@ public:
 private:
     void follow();
 
-    QPointer<PhoneTakeControl> phone_;
+    PhoneTakeControl* phone_;  // outlives the view, as it outlives the take controller
     std::string script_;
     std::vector<std::pair<Uuid, TransferProgress>> shown_;
     QVBoxLayout* lines_;

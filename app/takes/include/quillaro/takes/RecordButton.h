@@ -4,7 +4,7 @@
 
 #include "quillaro/kit/KitButton.h"
 #include "quillaro/kit/MotionValue.h"
-#include "quillaro/takes/TakePhase.h"
+#include "quillaro/display/TakePhase.h"
 
 namespace quillaro {
 

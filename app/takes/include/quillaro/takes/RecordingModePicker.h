@@ -5,7 +5,7 @@
 #include <string>
 
 #include "quillaro/core/RecordingMode.h"
-#include "quillaro/takes/TakePhase.h"
+#include "quillaro/display/TakePhase.h"
 
 class QComboBox;
 

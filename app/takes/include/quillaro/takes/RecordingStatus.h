@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "quillaro/takes/TakePhase.h"
+#include "quillaro/display/TakePhase.h"
 
 namespace quillaro {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -53,7 +52,7 @@ private:
     void follow();
 
     LibraryStore& store_;
-    QPointer<PhoneTakeControl> phone_;
+    PhoneTakeControl* phone_;  // outlives the view, as it outlives the take controller
     Services services_;
     RelativeDate dates_;
     QWidget* content_;

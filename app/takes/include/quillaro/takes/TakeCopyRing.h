@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -27,7 +26,7 @@ public:
 private:
     void follow();
 
-    QPointer<PhoneTakeControl> phone_;
+    PhoneTakeControl* phone_;  // outlives the view, as it outlives the take controller
     std::optional<Uuid> take_;
     PhoneCopyIndicator* indicator_ = nullptr;
 };

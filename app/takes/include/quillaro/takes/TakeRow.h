@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -100,7 +99,7 @@ private:
     int number_;
     std::function<void()> changed_;
     Services services_;
-    QPointer<PhoneTakeControl> phone_;
+    PhoneTakeControl* phone_;  // outlives the view, as it outlives the take controller
     TakeFacts facts_;
     RelativeDate dates_;
     Date now_;
