@@ -159,16 +159,17 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// espeak-ng reading of the text as a 16-bit WAV file at the rate and channel count, through sox
-// (without dither: sox otherwise dithers at random, and no two readings would be the same).
+// espeak-ng reading of the text in one of its voices as a 16-bit WAV file at the rate and channel
+// count, through sox (without dither: sox otherwise dithers at random, and no two readings would
+// be the same).
 inline std::filesystem::path speechWav(const std::string& text, const std::filesystem::path& folder,
                                        const std::string& name, int rate = 48000, int channels = 1,
-                                       int wordsPerMinute = 160) {
+                                       int wordsPerMinute = 160, const std::string& voiceName = "en-us") {
     const auto textFile = folder / (name + ".txt");
     std::ofstream(textFile) << text;
     const auto voice = folder / (name + "-voice.wav");
     const auto wav = folder / (name + ".wav");
-    run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + voice.string() + "' -f '" +
+    run("espeak-ng -v " + voiceName + " -s " + std::to_string(wordsPerMinute) + " -w '" + voice.string() + "' -f '" +
         textFile.string() + "'");
     run("sox -D '" + voice.string() + "' -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
         wav.string() + "'");
