@@ -21,6 +21,9 @@
 namespace quillaro {
 namespace {
 
+// The decoder's feature frames: one every 10 ms.
+constexpr double framesPerSecond = 100;
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -119,7 +122,8 @@ void SpeechDecoder::loadModels() {
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "no", "-bestpath", "no", nullptr);
+                           "-fwdflat", "no", "-bestpath", "no", "-vad_postspeech",
+                           std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {
         cleanUp();
