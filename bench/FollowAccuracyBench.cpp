@@ -14,7 +14,8 @@
 //   first seconds of a reading heard as well as the rest);
 // - ends_last: whether the cursor ends in the last sentence;
 // - wer: the recogniser's word error rate against the spoken words;
-// - rtf: the recogniser's processing time over the sound's time.
+// - rtf: the recogniser's processing time over the sound's time, as CPU time of its thread, so
+//   the machine's other work does not count.
 // The voice's place is known because each sentence is synthesised on its own: inside a
 // sentence's speech it moves evenly over the sentence's tokens, between sentences it rests on the
 // last one spoken, and during an ad-lib on the last script token read.
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +33,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "FollowRun.h"
 #include "SpokenSentence.h"
@@ -94,7 +96,7 @@ struct Plan {
 
 const std::vector<Plan> plans{
     {0, "en-us", 140, 3, 1, 2, 5},
-    {0, "en-us", 175, 5, 1, 4, 2},
+    {0, "en-us", 175, 5, 0, 4, 2},  // the ad-lib ends in the script's first word
     {1, "en-gb", 140, 2, 4, 1, 5},
     {1, "en-gb", 175, 4, 2, 5, 1},
     {2, "en-us+f3", 140, 3, 5, 2, 4},
@@ -201,7 +203,11 @@ Reading read(int index) {
     r.lastSentenceStart = firstTokens.back();
     std::vector<float> mono;
     int segment = 0;
-    const auto say = [&](const std::string& text, Span span) {
+    const auto say = [&](const std::string& text, Span::Kind kind, int firstToken = 0, int tokens = 0) {
+        Span span;
+        span.kind = kind;
+        span.firstToken = firstToken;
+        span.tokens = tokens;
         const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++));
         const auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice);
         std::size_t first = 0, last = s.size();
@@ -217,7 +223,7 @@ Reading read(int index) {
     };
     for (int i = 0; i < static_cast<int>(script.sentences.size()); ++i) {
         const auto& sentence = script.sentences[static_cast<std::size_t>(i)];
-        if (i != plan.skip) say(sentence, {Span::script, 0, 0, firstTokens[static_cast<std::size_t>(i)], tokenCount(sentence)});
+        if (i != plan.skip) say(sentence, Span::script, firstTokens[static_cast<std::size_t>(i)], tokenCount(sentence));
         if (i == plan.repeatAfter) {
             // The sentence's last four words, said again.
             std::istringstream in(sentence);
@@ -226,9 +232,9 @@ Reading read(int index) {
             std::string phrase;
             for (std::size_t w = words.size() - 4; w < words.size(); ++w) phrase += words[w] + " ";
             const int tokens = tokenCount(phrase);
-            say(phrase, {Span::repeat, 0, 0, firstTokens[static_cast<std::size_t>(i)] + tokenCount(sentence) - tokens, tokens});
+            say(phrase, Span::repeat, firstTokens[static_cast<std::size_t>(i)] + tokenCount(sentence) - tokens, tokens);
         }
-        if (i == plan.adlibAfter) say(script.adlib, {Span::adlib, 0, 0, 0, 0});
+        if (i == plan.adlibAfter) say(script.adlib, Span::adlib);
         if (i == plan.pauseAfter) mono.insert(mono.end(), 4 * rate, 0.0f);
     }
     if (plan.noise) addPinkNoise(mono, 0.02f);
@@ -282,11 +288,16 @@ public:
     std::string currentText() const override { return inner_->currentText(); }
 
 private:
+    static double threadSeconds() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
     template <class F>
     void timed(F f) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         f();
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double took = threadSeconds() - t0;
         std::lock_guard guard(hearing_->lock);
         hearing_->busy += took;
     }
@@ -363,8 +374,9 @@ void BM_Follow(benchmark::State& state) {
     const int model = static_cast<int>(state.range(1));
     const auto& r = reading(index);
     const auto hearing = std::make_shared<Hearing>();
-    follow::FollowOptions options{.model = model == trueWords ? SpeechModel::balanced : allCases<SpeechModel>()[static_cast<std::size_t>(model)],
-                                  .fast = true};
+    follow::FollowOptions options;
+    options.model = model == trueWords ? SpeechModel::balanced : allCases<SpeechModel>()[static_cast<std::size_t>(model)];
+    options.fast = true;
     options.recogniser = [&, model](SpeechModel m) -> std::unique_ptr<SpeechRecogniser> {
         if (model == trueWords) return std::make_unique<TrueWords>(r);
         return std::make_unique<MeasuredRecogniser>(SpeechDecoder::forModel(m), hearing);

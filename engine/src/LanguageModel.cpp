@@ -13,7 +13,10 @@
 namespace quillaro::LanguageModel {
 namespace {
 
-constexpr double discount = 0.5;
+// What each seen n-gram gives up for the words its history has not been seen with. The reader
+// mostly reads on, so the script's own next word keeps nine tenths; the rest lets a skip or an
+// ad-lib be heard. (Half, the usual choice for text, let the recogniser wander off the script.)
+constexpr double discount = 0.1;
 
 bool isSentenceEnd(char c) {
     return c == '.' || c == '!' || c == '?' || c == ':' || c == ';';

@@ -6,29 +6,35 @@ namespace quillaro {
 
 RecogniserConfig RecogniserConfig::of(SpeechModel model) {
     RecogniserConfig c;
+    // Every model weighs the language model 7 times the sound (PocketSphinx's default is 6.5):
+    // at 10, a word the voice did not quite say was forced onto the script's, and at 5 the sound
+    // alone led the recogniser off it (bench/FollowAccuracyBench).
     switch (model) {
         case SpeechModel::lowLatency:
-            // Only the script's words, narrow beams: the least work per buffer.
+            // Only the script's words: the least work per buffer. With so few words the standard
+            // beams cost little, and narrower ones lost a quarter more words.
             c.folderName = "en-us-script_narrow.psmodel";
             c.usesGeneralModel = false;
             c.scriptWeight = 1.0;
-            c.beam = 1e-30;
-            c.wordBeam = 1e-20;
-            c.phoneBeam = 1e-30;
-            c.languageWeight = 10;
+            c.beam = 1e-48;
+            c.wordBeam = 7e-29;
+            c.phoneBeam = 1e-48;
+            c.languageWeight = 7;
             c.maxUtteranceSeconds = 6;
             break;
         case SpeechModel::balanced:
             // The script's model backed off to the 5,000 most frequent general words, so ad-libs
-            // are not forced into script words; the decoder's standard beams.
+            // are not forced into script words; the decoder's standard beams. The general words
+            // share a hundredth of the unigrams: enough for an ad-lib's words, too little to pull a
+            // script word away.
             c.folderName = "en-us-script_general.psmodel";
             c.usesGeneralModel = true;
             c.generalWords = 5000;
-            c.scriptWeight = 0.97;
+            c.scriptWeight = 0.99;
             c.beam = 1e-48;
             c.wordBeam = 7e-29;
             c.phoneBeam = 1e-48;
-            c.languageWeight = 10;
+            c.languageWeight = 7;
             c.maxUtteranceSeconds = 8;
             break;
         case SpeechModel::accurate:
@@ -36,11 +42,11 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.folderName = "en-us-wide_general.psmodel";
             c.usesGeneralModel = true;
             c.generalWords = 20000;
-            c.scriptWeight = 0.95;
+            c.scriptWeight = 0.99;
             c.beam = 1e-60;
             c.wordBeam = 1e-40;
             c.phoneBeam = 1e-60;
-            c.languageWeight = 10;
+            c.languageWeight = 7;
             c.maxUtteranceSeconds = 10;
             break;
     }

@@ -21,6 +21,9 @@
 namespace quillaro {
 namespace {
 
+// The decoder's feature frames: one every 10 ms.
+constexpr double framesPerSecond = 100;
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -119,7 +122,8 @@ void SpeechDecoder::loadModels() {
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "no", "-bestpath", "no", nullptr);
+                           "-fwdflat", "no", "-bestpath", "no", "-vad_postspeech",
+                           std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {
         cleanUp();
@@ -180,7 +184,7 @@ void SpeechDecoder::applyScript() {
     if (inUtterance_) {
         endUtterance();
     }
-    pronounceMissingWords();
+    pronounceScriptWords();
     const auto sentences =
         LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
     addWords(sentences);
@@ -197,17 +201,43 @@ void SpeechDecoder::applyScript() {
     }
 }
 
-void SpeechDecoder::pronounceMissingWords() {
+void SpeechDecoder::pronounceScriptWords() {
+    const auto known = [this](const std::string& word) { return knows(word); };
     // Names and coined words are said as espeak-ng would say them, so the reader's "Quillaro"
     // can be heard at all; a word without a pronunciation is left out of the script's model.
-    const auto missing = LanguageModel::missingWords(script_, [this](const std::string& word) { return knows(word); });
-    if (missing.empty()) {
+    const auto missing = LanguageModel::missingWords(script_, known);
+    if (!missing.empty()) {
+        const auto phones = SpokenPronunciation::of(missing);
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            if (phones[i]) {
+                pronunciations_[missing[i]] = {*phones[i]};
+            }
+        }
+    }
+    // The dictionary is American: a British reader's "after", "last" or "weather" are also heard
+    // as espeak-ng's British voice says them. Each word is asked about once.
+    std::vector<std::string> words;
+    for (const auto& sentence : LanguageModel::sentences(script_, known)) {
+        for (const auto& word : sentence) {
+            if (britishAsked_.insert(word).second) {
+                words.push_back(word);
+            }
+        }
+    }
+    if (words.empty()) {
         return;
     }
-    const auto phones = SpokenPronunciation::of(missing);
-    for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (phones[i]) {
-            pronunciations_[missing[i]] = {*phones[i]};
+    const auto british = SpokenPronunciation::of(words, SpokenPronunciation::Accent::british);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto& variants = pronunciations_[words[i]];
+        if (!british[i] || std::find(variants.begin(), variants.end(), *british[i]) != variants.end()) {
+            continue;
+        }
+        variants.push_back(*british[i]);
+        // A word the decoder already has gets the variant as one more alternative.
+        if (added_.count(words[i]) > 0) {
+            const std::string entry = words[i] + "(" + std::to_string(variants.size()) + ")";
+            ps_add_word(decoder_, entry.c_str(), british[i]->c_str(), FALSE);
         }
     }
 }
@@ -372,6 +402,7 @@ void SpeechDecoder::cleanUp() {
     }
     pronunciations_.clear();
     added_.clear();
+    britishAsked_.clear();
     hasSearch_ = false;
 }
 

@@ -28,8 +28,25 @@ const std::map<std::string_view, std::string_view>& phoneTable() {
     return table;
 }
 
-std::optional<std::string_view> phonesOf(std::string_view phoneme) {
+// What espeak-ng's British voice means by the phonemes it shares with the US one: "3" is the
+// unstressed vowel of "after" and "r-" an r that is only said before a vowel, so nothing; the
+// vowels before a silent r are said without one.
+const std::map<std::string_view, std::string_view>& britishTable() {
+    static const std::map<std::string_view, std::string_view> table{
+        {"3", "AH"},   {"@r", "AH"},    {"aa", "AA"},      {"A@", "AA"},      {"e@", "EH"},   {"i@", "IH AH"},
+        {"i@3", "IH AH"}, {"O@", "AO"}, {"o@", "AO"},      {"U@", "UH AH"},   {"aI@", "AY AH"}, {"aI3", "AY AH"},
+        {"aU@", "AW AH"}, {"r-", ""},   {";", ""},
+    };
+    return table;
+}
+
+std::optional<std::string_view> phonesOf(std::string_view phoneme, Accent accent) {
     const auto& table = phoneTable();
+    if (accent == Accent::british) {
+        if (const auto it = britishTable().find(phoneme); it != britishTable().end()) {
+            return it->second;
+        }
+    }
     while (!phoneme.empty()) {
         if (const auto it = table.find(phoneme); it != table.end()) {
             return it->second;
@@ -58,7 +75,7 @@ bool sayable(const std::string& word) {
 
 }  // namespace
 
-std::optional<std::string> dictionaryPhones(std::string_view phonemes) {
+std::optional<std::string> dictionaryPhones(std::string_view phonemes, Accent accent) {
     std::string out;
     std::size_t i = 0;
     while (i <= phonemes.size()) {
@@ -73,11 +90,11 @@ std::optional<std::string> dictionaryPhones(std::string_view phonemes) {
             phoneme.remove_prefix(1);
         }
         if (!phoneme.empty()) {
-            const auto phones = phonesOf(phoneme);
+            const auto phones = phonesOf(phoneme, accent);
             if (!phones) {
                 return std::nullopt;
             }
-            if (!out.empty()) {
+            if (!out.empty() && !phones->empty()) {
                 out.push_back(' ');
             }
             out += *phones;
@@ -90,7 +107,7 @@ std::optional<std::string> dictionaryPhones(std::string_view phonemes) {
     return out;
 }
 
-std::vector<std::optional<std::string>> of(const std::vector<std::string>& words) {
+std::vector<std::optional<std::string>> of(const std::vector<std::string>& words, Accent accent) {
     std::vector<std::optional<std::string>> out(words.size());
     // One word a line, each answered by one line; words that cannot be said are not sent, so a
     // line break inside one cannot shift the answers.
@@ -106,7 +123,7 @@ std::vector<std::optional<std::string>> of(const std::vector<std::string>& words
         return out;
     }
     QProcess espeak;
-    espeak.start("espeak-ng", {"-q", "-x", "--sep=_", "-v", "en-us"});
+    espeak.start("espeak-ng", {"-q", "-x", "--sep=_", "-v", accent == Accent::british ? "en-gb" : "en-us"});
     if (!espeak.waitForStarted()) {
         return out;
     }
@@ -128,7 +145,7 @@ std::vector<std::optional<std::string>> of(const std::vector<std::string>& words
         return out;
     }
     for (std::size_t k = 0; k < sent.size(); ++k) {
-        out[sent[k]] = dictionaryPhones(answers[k]);
+        out[sent[k]] = dictionaryPhones(answers[k], accent);
     }
     return out;
 }

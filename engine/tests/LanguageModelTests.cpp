@@ -100,6 +100,16 @@ TEST(LanguageModel, EveryHistorySumsToOneAndOffScriptWordsKeepTheirShare) {
     EXPECT_LT(arpa.p({"<s>", "good"}, "the"), 0.05);
 }
 
+TEST(LanguageModel, TheScriptsNextWordKeepsNineTenthsAfterAHistorySeenOnce) {
+    // A reader reads on: the recogniser must expect the script's next word far more than a skip.
+    const std::vector<std::vector<std::string>> script{{"when", "you", "pause", "the", "text", "waits"},
+                                                       {"when", "you", "skip", "ahead", "it", "finds", "you"}};
+    const Arpa arpa(LanguageModel::arpa(script, {{"the", 6.0}, {"ahead", 1.0}}, 0.99));
+    EXPECT_NEAR(arpa.p({"pause", "the"}, "text"), 0.9, 1e-3);
+    EXPECT_NEAR(arpa.p({"when", "you"}, "pause"), 0.45, 1e-3) << "two continuations share it";
+    EXPECT_LT(arpa.p({"pause", "the"}, "ahead"), 0.01);
+}
+
 TEST(LanguageModel, AnEmptyScriptGivesAModelOfTheFrameOrTheGeneralWords) {
     const Arpa frame(LanguageModel::arpa({}));
     EXPECT_EQ(frame.declared, (std::map<int, int>{{1, 2}}));

@@ -159,16 +159,17 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// espeak-ng reading of the text as a 16-bit WAV file at the rate and channel count, through sox
-// (without dither: sox otherwise dithers at random, and no two readings would be the same).
+// espeak-ng reading of the text in one of its voices as a 16-bit WAV file at the rate and channel
+// count, through sox (without dither: sox otherwise dithers at random, and no two readings would
+// be the same).
 inline std::filesystem::path speechWav(const std::string& text, const std::filesystem::path& folder,
                                        const std::string& name, int rate = 48000, int channels = 1,
-                                       int wordsPerMinute = 160) {
+                                       int wordsPerMinute = 160, const std::string& voiceName = "en-us") {
     const auto textFile = folder / (name + ".txt");
     std::ofstream(textFile) << text;
     const auto voice = folder / (name + "-voice.wav");
     const auto wav = folder / (name + ".wav");
-    run("espeak-ng -v en-us -s " + std::to_string(wordsPerMinute) + " -w '" + voice.string() + "' -f '" +
+    run("espeak-ng -v " + voiceName + " -s " + std::to_string(wordsPerMinute) + " -w '" + voice.string() + "' -f '" +
         textFile.string() + "'");
     run("sox -D '" + voice.string() + "' -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
         wav.string() + "'");
@@ -191,7 +192,8 @@ inline std::vector<float> floatSamples(const std::filesystem::path& wav) {
 // A reading of sentences synthesised one by one and joined with sox, 48 kHz mono, with the time
 // each sentence's speech begins in the joined sound. It begins with a second of quiet, and a faint
 // noise lies under all of it, as a microphone hears a room: the recogniser finds words in digital
-// silence.
+// silence. `pauses` holds the seconds of quiet after each sentence, where the reader stops for
+// longer than a breath.
 struct SentenceReading {
     std::filesystem::path wav;
     std::vector<double> onsets;  // seconds
@@ -199,13 +201,15 @@ struct SentenceReading {
 };
 
 inline SentenceReading readSentences(const std::vector<std::string>& sentences, const std::filesystem::path& folder,
-                                     int wordsPerMinute = 160) {
+                                     int wordsPerMinute = 160, const std::vector<double>& pauses = {}) {
     constexpr double rate = 48000;
     SentenceReading reading{folder / "reading.wav", {}, 0};
-    const auto silence = folder / "silence.wav";
-    run("sox -n -r 48000 -c 1 -b 16 '" + silence.string() + "' trim 0 1");
-    const auto voice = folder / "voice.wav";
-    std::string parts = " '" + silence.string() + "'";
+    const auto quiet = [&](double seconds, const std::string& name) {
+        const auto wav = folder / (name + ".wav");
+        run("sox -n -r 48000 -c 1 -b 16 '" + wav.string() + "' trim 0 " + std::to_string(seconds));
+        return " '" + wav.string() + "'";
+    };
+    std::string parts = quiet(1, "silence");
     std::size_t frames = 48000;
     for (std::size_t i = 0; i < sentences.size(); ++i) {
         const auto wav = speechWav(sentences[i], folder, "sentence-" + std::to_string(i), 48000, 1, wordsPerMinute);
@@ -218,7 +222,12 @@ inline SentenceReading readSentences(const std::vector<std::string>& sentences, 
         reading.onsets.push_back(static_cast<double>(frames + onset) / rate);
         frames += samples.size();
         parts += " '" + wav.string() + "'";
+        if (i < pauses.size() && pauses[i] > 0) {
+            parts += quiet(pauses[i], "pause-" + std::to_string(i));
+            frames += static_cast<std::size_t>(std::lround(pauses[i] * rate));
+        }
     }
+    const auto voice = folder / "voice.wav";
     run("sox" + parts + " '" + voice.string() + "'");
     reading.duration = static_cast<double>(frames) / rate;
     const auto room = folder / "room.wav";

@@ -57,15 +57,15 @@ Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int chann
     return r;
 }
 
-// The share of the paragraph's distinct words heard in some partial.
-double heardShare(const Reading& r) {
+// The share of the text's distinct words heard in some partial.
+double heardShare(const Reading& r, const std::string& text = paragraph) {
     std::set<std::string> heard;
     for (const auto& p : r.partials) {
         for (auto& w : words(p)) {
             heard.insert(w);
         }
     }
-    const auto expected = words(paragraph);
+    const auto expected = words(text);
     const std::set<std::string> distinct(expected.begin(), expected.end());
     const auto found = std::count_if(distinct.begin(), distinct.end(), [&](const auto& w) { return heard.count(w); });
     return static_cast<double>(found) / static_cast<double>(distinct.size());
@@ -123,6 +123,54 @@ TEST_P(SpeechDecoderTest, TheFirstWordsPublishedAreTheOpeningsOwn) {
 INSTANTIATE_TEST_SUITE_P(EveryModel, SpeechDecoderTest,
                          ::testing::Values(SpeechModel::lowLatency, SpeechModel::balanced, SpeechModel::accurate),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
+
+TEST(SpeechDecoder, HearsABritishReaderAsWellAsAnAmericanOne) {
+    // The dictionary is American; a British reader says "after", "last" and "weather" otherwise.
+    const auto folder = test::scratch("decoder-british");
+    const std::string text =
+        "After the last winter, the farmers remember the weather. Nobody remembers a winter that began so early. "
+        "Next year the council will decide whether to build a new tunnel before the first of November.";
+    const auto wav = test::speechWav(text, folder, "british", 48000, 1, 160, "en-gb");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto reading = read(decoder, wav, 1);
+    EXPECT_GE(heardShare(reading, text), 0.75) << reading.final;
+}
+
+TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
+    // Each ended utterance brings its final words; a reading must not run on into utterances cut
+    // at their length limit, inside a word.
+    const auto folder = test::scratch("decoder-breath");
+    const std::string first = "Good evening, and thank you for joining us tonight.";
+    const std::string second = "When you pause, the text waits for you.";
+    const auto trimmed = [&](const std::string& text, const std::string& name) {
+        const auto wav = test::speechWav(text, folder, name);
+        const auto out = folder / (name + "-trimmed.wav");
+        test::run("sox '" + wav.string() + "' '" + out.string() +
+                  "' silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse");
+        return out;
+    };
+    const auto breath = folder / "breath.wav";
+    test::run("sox -n -r 48000 -c 1 -b 16 '" + breath.string() + "' trim 0 0.4");
+    const auto wav = folder / "two.wav";
+    test::run("sox '" + trimmed(first, "first").string() + "' '" + breath.string() + "' '" +
+              trimmed(second, "second").string() + "' '" + wav.string() + "'");
+
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(first + " " + second);
+    std::vector<std::vector<std::string>> utterances;
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& heard) { utterances.push_back(heard); });
+    read(decoder, wav, 1);
+    ASSERT_EQ(utterances.size(), 2u) << "one utterance a sentence";
+    EXPECT_GE(utterances[0].size(), 5u);
+    for (const auto& w : {"pause", "text", "waits"}) {
+        EXPECT_EQ(std::find(utterances[0].begin(), utterances[0].end(), w), utterances[0].end()) << w;
+    }
+}
 
 TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
     const auto folder = test::scratch("decoder-no-script");

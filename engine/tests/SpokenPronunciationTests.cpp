@@ -31,6 +31,26 @@ TEST(SpokenPronunciation, EspeakPhonemesBecomeDictionaryPhones) {
     }
 }
 
+TEST(SpokenPronunciation, BritishPhonemesSayTheirVowelsWithoutTheSilentR) {
+    using Accent = SpokenPronunciation::Accent;
+    struct Case {
+        const char* phonemes;
+        const char* british;
+    };
+    for (const auto& c : {
+             Case{"'aa_f_t_3", "AA F T AH"},       // after: "AE F T ER" in the US
+             Case{"w_'E_D_3_r-", "W EH DH AH"},    // weather, with an r said only before a vowel
+             Case{"f_'A@_m_3_z", "F AA M AH Z"},   // farmers
+             Case{"k_l_'i@3", "K L IH AH"},        // clear
+             Case{"'3:_l_I_;", "ER L IH"},         // early
+             Case{"b_I2_f_'o@", "B IH F AO"},      // before
+         }) {
+        EXPECT_EQ(SpokenPronunciation::dictionaryPhones(c.phonemes, Accent::british), c.british) << c.phonemes;
+    }
+    EXPECT_EQ(SpokenPronunciation::of({"after", "last"}, Accent::british),
+              (std::vector<std::optional<std::string>>{"AA F T AH", "L AA S T"}));
+}
+
 TEST(SpokenPronunciation, EspeakNgSaysEachWordOnItsOwnLine) {
     const auto phones = SpokenPronunciation::of({"quillaro", "zermatt", "x1\nk", "", "ramaswamy"});
     ASSERT_EQ(phones.size(), 5u);

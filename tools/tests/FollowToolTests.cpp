@@ -160,6 +160,67 @@ TEST_F(FollowTool, AReaderTheRecogniserCouldNotHearAtFirstIsFoundAgain) {
     EXPECT_GT(cursorAfterNoise, 45) << "found again before the eighth sentence";
 }
 
+TEST_F(FollowTool, FollowsASkippedSentenceARepeatedPhraseAndAPauseAsTheyWereRead) {
+    const std::vector<std::string> script{
+        "Good evening and welcome to the annual meeting of the river garden society.",
+        "Tonight we look back on a long summer of planting, watering and waiting for rain.",
+        "Our members grew more tomatoes than ever before, and the roses survived the storms.",
+        "We also welcome three new members who joined us in the spring from the valley.",
+        "The committee met twelve times and argued mostly about the colour of the new fence.",
+        "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
+        "Thank you all for coming, and enjoy the cake on your way out.",
+    };
+    std::string text;
+    std::vector<int> first;  // each sentence's first token
+    for (const auto& sentence : script) {
+        first.push_back(static_cast<int>(Script(text).tokens().size()));
+        text += sentence + " ";
+    }
+    std::ofstream(scriptFile) << text;
+    // Read: the first two sentences, the end of the second again, the third, four seconds of
+    // silence, then on from the fifth: the fourth is skipped.
+    const auto reading = test::readSentences(
+        {script[0], script[1], "waiting for rain.", script[2], script[4], script[5], script[6]}, folder, 160,
+        {0, 0, 0, 4.0});
+    const double repeatAt = reading.onsets[2], thirdAt = reading.onsets[3], fifthAt = reading.onsets[4],
+                 sixthAt = reading.onsets[5];
+
+    const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + reading.wav.string() + "'");
+    const int last = lastCursor(out);
+    std::vector<std::pair<double, int>> ticks;
+    for (const auto& line : out.lines) {
+        if (!line.contains("partial")) ticks.emplace_back(line.at("time").get<double>(), line.at("cursor").get<int>());
+    }
+    const auto cursorAt = [&](double t) {
+        int c = -1;
+        for (const auto& [time, cursor] : ticks) {
+            if (time <= t) c = cursor;
+        }
+        return c;
+    };
+    int reached = -1;
+    for (const auto& [time, cursor] : ticks) {
+        if (time < repeatAt) reached = std::max(reached, cursor);
+        if (time >= repeatAt && time < thirdAt) {
+            EXPECT_GE(cursor, reached - 3) << "the repeated phrase moved the cursor back at " << time << " s";
+        }
+    }
+    EXPECT_GE(reached, first[1] + 5) << "the second sentence was followed";
+    // Silence holds the cursor: from a second into the pause until the voice goes on.
+    const int paused = cursorAt(fifthAt - 3.0);
+    for (const auto& [time, cursor] : ticks) {
+        if (time >= fifthAt - 3.0 && time < fifthAt) {
+            EXPECT_EQ(cursor, paused) << "moved in the silence at " << time << " s";
+        }
+    }
+    EXPECT_GE(paused, first[2] + 5) << "the third sentence was followed";
+    // The skipped sentence's successor is found while it is read.
+    const int fifth = cursorAt(sixthAt);
+    EXPECT_GE(fifth, first[4]) << "found again after the skip";
+    EXPECT_LT(fifth, first[5]);
+    EXPECT_GE(last, first[6]) << "followed to the last sentence";
+}
+
 TEST_F(FollowTool, FollowsALongRecordingWithoutHoldingIt) {
     // Ten minutes of 48 kHz stereo are 230 MB as the floats the chain reads; read a block at a
     // time, the tool needs no more for them than for a few seconds.

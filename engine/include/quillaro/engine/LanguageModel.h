@@ -29,11 +29,12 @@ std::vector<std::string> missingWords(std::string_view text, const Known& known)
 // own words through.
 using Vocabulary = std::vector<std::pair<std::string, double>>;
 
-// A trigram model in the ARPA text format, with absolute discounting and back-off weights that
-// keep every history's probabilities summing to one. Sentences are framed by <s> and </s>. The
-// unigrams mix the script's own (weight `scriptWeight`) with the general vocabulary's (the rest),
-// so a word off the script backs off to the general words. Without any word the model holds only
-// the frame.
+// A trigram model (the decoder's search looks back two words, no further) in the ARPA text
+// format, with absolute discounting and back-off weights that keep every history's probabilities
+// summing to one; a history seen once keeps nine tenths for the word the script has next.
+// Sentences are framed by <s> and </s>. The unigrams mix the script's own (weight `scriptWeight`)
+// with the general vocabulary's (the rest), so a word off the script backs off to the general
+// words. Without any word the model holds only the frame.
 std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general = {},
                  double scriptWeight = 1.0);
 

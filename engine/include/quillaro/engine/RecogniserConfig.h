@@ -26,6 +26,9 @@ struct RecogniserConfig {
     double languageWeight = 6.5;
     // An utterance is restarted after this long even without a pause, so partials stay short.
     double maxUtteranceSeconds = 8.0;
+    // The pause that ends an utterance: a breath between two sentences (the decoder's own 0.5 s
+    // ran most of a reading into utterances cut at their length limit, inside a word).
+    double pauseSeconds = 0.3;
 
     static RecogniserConfig of(SpeechModel model);
 

@@ -59,7 +59,7 @@ public:
 
 private:
     void applyScript();
-    void pronounceMissingWords();
+    void pronounceScriptWords();
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
     void addWords(const std::vector<std::vector<std::string>>& sentences);
     void hearFirstSoundAgain();
@@ -78,6 +78,8 @@ private:
     // The dictionary, and the words given to the decoder so far.
     std::unordered_map<std::string, std::vector<std::string>> pronunciations_;
     std::unordered_set<std::string> added_;
+    // The script words whose British pronunciation was asked for.
+    std::unordered_set<std::string> britishAsked_;
     std::string script_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;
