@@ -349,7 +349,8 @@ TEST(LinkConnectionHello, EndsWithClosedOrTimedOut) {
         } catch (const LinkConnectionError& e) {
             EXPECT_EQ(e, LinkConnectionError::timedOut());
         }
-        EXPECT_TRUE(link.connection->isClosed());
+        // The close runs on the connection's own thread.
+        EXPECT_TRUE(waitUntil([&] { return link.connection->isClosed(); }));
     }
 }
 
