@@ -275,10 +275,10 @@ void DiffLinesView::paintRow(QPainter& p, int row, const std::optional<std::pair
         const QColor strike = KitPaint::faded(ink, DiffRowLook::strikeOpacity);
         for (int i = 0; i < r.layout->text.lineCount(); ++i) {
             const QTextLine l = r.layout->text.lineAt(i);
-            const double y = origin.y() + l.y() + l.ascent() - metrics.strikeOutPos();
-            p.fillRect(QRectF(origin.x() + l.x(), y - metrics.lineWidth() / 2, l.naturalTextWidth(),
-                              std::max(1.0, metrics.lineWidth())),
-                       strike);
+            // On whole pixels, so that the line is one crisp stroke.
+            const double thickness = std::max(1.0, std::round(metrics.lineWidth()));
+            const double y = std::round(origin.y() + l.y() + l.ascent() - metrics.strikeOutPos() - thickness / 2);
+            p.fillRect(QRectF(origin.x() + l.x(), y, l.naturalTextWidth(), thickness), strike);
         }
     }
     p.restore();
