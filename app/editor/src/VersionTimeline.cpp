@@ -28,9 +28,19 @@ namespace quillaro {
 
 namespace {
 
-QFont labelFont() { return KitFonts::system(KitFonts::calloutSize, QFont::Medium); }
-QFont badgeFont() { return KitFonts::system(KitFonts::caption2Size, QFont::DemiBold); }
-QFont metaFont() { return KitFonts::system(KitFonts::captionSize); }
+// Made once: every entry's height is measured with them on each layout.
+const QFont& labelFont() {
+    static const QFont font = KitFonts::system(KitFonts::calloutSize, QFont::Medium);
+    return font;
+}
+const QFont& badgeFont() {
+    static const QFont font = KitFonts::system(KitFonts::caption2Size, QFont::DemiBold);
+    return font;
+}
+const QFont& metaFont() {
+    static const QFont font = KitFonts::system(KitFonts::captionSize);
+    return font;
+}
 
 constexpr int badgePadX = 6, badgePadY = 2, badgeSpacing = 6;
 constexpr int cardLeft = VersionTimeline::railWidth + VersionTimeline::railGap;
@@ -40,11 +50,18 @@ constexpr double dotStroke = 1.5, railLine = 1.5;
 int innerWidth(int width) { return std::max(1, width - innerLeft - VersionTimeline::cardPadX); }
 
 QSize badgeSize() {
-    const QFontMetrics m(badgeFont());
-    return {badgePadX + KitPaint::textWidth(badgeFont(), EditorTexts::current) + badgePadX, badgePadY + m.height() + badgePadY};
+    static const QSize size = [] {
+        const QFontMetrics m(badgeFont());
+        return QSize(badgePadX + KitPaint::textWidth(badgeFont(), EditorTexts::current) + badgePadX,
+                     badgePadY + m.height() + badgePadY);
+    }();
+    return size;
 }
 
-int titleHeight() { return std::max(QFontMetrics(labelFont()).height(), badgeSize().height()); }
+int titleHeight() {
+    static const int height = std::max(QFontMetrics(labelFont()).height(), badgeSize().height());
+    return height;
+}
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 

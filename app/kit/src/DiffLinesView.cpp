@@ -20,8 +20,19 @@ namespace quillaro {
 
 namespace {
 
-QFont textFont() { return KitFonts::serif(15); }
-QFont markerFont() { return KitFonts::monospaced(12, QFont::DemiBold); }
+// Made once: rows are measured with them whenever the lines change.
+const QFont& textFont() {
+    static const QFont font = KitFonts::serif(15);
+    return font;
+}
+const QFont& markerFont() {
+    static const QFont font = KitFonts::monospaced(12, QFont::DemiBold);
+    return font;
+}
+const QFontMetricsF& textMetrics() {
+    static const QFontMetricsF metrics(textFont());
+    return metrics;
+}
 
 // What a row shows: its text, or one space so that an empty line keeps the height of a line.
 QString displayText(const DiffLine& line) {
@@ -74,8 +85,9 @@ std::string DiffLinesView::keyOf(const DiffLine& line) {
 double DiffLinesView::textWidth() const { return std::max(20.0, viewport()->width() - sideInsets); }
 
 double DiffLinesView::estimatedHeight(const DiffLine& line) const {
-    const QFontMetricsF metrics(textFont());
-    const double chars = double(QString::fromStdString(line.text()).size());
+    const QFontMetricsF& metrics = textMetrics();
+    double chars = 0;
+    for (const auto& segment : line.segments) chars += double(segment.text.size());  // bytes: near enough
     const double lines = std::max(1.0, std::ceil(chars * metrics.averageCharWidth() / textWidth()));
     return lines * metrics.height() + 2 * innerInsetY;
 }
@@ -271,7 +283,7 @@ void DiffLinesView::paintRow(QPainter& p, int row, const std::optional<std::pair
     p.setPen(ink);
     r.layout->text.draw(&p, origin, formats);
     if (look.struckThrough) {
-        const QFontMetricsF metrics(textFont());
+        const QFontMetricsF& metrics = textMetrics();
         const QColor strike = KitPaint::faded(ink, DiffRowLook::strikeOpacity);
         for (int i = 0; i < r.layout->text.lineCount(); ++i) {
             const QTextLine l = r.layout->text.lineAt(i);
