@@ -130,6 +130,8 @@ private slots:
         PaneWindow w(store);
         QVERIFY(!w.pane->rows());
         QVERIFY(w.pane->unreadable()->isVisible());
+        const auto* says = w.pane->unreadable()->findChild<KitLabel*>();
+        QCOMPARE(says->text(), QStringLiteral("That version could not be read."));
         QVERIFY(!w.pane->counts()->isVisible());
         QVERIFY(w.pane->restoreButton()->isVisible());
         const std::string before = rig.labels();

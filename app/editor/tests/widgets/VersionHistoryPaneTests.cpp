@@ -245,6 +245,13 @@ private slots:
         PaneWindow w(store);
         VersionTimeline& t = w.timeline();
 
+        // The pointer over a card only tints it.
+        QTest::mouseMove(&t, w.onCard(older));
+        QVERIFY(t.node(older.id)->hovering);
+        QVERIFY(!t.actionRow(older.id));
+        QTest::mouseMove(&t, QPoint(2, t.height() - 2));
+        QVERIFY(!t.node(older.id)->hovering);
+
         // A click counts only once the double-click interval has passed.
         QTest::mouseClick(&t, Qt::LeftButton, {}, w.onCard(older));
         rig.advance(clickInterval() * 0.9);
@@ -291,6 +298,10 @@ private slots:
         QCOMPARE(w.pane->saveButton()->shortcutHint(), QStringLiteral("Ctrl+S"));
 
         w.pane->saveButton()->click();
+        // The new entry's dot grows in from nothing once it is shown.
+        const std::string firstId = store.history().front().id;
+        QVERIFY(w.timeline().dotScale(firstId) < 0.5);
+        QVERIFY(waitUntil([&] { return w.timeline().dotScale(firstId) == 1; }));
         w.pane->saveButton()->click();
         QCOMPARE(rig.labels(), std::string("Manual save\nManual save\n"));
         QVERIFY(!w.pane->emptyState()->isVisible());
