@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QStyleHints>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <unicode/locid.h>
@@ -244,6 +245,16 @@ private slots:
         rig.version("two", "newer");
         PaneWindow w(store);
         VersionTimeline& t = w.timeline();
+
+        // The label and the badge explain themselves.
+        const auto tipAt = [&](QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, t.mapToGlobal(at));
+            QApplication::sendEvent(&t, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const std::string newest = store.history().front().id;
+        QCOMPARE(tipAt(t.labelRect(older.id).center()), QStringLiteral("Double-click to rename this version"));
+        QCOMPARE(tipAt(t.badgeRect(newest).center()), QStringLiteral("The script is this version as it stands"));
 
         // The pointer over a card only tints it.
         QTest::mouseMove(&t, w.onCard(older));
