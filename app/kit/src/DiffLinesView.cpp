@@ -196,13 +196,6 @@ QRect DiffLinesView::rowRect(int row) {
     return QRectF(outerInset, y, viewport()->width() - 2 * outerInset, rows_[std::size_t(row)].height).toAlignedRect();
 }
 
-std::optional<int> DiffLinesView::rowAt(QPoint point) {
-    for (int i = visibleRange().first; i <= visibleRange().second; ++i) {
-        if (rowRect(i).contains(point)) return i;
-    }
-    return std::nullopt;
-}
-
 DiffRowEntrance::State DiffLinesView::entrance(int row) const {
     if (!shown_) return {0, DiffRowEntrance::startOffset};
     if (!clock_.isRunning()) return {};

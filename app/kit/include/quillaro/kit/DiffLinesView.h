@@ -62,8 +62,6 @@ public:
 
     // A row's tinted rectangle in viewport coordinates (laid out first if it was not).
     QRect rowRect(int row);
-    // The row at a viewport point, if the point is on one.
-    std::optional<int> rowAt(QPoint point);
     // Rows that carry a layout of their text.
     std::size_t laidOutRows() const;
 
