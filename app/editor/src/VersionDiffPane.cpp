@@ -12,6 +12,7 @@
 #include "quillaro/kit/DiffLinesView.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/Motion.h"
 #include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/RevealBox.h"
 #include "quillaro/kit/SmallButton.h"
@@ -114,13 +115,15 @@ bool VersionDiffPane::offersRestore() const {
 void VersionDiffPane::follow() {
     if (!store_ || !store_->selectedVersion()) return;
     const ScriptVersion& selected = *store_->selectedVersion();
-    if (selected.id != version_.id && rows_) {
+    const bool another = selected.id != version_.id;
+    if (another && rows_) {
         // Another version is a new list, which plays its entrance again.
         rows_->deleteLater();
         rows_ = nullptr;
     }
     version_ = selected;
     compare();
+    if (another && rows_) rows_->arrive(Motion::standard());
 }
 
 void VersionDiffPane::compare() {

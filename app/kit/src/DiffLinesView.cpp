@@ -54,7 +54,7 @@ struct DiffLinesView::Layout {
 };
 
 DiffLinesView::DiffLinesView(std::vector<DiffLine> lines, QWidget* parent)
-    : QAbstractScrollArea(parent), lines_(std::move(lines)), clock_(viewport()) {
+    : QAbstractScrollArea(parent), lines_(std::move(lines)), clock_(viewport()), arrival_(viewport(), 1) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -202,6 +202,11 @@ DiffRowEntrance::State DiffLinesView::entrance(int row) const {
     return DiffRowEntrance::at(row, clock_.value() * entranceLength_, entranceReduced_);
 }
 
+void DiffLinesView::arrive(const MotionToken& token) {
+    arrival_.jump(0);
+    arrival_.animate(1, token);
+}
+
 void DiffLinesView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     if (shown_) return;
@@ -234,6 +239,9 @@ void DiffLinesView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(event->rect());
+    const double arrival = std::clamp(arrival_.value(), 0.0, 1.0);
+    p.setOpacity(arrival);
+    p.translate(0, arrivalRise * (1 - arrival));
     const auto selected = selection();
     const auto [first, last] = visibleRange();
     for (int i = first; i <= last && i < int(rows_.size()); ++i) paintRow(p, i, selected);
@@ -247,7 +255,7 @@ void DiffLinesView::paintRow(QPainter& p, int row, const std::optional<std::pair
     const auto state = entrance(row);
     if (state.opacity <= 0) return;
     p.save();
-    p.setOpacity(state.opacity);
+    p.setOpacity(p.opacity() * state.opacity);
     p.translate(state.offsetX, tops_[std::size_t(row)] - verticalScrollBar()->value());
     const QRectF box(outerInset, 0, viewport()->width() - 2 * outerInset, r.height);
     if (look.background) KitPaint::roundedFill(p, box, cornerRadius, look.background->resolved());

@@ -194,7 +194,9 @@ private slots:
         DiffLinesView* after = w.pane->rows();
         QVERIFY(after != before);
         QCOMPARE(after->lines().size(), 4u);
-        QVERIFY(waitUntil([&] { return after->shown(); }));  // its entrance plays anew
+        QVERIFY(after->arrival() < 0.5);  // it comes in from below
+        QVERIFY(waitUntil([&] { return after->shown(); }));  // and its rows play their entrance anew
+        QVERIFY(waitUntil([&] { return after->arrival() == 1; }));
         QVERIFY(waitUntil([&] { return !before; }));
 
         // Renaming the compared version keeps the list.

@@ -42,6 +42,11 @@ public:
     bool entering() const { return clock_.isRunning(); }
     // Where a row stands in the entrance now.
     DiffRowEntrance::State entrance(int row) const;
+    // The whole list comes in fading, from 10 pt below, with the token (for a list that takes
+    // another's place); 0 to 1.
+    void arrive(const MotionToken& token);
+    double arrival() const { return arrival_.value(); }
+    static constexpr double arrivalRise = 10;
 
     // A place in the text of a row, in UTF-16 units.
     struct Position {
@@ -120,6 +125,7 @@ private:
     double entranceLength_ = 0;
     bool entranceReduced_ = false;
     MotionValue clock_;
+    MotionValue arrival_;
     std::optional<Position> anchor_;
     std::optional<Position> focus_;
     bool dragging_ = false;
