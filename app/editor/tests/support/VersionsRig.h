@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unicode/locid.h>
+
 #include "Command.h"
 #include "DiskTools.h"
 #include "ScratchFolder.h"
@@ -23,6 +25,13 @@
 namespace quillaro::test {
 
 namespace fs = std::filesystem;
+
+// The dates the panes show, in British English and UTC, whatever the machine's locale and zone.
+inline void pinDates() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_GB"), status);
+    qputenv("TZ", "UTC");
+}
 
 struct VersionsRig {
     ScratchFolder scratch;

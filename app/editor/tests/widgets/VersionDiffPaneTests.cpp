@@ -5,8 +5,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <unicode/locid.h>
-
 #include "VersionsRig.h"
 #include "quillaro/editor/RestoreConfirmation.h"
 #include "quillaro/editor/VersionDiffPane.h"
@@ -49,11 +47,7 @@ std::vector<LineChange> changes(const VersionDiffPane& pane) {
 class VersionDiffPaneTests : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_GB"), status);
-        qputenv("TZ", "UTC");
-    }
+    void initTestCase() { pinDates(); }
 
     void countsAndRestoreForEachKindOfChange() {
         using C = LineChange;

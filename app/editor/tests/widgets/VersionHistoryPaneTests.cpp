@@ -9,8 +9,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <unicode/locid.h>
-
 #include "VersionsRig.h"
 #include "quillaro/editor/RestoreConfirmation.h"
 #include "quillaro/editor/RestoredBanner.h"
@@ -69,11 +67,7 @@ void restoreThroughEntry(PaneWindow& w, const ScriptVersion& v) {
 class VersionHistoryPaneTests : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale("en_GB"), status);
-        qputenv("TZ", "UTC");
-    }
+    void initTestCase() { pinDates(); }
 
     // "Before restore" only when no entry is current; the restored entry current; the selection
     // cleared; the banner names it.
