@@ -4,6 +4,8 @@
 // main thread's events while the take runs.
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -20,10 +22,12 @@ inline std::vector<float> tone(std::int64_t frames) {
     return samples;
 }
 
-// The main thread's events for that long, as the application's event loop would run them.
+// The main thread's events for that long, as the application's event loop runs them: asleep
+// between events, so the take's own threads have the cores.
 inline void runEvents(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 }  // namespace quillaro::bench

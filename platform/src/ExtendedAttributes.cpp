@@ -2,6 +2,9 @@
 
 #include <sys/xattr.h>
 
+#include <array>
+#include <cerrno>
+
 namespace quillaro::xattr {
 namespace {
 
@@ -11,6 +14,12 @@ std::string fullName(std::string_view name) { return std::string(userNamespace) 
 
 std::optional<std::string> get(const std::filesystem::path& path, std::string_view name) {
     const std::string attribute = fullName(name);
+    // Most tags are short: one call reads them whole. A longer one is asked for its size first.
+    std::array<char, 512> small;
+    const ssize_t first = ::getxattr(path.c_str(), attribute.c_str(), small.data(), small.size());
+    if (first == 0) return std::nullopt;
+    if (first > 0) return std::string(small.data(), static_cast<std::size_t>(first));
+    if (errno != ERANGE) return std::nullopt;
     const ssize_t size = ::getxattr(path.c_str(), attribute.c_str(), nullptr, 0);
     if (size <= 0) return std::nullopt;
     std::string value(static_cast<std::size_t>(size), '\0');

@@ -48,5 +48,17 @@ TEST(ExtendedAttributes, FollowsSymbolicLinksAndKeepsRawBytes) {
     EXPECT_EQ(xattr::get(file, "k"), std::string("\xff\x00z", 3));
 }
 
+TEST(ExtendedAttributes, ValuesOfEveryLengthReadWhole) {
+    ScratchFolder dir;
+    const auto file = dir / "take.mov";
+    testing::writeFile(file, "");
+    // Around the size read in one call, and well past it (a take's chapter marks).
+    for (const std::size_t length : {1, 511, 512, 513, 3000}) {
+        const std::string value(length, 'm');
+        EXPECT_TRUE(xattr::set(file, "marks", value));
+        EXPECT_EQ(xattr::get(file, "marks"), value) << length;
+    }
+}
+
 }  // namespace
 }  // namespace quillaro

@@ -6,7 +6,6 @@
 #include "quillaro/camera/AudioInputPicker.h"
 #include "quillaro/camera/CameraTexts.h"
 #include "quillaro/camera/LevelMeterBar.h"
-#include "quillaro/camera/PaneSectionTitle.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/LevelMeter.h"
@@ -14,6 +13,7 @@
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/PaneSectionTitle.h"
 
 namespace quillaro {
 

@@ -4,9 +4,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QWheelEvent>
-#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,21 +24,11 @@
 #include "quillaro/kit/KitAppearance.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/MotionValue.h"
+#include "quillaro/kit/OverlayScroller.h"
 
 namespace quillaro {
 
 namespace {
-
-// Scrollers that lie over the text and show only while it scrolls.
-class OverlayScrollStyle : public QProxyStyle {
-public:
-    OverlayScrollStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override {
-        if (hint == SH_ScrollBar_Transient) return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
 
 QTextBlockFormat bodyBlock() {
     QTextBlockFormat format;
@@ -65,10 +53,7 @@ PageTextView::PageTextView(QWidget* parent, std::shared_ptr<Timeline> timeline)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* scrollStyle = new OverlayScrollStyle;
-    scrollStyle->setParent(this);
-    verticalScrollBar()->setStyle(scrollStyle);
-    verticalScrollBar()->setCursor(Qt::ArrowCursor);
+    useOverlayScroller(*verticalScrollBar());
     // The margins beside the column are the page's too: they place the caret and show the button.
     setMouseTracking(true);
     setCursor(Qt::IBeamCursor);

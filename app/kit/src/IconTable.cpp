@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace quillaro {
 
@@ -41,6 +42,35 @@ QStringList themeFolders() {
 void drawTheme(QPainter& p, const QRectF& box, std::string_view themeIcon) {
     QSvgRenderer svg(IconTable::themeFile(themeIcon));
     if (svg.isValid()) svg.render(&p, box);
+}
+
+// The theme icon with the hollow around its centre filled: the outline's inside, flooded from the
+// centre through the pixels that are mostly clear, and the edge pixels it meets made solid too.
+void drawFilled(QPainter& p, const QRectF& box, std::string_view themeIcon) {
+    const QSize side(int(std::ceil(box.width())), int(std::ceil(box.height())));
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter ink(&image);
+        ink.setRenderHint(QPainter::Antialiasing);
+        drawTheme(ink, QRectF(QPointF(0, 0), box.size()), themeIcon);
+    }
+    const QRgb solid = qRgba(255, 255, 255, 255);
+    std::vector<QPoint> next{QPoint(side.width() / 2, side.height() / 2)};
+    std::vector<bool> seen(std::size_t(side.width() * side.height()), false);
+    while (!next.empty()) {
+        const QPoint at = next.back();
+        next.pop_back();
+        if (!image.rect().contains(at)) continue;
+        const std::size_t index = std::size_t(at.y() * side.width() + at.x());
+        if (seen[index]) continue;
+        seen[index] = true;
+        const bool clear = qAlpha(image.pixel(at)) < 128;
+        image.setPixel(at, solid);
+        if (!clear) continue;  // an edge pixel of the outline: solid, but the flood stops here
+        next.insert(next.end(), {at + QPoint(1, 0), at - QPoint(1, 0), at + QPoint(0, 1), at - QPoint(0, 1)});
+    }
+    p.drawImage(box.topLeft(), image);
 }
 
 void drawSparkle(QPainter& p, QPointF centre, double radius) {
@@ -81,6 +111,9 @@ void drawPainted(QPainter& p, const QRectF& box, const SymbolEntry& entry) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             break;
         }
+        case SymbolDrawing::filled:
+            drawFilled(p, box, entry.theme);
+            break;
         case SymbolDrawing::ring:
         case SymbolDrawing::recordRing:
             p.setPen(stroke);

@@ -1,5 +1,6 @@
 #include "quillaro/kit/KitLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -48,6 +49,7 @@ KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour,
 void KitLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    textWidth_.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -70,9 +72,14 @@ void KitLabel::setTextFont(const QFont& font) {
     update();
 }
 
+int KitLabel::textWidth() const {
+    if (!textWidth_) textWidth_ = KitPaint::textWidth(font(), text_);
+    return *textWidth_;
+}
+
 QSize KitLabel::sizeHint() const {
     const QFontMetrics m(font());
-    return {KitPaint::textWidth(font(), text_), m.height()};
+    return {textWidth(), m.height()};
 }
 
 QSize KitLabel::minimumSizeHint() const {
@@ -81,7 +88,7 @@ QSize KitLabel::minimumSizeHint() const {
         case Lines::one:
             return sizeHint();
         case Lines::cut:  // gives way by cutting its end
-            return {std::min(m.horizontalAdvance(text_), m.averageCharWidth() * 3), m.height()};
+            return {std::min(textWidth(), m.averageCharWidth() * 3), m.height()};
         case Lines::wrap:  // gives way by wrapping
             break;
     }
@@ -104,6 +111,11 @@ void KitLabel::resizeEvent(QResizeEvent* event) {
         const int needed = heightForWidth(width());
         if (needed != minimumHeight()) setMinimumHeight(needed);
     }
+}
+
+void KitLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) textWidth_.reset();
+    QWidget::changeEvent(event);
 }
 
 void KitLabel::paintEvent(QPaintEvent*) {

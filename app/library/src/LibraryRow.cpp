@@ -78,6 +78,10 @@ QRect disclosureRect(const QRect& row, int depth) {
             disclosureHeight};
 }
 
+QRect folderSymbolRect(const QRect& row, int depth) {
+    return {disclosureRect(row, depth).right() + 1 + 2, row.top(), 16, row.height()};
+}
+
 QRect actionsRect(const QRect& row) {
     return {trailingEdge(row) - actionsWidth, row.center().y() + 1 - actionsHeight / 2, actionsWidth, actionsHeight};
 }
@@ -110,11 +114,10 @@ void paint(QPainter& p, const QRect& row, const ScriptItem& item, const Look& lo
     const auto& f = look.fields;
     const QColor faint = AppPalette::faint.resolved();
     if (item.isFolder()) {
-        const QRect disclosure = disclosureRect(row, f.depth);
-        IconTable::paint(p, disclosure, Symbol("chevron.right"), IconTable::pixelsFor(10), faint, 90 * look.turn);
-        const QRect symbol(disclosure.right() + 1 + 2, row.top(), 16, row.height());
-        const int size = IconTable::pixelsFor(14);
-        IconTable::paint(p, symbol, f.isDropTarget ? Symbol("folder.fill") : Symbol("folder"), size, faint);
+        IconTable::paint(p, disclosureRect(row, f.depth), Symbol("chevron.right"), IconTable::pixelsFor(10), faint,
+                         90 * look.turn);
+        IconTable::paint(p, folderSymbolRect(row, f.depth), f.isDropTarget ? Symbol("folder.fill") : Symbol("folder"),
+                         IconTable::pixelsFor(14), faint);
     }
 
     const Trailing marks = trailing(item, f, false);

@@ -13,6 +13,7 @@
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitButton.h"
 #include "quillaro/kit/Motion.h"
+#include "quillaro/kit/OverlayScroller.h"
 #include "quillaro/librarybrowser/DeletionToast.h"
 #include "quillaro/librarybrowser/LibraryOutline.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
@@ -35,6 +36,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        useOverlayScroller(*verticalScrollBar());
         viewport()->setAutoFillBackground(false);
     }
 

@@ -91,7 +91,19 @@ public:
         if (name == showMenuAction()) return qs(LibraryRowLook::actionsLabel(*row->item));
         return QAccessibleActionInterface::localizedActionDescription(name);
     }
-    void doAction(const QString&) override {}
+    // The row's click, its disclosure triangle and its actions button.
+    void doAction(const QString& name) override {
+        const OutlineRow* row = current();
+        if (!row || row->isPlaceholder()) return;
+        const ScriptItem item = *row->item;
+        if (name == pressAction()) {
+            outline().select(item, false);
+        } else if (name == toggleAction() && item.isFolder()) {
+            outline().toggle(item.id);
+        } else if (name == showMenuAction()) {
+            outline().popUpMenu(item, rect().bottomLeft());
+        }
+    }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:

@@ -4,13 +4,16 @@
 #include <QTimer>
 
 #include "ClapWiring.h"
+#include "TakesWiring.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/DisplaySystem.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/ScriptEditorView.h"
+#include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
+#include "quillaro/takes/SidebarTakes.h"
 
 namespace quillaro {
 
@@ -31,6 +34,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     QPointer<Analytics> analytics(&app.analytics());
     editorStores.analytics = [analytics](const TelemetryEvent& event) { if (analytics) analytics->capture(event); };
     auto* editor = new ScriptEditorView(std::move(editorStores), window.get());
+    editor->sidebar()->setTakesList(makeTakesList(app));
     window->addContent(editor->toolbar());
     window->addContent(editor, 1);
     watchClaps(app, *window);

@@ -4,6 +4,7 @@
 
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/CuelineApp.h"
+#include "quillaro/takes/SidebarTakes.h"
 #include "quillaro/takes/TakeController.h"
 
 namespace quillaro {
@@ -35,6 +36,10 @@ std::unique_ptr<TakeController> makeTakeController(CuelineApp& app, std::shared_
     services.timeline = std::move(timeline);
     return std::make_unique<TakeController>(app.session(), app.camera(), app.recorder(), app.settings(),
                                             std::move(closures), std::move(services));
+}
+
+SidebarTakes* makeTakesList(CuelineApp& app) {
+    return new SidebarTakes(app.store(), app.takes().phone(), SidebarTakes::Services{});
 }
 
 }  // namespace quillaro

@@ -11,7 +11,7 @@
 
 namespace quillaro {
 
-QCoro::Task<bool> TakeController::startPhoneTake(std::optional<RecordedScript> script) {
+QCoro::Task<bool> TakeController::startPhoneTake(std::optional<RecordedScript> script, std::shared_ptr<TakeTask> task) {
     const QPointer<TakeController> self(this);
     const Uuid take = Uuid::random();
     const std::filesystem::path folder = settings_.recordingsFolder() / takeText::phoneTakesFolder;
@@ -31,7 +31,13 @@ QCoro::Task<bool> TakeController::startPhoneTake(std::optional<RecordedScript> s
     if (!self) co_return false;
     if (refused) {
         co_await recorder_.stop();
-        if (self) setPhase(take_phase::Failed{*refused});
+        if (!self) co_return false;
+        // Cancelled while the phone answered: an abandoned take, not a failed one.
+        if (task->isCancelled()) {
+            discardRecording();
+        } else {
+            setPhase(take_phase::Failed{*refused});
+        }
         co_return false;
     }
     setPhoneTake(take);

@@ -6,6 +6,7 @@
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Recorder.h"
+#include "quillaro/kit/Motion.h"
 
 namespace quillaro {
 
@@ -46,7 +47,9 @@ TakeController::~TakeController() {
 
 void TakeController::setPhase(Phase phase) { assign(*this, phase_, std::move(phase), &TakeController::phaseChanged); }
 void TakeController::setPreviewHidden(bool hidden) {
-    assign(*this, previewHidden_, hidden, &TakeController::previewHiddenChanged);
+    // The preview comes and goes with the spring, or the Reduce Motion ease-out.
+    withMotion(Motion::standard(),
+               [&] { assign(*this, previewHidden_, hidden, &TakeController::previewHiddenChanged); });
 }
 void TakeController::setStartedAt(std::optional<Date> at) {
     assign(*this, startedAt_, at, &TakeController::startedAtChanged);

@@ -58,7 +58,7 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
         // The recorder reports the microphone that cannot record.
     }
     if (usesPhone()) {
-        const bool started = co_await startPhoneTake(script);
+        const bool started = co_await startPhoneTake(script, task);
         if (!self) co_return;
         if (!started) {
             recordingScript_.reset();
@@ -164,9 +164,12 @@ QCoro::Task<> TakeController::unwind(bool discard) {
     }
     if (!recorder_.isRecording()) co_return;
     co_await recorder_.stop();
-    if (!self || !discard) co_return;
-    // A cancelled take leaves nothing behind: neither its file nor the failure of a file too
-    // short to keep.
+    if (self && discard) discardRecording();
+}
+
+// A cancelled take leaves nothing behind: neither its file nor the failure of a file too short to
+// keep.
+void TakeController::discardRecording() {
     if (const auto& file = recorder_.lastRecording()) {
         std::error_code ignored;
         std::filesystem::remove(*file, ignored);

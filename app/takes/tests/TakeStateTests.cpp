@@ -1,6 +1,7 @@
 // The take controller's phases, commands and guards, and its mode for the take bar.
 
 #include "TakeTestSupport.h"
+#include "quillaro/kit/Motion.h"
 
 namespace quillaro {
 namespace {
@@ -98,12 +99,17 @@ TEST_F(State, ThePreviewHidesOnlyWhileRunningAndNotifiesOnlyOnAChange) {
     takes.setPhase(take_phase::Idle{});
     EXPECT_EQ(phaseChanges, 0);
 
+    // Each change is made inside the spring, so the views animate it.
+    std::vector<const MotionToken*> tokens;
+    QObject::connect(&takes, &TakeController::previewHiddenChanged, [&] { tokens.push_back(Motion::transaction()); });
     startRunning();
     takes.togglePreview();
     EXPECT_TRUE(takes.previewHidden());
     takes.revealPreview();
     EXPECT_FALSE(takes.previewHidden());
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(tokens, (std::vector<const MotionToken*>{&Motion::effective(Motion::standard()),
+                                                        &Motion::effective(Motion::standard())}));
 }
 
 TEST_F(State, ThePreviewHidesAtTheStartOfACameraTakeWhenAsked) {
@@ -188,6 +194,17 @@ TEST_F(Failures, EachFailedStartEndsInItsMessageWithNothingLeftRunning) {
         {"speech cannot be prepared",
          [](test::TakeRig& f) { f.speech.failNextLoad(f.settings.model(), "The speech model is missing."); },
          "The speech model is missing."},
+        {"speech prepared but left neither ready nor failed",
+         [](test::TakeRig& f) {
+             // Another model chosen the moment the take's model is ready leaves the session idle.
+             QObject::connect(&f.session, &CuelineSession::phaseChanged, [&f, switched = false]() mutable {
+                 if (switched || !std::holds_alternative<session_phase::Ready>(f.session.phase())) return;
+                 switched = true;
+                 f.session.setModel(f.settings.model() == SpeechModel::accurate ? SpeechModel::balanced
+                                                                                 : SpeechModel::accurate);
+             });
+         },
+         std::string(takeText::speechNotPrepared)},
         {"the microphone cannot record",
          [](test::TakeRig& f) { f.capture->refusal = "busy"; },
          std::string(recorderText::microphoneOpenPrefix) + "busy"},
@@ -234,6 +251,22 @@ struct CancelPoint {
     std::function<void(test::TakeRig&)> reach;
 };
 
+// A phone take cancelled while the phone is asked to start; the phone then answers.
+void cancelWhileThePhoneStarts(test::TakeRig& f, const std::optional<std::string>& answer) {
+    f.withPhone = true;
+    f.settings.setPhoneCameraID(Uuid::random());
+    f.make(chapters);
+    f.phone.holdStart = true;
+    f.phone.refusal = answer;
+    f.controller->start();
+    ASSERT_TRUE(test::eventually([&] { return f.is<take_phase::CountingDown>(); }));
+    ASSERT_TRUE(f.hands.advanceUntil([&] { return f.phone.isHolding(); }));
+    ASSERT_TRUE(f.recorder.isRecording());
+    f.sound();
+    f.controller->cancel();
+    f.phone.answer();
+}
+
 using Cancels = TakeFixture;
 
 TEST_F(Cancels, ACancelAtEachCheckpointLeavesNoFileMarkerOrStart) {
@@ -265,19 +298,9 @@ TEST_F(Cancels, ACancelAtEachCheckpointLeavesNoFileMarkerOrStart) {
              f.speech.releaseScripts();
          }},
         {"while the phone starts, with the computer's sound started",
-         [](test::TakeRig& f) {
-             f.withPhone = true;
-             f.settings.setPhoneCameraID(Uuid::random());
-             f.make(chapters);
-             f.phone.holdStart = true;
-             f.controller->start();
-             ASSERT_TRUE(test::eventually([&] { return f.is<take_phase::CountingDown>(); }));
-             ASSERT_TRUE(f.hands.advanceUntil([&] { return f.phone.isHolding(); }));
-             ASSERT_TRUE(f.recorder.isRecording());
-             f.sound();
-             f.controller->cancel();
-             f.phone.answer();
-         }},
+         [](test::TakeRig& f) { cancelWhileThePhoneStarts(f, std::nullopt); }},
+        {"while the phone starts and then refuses",
+         [](test::TakeRig& f) { cancelWhileThePhoneStarts(f, "The iPhone didn't start recording."); }},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(point.name);
@@ -300,7 +323,8 @@ TEST_F(Cancels, ACancelAtEachCheckpointLeavesNoFileMarkerOrStart) {
         EXPECT_EQ(f.controller->phoneTake(), std::nullopt);
         EXPECT_EQ(f.recorder.failure(), std::nullopt);
         EXPECT_FALSE(std::holds_alternative<session_phase::Running>(f.session.phase()));
-        EXPECT_EQ(f.phone.stops.size(), f.phone.starts.size()) << "a phone that started is asked to stop";
+        EXPECT_EQ(f.phone.stops.size(), f.phone.refusal ? 0u : f.phone.starts.size())
+            << "a phone that started is asked to stop";
         EXPECT_TRUE(f.events.empty());
     }
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "CameraTestSupport.h"
+#include "FakePhone.h"
 #include "FakeSpeech.h"
 #include "RecorderFakes.h"
 #include "ScratchFolder.h"
@@ -52,74 +53,6 @@ inline bool eventually(const std::function<bool()>& condition, int seconds = 30)
     }
     return true;
 }
-
-// The paired phone's camera as the controller sees it: answers the test chose, a start that can
-// be held until the test answers it, and every call kept.
-class FakePhone final : public PhoneTakeControl {
-public:
-    struct Start {
-        Uuid take;
-        std::filesystem::path sound;
-        std::optional<RecordedScript> script;
-        std::filesystem::path recordings;
-        int pictureDelay = 0;
-        double macTime = 0;
-    };
-    struct Note {
-        std::filesystem::path folder;
-        Uuid take;
-        double at = 0;
-    };
-
-    std::optional<std::string> notReady;
-    std::optional<std::string> refusal;  // the answer to a start
-    bool holdStart = false;
-    std::filesystem::path ledger;
-    std::vector<Start> starts;
-    std::vector<std::pair<Uuid, double>> stops;
-    std::vector<Uuid> previews;
-    std::vector<Note> notes;
-    // What the computer's recorder was doing when the phone was asked to start.
-    std::function<void()> onStart;
-
-    std::optional<std::string> notReadyReason() const override { return notReady; }
-    QCoro::Task<std::optional<std::string>> startTake(Uuid take, std::filesystem::path sound,
-                                                      std::optional<RecordedScript> script,
-                                                      std::filesystem::path recordings, int pictureDelay,
-                                                      double macTime) override {
-        starts.push_back({take, sound, script, recordings, pictureDelay, macTime});
-        if (onStart) onStart();
-        if (holdStart) {
-            pending_ = std::make_shared<QPromise<void>>();
-            pending_->start();
-            auto future = pending_->future();
-            co_await future;
-        }
-        co_return refusal;
-    }
-    // Lets a held start answer.
-    void answer() {
-        if (!pending_) return;
-        auto pending = std::move(pending_);
-        pending->finish();
-    }
-    bool isHolding() const { return pending_ != nullptr; }
-    QCoro::Task<> stopTake(Uuid take, double at) override {
-        stops.emplace_back(take, at);
-        co_return;
-    }
-    QCoro::Task<> savePreviewTake(Uuid take) override {
-        previews.push_back(take);
-        co_return;
-    }
-    std::filesystem::path ledgerFolder() const override { return ledger; }
-    void noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) override {
-        notes.push_back({folder, take, at});
-    }
-
-private:
-    std::shared_ptr<QPromise<void>> pending_;
-};
 
 // A clock and a timeline that move together.
 struct HandClock {

@@ -54,6 +54,22 @@ private slots:
         }
     }
 
+    void filledSymbolsAreSolidWhereTheirOutlinesAreHollow() {
+        const QColor tint(0x30, 0xD1, 0x58);
+        const std::pair<Symbol, Symbol> pairs[] = {{Symbol("folder"), Symbol("folder.fill")},
+                                                   {Symbol("video"), Symbol("video.fill")}};
+        for (const auto& [outline, filled] : pairs) {
+            for (const int pixels : {13, 16, 24}) {
+                const QImage hollow = IconTable::pixmap(outline, pixels, tint).toImage();
+                const QImage solid = IconTable::pixmap(filled, pixels, tint).toImage();
+                const QPoint centre(pixels / 2, pixels / 2);
+                QVERIFY2(hollow.pixelColor(centre).alpha() < 100, filled.name().data());
+                QVERIFY2(sameColour(solid.pixelColor(centre), tint, 2), filled.name().data());
+                QCOMPARE(solid.pixelColor(0, 0).alpha(), hollow.pixelColor(0, 0).alpha());  // the outside stays
+            }
+        }
+    }
+
     void theWholeTableLooksRightInBothAppearances() {
         SymbolSheet sheet;
         const auto shots = captureLightAndDark(sheet, "kit", "symbols");

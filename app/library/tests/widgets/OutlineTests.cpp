@@ -381,6 +381,19 @@ private slots:
         QVERIFY(!row->state().selected);
         QVERIFY(tree->child(int(*f.outline().rowIndex("Talks/Archive")))->state().selected);
 
+        // Its actions do what the row's click, triangle and actions button do.
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.store->selection(), std::optional<std::string>("Talks/Intro.txt"));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!f.state().expanded().contains("Talks"));
+        QVERIFY(!talks->state().expanded);
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("New Script Here"));
+        menu->close();
+        QCOMPARE(f.store->selection(), std::optional<std::string>("Talks/Intro.txt"));
+
         const auto named = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
         QCOMPARE(named(f.sidebar->search()->field()), QStringLiteral("Search scripts"));
         QCOMPARE(named(f.sidebar->search()->clearButton()), QStringLiteral("Clear search"));

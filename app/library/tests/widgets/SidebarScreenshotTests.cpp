@@ -73,6 +73,13 @@ private slots:
                                over(KitPaint::faded(strong, 0.18), sidebar)));
             QVERIFY(sameColour(colourAt(shot, QPoint(dropTarget.left() + 40, dropTarget.top())),
                                over(KitPaint::faded(strong, 0.9), sidebar), 12));
+            // Its folder symbol filled, as no other folder's is.
+            const QColor faint = resolved(AppPalette::faint, scheme);
+            const auto symbolCentre = [&](const std::string& id) {
+                return inSidebar(f, LibraryRow::folderSymbolRect(f.row(id), 0)).center();
+            };
+            QVERIFY(sameColour(colourAt(shot, symbolCentre("Ideas")), faint, 12));
+            QVERIFY(!sameColour(colourAt(shot, symbolCentre("Talks")), faint, 40));
             // The toast's words, in the ink colour.
             const DeletionToast* toast = f.sidebar->toast();
             const QRect capsule(toast->mapTo(f.sidebar.get(), toast->capsule().topLeft()), toast->capsule().size());
@@ -100,6 +107,9 @@ private slots:
         f.sidebar->resize(280, 260);
         QVERIFY(waitUntil([&] { return !f.outline().animating(); }));
         const auto shots = captureLightAndDark(*f.sidebar, "library", "sidebar-hover-rename");
+        // Taller than the sidebar, the tree keeps its width: the scroll indicator lies over it.
+        QVERIFY(f.sidebar->scrollArea()->widget()->height() > f.sidebar->scrollArea()->viewport()->height());
+        QCOMPARE(f.outline().width(), 280 - 2 * 10);
         const QRect hovered = inSidebar(f, f.row("Notes.txt"));
         const QRect ellipsis = LibraryRow::actionsRect(f.row("Notes.txt")).translated(hovered.topLeft() - f.row("Notes.txt").topLeft());
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {

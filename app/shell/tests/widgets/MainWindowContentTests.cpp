@@ -9,8 +9,11 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/librarybrowser/LibrarySidebar.h"
+#include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MainWindowContent.h"
+#include "quillaro/takes/SidebarTakes.h"
 #include "support/AppFakes.h"
 
 using namespace quillaro;
@@ -43,6 +46,25 @@ private slots:
         window.reset();
         settings.setClapToStartAndStop(true);
         QVERIFY(!listener.isListening());
+    }
+
+    void theLibrarySidebarHoldsTheTakesOfTheSelectedScript() {
+        quillaro::testing::AppFakes fakes;
+        CuelineApp app(fakes.services());
+        auto window = makeMainWindow(app);
+        window->show();
+        auto* sidebar = window->findChild<LibrarySidebar*>();
+        QVERIFY(sidebar);
+        auto* takes = sidebar->findChild<SidebarTakes*>();
+        QVERIFY(takes);
+        const auto selected = app.store().selectedItem();
+        QCOMPARE(takes->showsScript(), selected && !selected->isFolder());
+
+        // It follows the application's store: a new script is selected, and has no takes yet.
+        QVERIFY(app.store().createScript("Talk", std::nullopt));
+        QVERIFY(takes->showsScript());
+        QVERIFY(takes->rows().empty());
+        QVERIFY(!takes->emptyState()->isHidden());
     }
 };
 

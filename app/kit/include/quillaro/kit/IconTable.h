@@ -16,8 +16,9 @@ class QPainter;
 namespace quillaro {
 
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
-// nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it.
-enum class SymbolDrawing { theme, knockoutDisc, sparkles, waveform, sliders, portrait, textLarger,
+// nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it; a
+// filled symbol is the theme's outline icon with the hollow at its centre filled.
+enum class SymbolDrawing { theme, knockoutDisc, filled, sparkles, waveform, sliders, portrait, textLarger,
                            textSmaller, recordRing, ring, arrowUp };
 
 struct SymbolEntry {
@@ -51,7 +52,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"externaldrive.badge.exclamationmark", "drive-harddisk"},
     SymbolEntry{"folder", "folder"},
     SymbolEntry{"folder.badge.plus", "folder-new"},
-    SymbolEntry{"folder.fill", "folder"},
+    SymbolEntry{"folder.fill", "folder", SymbolDrawing::filled},
     SymbolEntry{"hand.raised", "preferences-system-privacy"},
     SymbolEntry{"image", "image-x-generic"},
     SymbolEntry{"iphone", "phone-apple-iphone"},
@@ -78,7 +79,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"textformat.size.smaller", "", SymbolDrawing::textSmaller},
     SymbolEntry{"trash", "user-trash"},
     SymbolEntry{"video", "camera-video"},
-    SymbolEntry{"video.fill", "camera-video"},
+    SymbolEntry{"video.fill", "camera-video", SymbolDrawing::filled},
     SymbolEntry{"video.slash", "camera-disabled"},
     SymbolEntry{"waveform", "", SymbolDrawing::waveform},
     SymbolEntry{"xmark", "window-close"},

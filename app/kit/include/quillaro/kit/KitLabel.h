@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "quillaro/kit/AppPalette.h"
 
 namespace quillaro {
@@ -33,9 +35,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The text's width in its font, measured once for both size hints.
+    int textWidth() const;
+
     QString text_;
+    mutable std::optional<int> textWidth_;
     DynamicColour colour_;
     Lines lines_;
     int maximumLines_ = 0;

@@ -50,6 +50,9 @@ public:
     bool animating() const;
     // The row menu of an item, shown at a global position.
     QMenu* popUpMenu(const ScriptItem& item, QPoint global);
+    // What a click on a row does (a double-click also renames), and its disclosure triangle.
+    void select(const ScriptItem& item, bool rename);
+    void toggle(const std::string& folder);
 
     // Filters, flattens and lays out the rows again; the sidebar calls it on every change.
     void rebuild();
@@ -77,9 +80,7 @@ private:
     const OutlineRow* rowAt(QPoint point) const;
     QRect rectOf(std::size_t row) const;
     LibraryRow::Look lookOf(const OutlineRow& row) const;
-    void select(const ScriptItem& item, bool rename);
     void setHovered(std::optional<std::string> id);
-    void toggle(const std::string& folder);
     void syncMotions();
     void fadeIn(const std::unordered_map<std::string, std::size_t>& before);
     void syncRenameField();

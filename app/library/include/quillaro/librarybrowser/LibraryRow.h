@@ -29,6 +29,8 @@ void paintPlaceholder(QPainter& painter, const QRect& row, int depth);
 
 // Where the parts sit inside the row's rectangle.
 QRect disclosureRect(const QRect& row, int depth);
+// A folder's symbol, after its disclosure triangle.
+QRect folderSymbolRect(const QRect& row, int depth);
 QRect actionsRect(const QRect& row);
 QRect renameFieldRect(const QRect& row, const ScriptItem& item, int depth);
 // The unsaved-changes ring of a script that shows its marks.

@@ -81,6 +81,8 @@ public:
     bool hasRun() const { return run_ != nullptr; }
     bool isMarking() const { return marking_ != nullptr; }
     bool usesPhone() const;
+    // The paired phone's camera the controller was made with, for the views of its takes.
+    PhoneTakeControl* phone() const { return phone_; }
 
     void setOnStopped(std::function<void()> onStopped) { closures_.onStopped = std::move(onStopped); }
 
@@ -117,6 +119,7 @@ private:
     // Stops what a start that will not run has started: marking, following, the phone take and
     // the recording, whose file goes when `discard` (a cancel, not a failure).
     QCoro::Task<> unwind(bool discard);
+    void discardRecording();
 
     // Chapter marking and finishing (TakeFinish.cpp).
     void startMarking(Date start);
@@ -127,7 +130,8 @@ private:
                       std::vector<ChapterMark> marks);
 
     // The phone's part (PhoneTakes.cpp).
-    QCoro::Task<bool> startPhoneTake(std::optional<RecordedScript> script);
+    // A refusal fails the take, unless the task was cancelled meanwhile.
+    QCoro::Task<bool> startPhoneTake(std::optional<RecordedScript> script, std::shared_ptr<TakeTask> task);
     QCoro::Task<> endPhoneTake(Uuid take);
     int phonePictureDelay() const;
 

@@ -4,7 +4,7 @@
 
 namespace quillaro {
 
-// The small title over a block of a side pane: caption size, semibold, in the faint colour.
+// The small title over a block of a side pane: the caption size, semibold, in the faint colour.
 class PaneSectionTitle : public KitLabel {
     Q_OBJECT
 public:
