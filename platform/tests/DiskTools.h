@@ -38,4 +38,27 @@ inline bool gioTrashListHolds(const std::string& text, bool listed = true) {
     return !listed;
 }
 
+// Makes a file or folder refuse every change, even root's, until this ends (or lift() is called).
+class Immutable {
+public:
+    explicit Immutable(std::filesystem::path path) : path_(std::move(path)) {
+        applied_ = run("chattr +i " + shellQuoted(path_.string())).status == 0;
+    }
+    ~Immutable() { lift(); }
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool applied() const { return applied_; }
+    const std::filesystem::path& path() const { return path_; }
+    void lift() {
+        if (lifted_) return;
+        lifted_ = true;
+        run("chattr -i " + shellQuoted(path_.string()));
+    }
+
+private:
+    std::filesystem::path path_;
+    bool applied_ = false;
+    bool lifted_ = false;
+};
+
 }  // namespace quillaro::test

@@ -15,6 +15,18 @@ InlineTextField::InlineTextField(const QString& text, std::function<void(const Q
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; padding: 0; }"));
 }
 
+bool InlineTextField::event(QEvent* event) {
+    // Return and Escape end the field even where a window's shortcut also uses them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void InlineTextField::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
     // Once the field is on screen, so typing can begin without a click.

@@ -29,4 +29,8 @@ QFont KitFonts::serif(double pixelSize, QFont::Weight weight) {
     return sized(QStringLiteral("DejaVu Serif"), pixelSize, weight);
 }
 
+QFont KitFonts::monospaced(double pixelSize, QFont::Weight weight) {
+    return sized(QStringLiteral("DejaVu Sans Mono"), pixelSize, weight);
+}
+
 }  // namespace quillaro

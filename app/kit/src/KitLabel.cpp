@@ -2,10 +2,37 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "quillaro/kit/KitPaint.h"
 
 namespace quillaro {
+
+namespace {
+
+// The lines of a wrapped text at a width, at most `limit` of them (all for 0), the last one
+// cut off at its end when text is left over.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int limit) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (limit > 0 && lines.size() == limit - 1) {
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+}  // namespace
 
 KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines, QWidget* parent)
     : QWidget(parent), text_(text), colour_(colour), lines_(lines) {
@@ -30,6 +57,12 @@ void KitLabel::setText(const QString& text) {
 
 void KitLabel::setColour(DynamicColour colour) {
     colour_ = colour;
+    update();
+}
+
+void KitLabel::setMaximumLines(int lines) {
+    maximumLines_ = lines;
+    updateGeometry();
     update();
 }
 
@@ -64,6 +97,9 @@ QSize KitLabel::minimumSizeHint() const {
 
 int KitLabel::heightForWidth(int width) const {
     const QFontMetrics m(font());
+    if (maximumLines_ > 0) {
+        return int(wrappedLines(text_, font(), std::max(1, width), maximumLines_).size()) * m.lineSpacing();
+    }
     return m.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text_).height();
 }
 
@@ -86,7 +122,13 @@ void KitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(colour_.resolved());
     p.setFont(font());
-    if (lines_ == Lines::wrap) {
+    if (lines_ == Lines::wrap && maximumLines_ > 0) {
+        const QStringList lines = wrappedLines(text_, font(), std::max(1, width()), maximumLines_);
+        for (int i = 0; i < lines.size(); ++i) {
+            p.drawText(QRect(0, i * p.fontMetrics().lineSpacing(), width(), p.fontMetrics().lineSpacing()),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
+        }
+    } else if (lines_ == Lines::wrap) {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
     } else {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -29,12 +29,12 @@ bool LibraryStore::snapshot(const std::string& id, const std::string& label) {
     return saved;
 }
 
-void LibraryStore::restoreVersion(const ScriptVersion& version) {
+bool LibraryStore::restoreVersion(const ScriptVersion& version) {
     const auto item = selectedItem();
-    if (!item || item->isFolder()) return;
+    if (!item || item->isFolder()) return false;
     const auto script = location(*item);
     const auto restored = versions_.read(version, script);
-    if (!restored) return;
+    if (!restored) return false;
     // A waiting edit is written first, so the current mark tells whether the text on screen is
     // a saved version.
     save();
@@ -42,7 +42,7 @@ void LibraryStore::restoreVersion(const ScriptVersion& version) {
         // The text being replaced is no saved version: it is kept first, and when that fails the
         // text stays as it is, with the reason in the failure text.
         saveVersion(std::string(rawValue(VersionReason::beforeRestore)));
-        if (failure_) return;
+        if (failure_) return false;
     }
     edit(*restored);
     save();
@@ -53,6 +53,7 @@ void LibraryStore::restoreVersion(const ScriptVersion& version) {
         // version sets again.
     }
     refreshHistory();
+    return true;
 }
 
 void LibraryStore::deleteVersion(const ScriptVersion& version) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "Command.h"
+#include "DiskTools.h"
 #include "FilesScratch.h"
 #include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
@@ -77,24 +78,10 @@ inline FileStamp stampOf(const fs::path& path) {
     return {info.st_ino, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
-// Makes a file refuse every change, even root's, until this ends (or lift() is called).
-class Immutable {
+// A file or folder that refuses every change while this lives; the case fails when it cannot.
+class Immutable : public test::Immutable {
 public:
-    explicit Immutable(fs::path path) : path_(std::move(path)) {
-        EXPECT_EQ(test::run("chattr +i " + test::shellQuoted(path_.string())).status, 0) << path_;
-    }
-    ~Immutable() { lift(); }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-    void lift() {
-        if (lifted_) return;
-        lifted_ = true;
-        test::run("chattr -i " + test::shellQuoted(path_.string()));
-    }
-
-private:
-    fs::path path_;
-    bool lifted_ = false;
+    explicit Immutable(fs::path path) : test::Immutable(std::move(path)) { EXPECT_TRUE(applied()) << this->path(); }
 };
 
 // Counts a store signal's emissions.

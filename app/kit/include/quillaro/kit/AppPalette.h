@@ -51,6 +51,12 @@ inline constexpr const DynamicColour& accent = nsAccent;
 inline constexpr DynamicColour onAccent = dynamic(0xFFFFFF, 0x1A1A1C);
 inline constexpr DynamicColour nsWordHighlight{0x1D1D1F, 0xF2F2F5, 0.12, 0.20};
 
+// The colours of a line difference, one set for every view that shows one.
+inline constexpr DynamicColour diffAddedText = dynamic(0x1E6B36, 0x9BE3B0);
+inline constexpr DynamicColour diffAddedBackground = dynamic(0xE3F3E6, 0x1F3A28);
+inline constexpr DynamicColour diffRemovedText = dynamic(0xA8322A, 0xF2A7A0);
+inline constexpr DynamicColour diffRemovedBackground = dynamic(0xFCE8E6, 0x3D2322);
+
 inline constexpr FixedColour red{0xFF3B30};
 inline constexpr FixedColour green{0x30D158};
 inline constexpr FixedColour yellow{0xFFCC00};

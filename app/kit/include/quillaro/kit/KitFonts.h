@@ -12,9 +12,12 @@ namespace KitFonts {
 QFont system(double pixelSize, QFont::Weight weight = QFont::Normal);
 QFont monospacedDigits(double pixelSize, QFont::Weight weight = QFont::Normal);
 QFont serif(double pixelSize, QFont::Weight weight = QFont::Normal);
+// The monospaced design: every character of one width.
+QFont monospaced(double pixelSize, QFont::Weight weight = QFont::Normal);
 // The caption and callout sizes of the platform's text styles.
 inline constexpr double captionSize = 10;
 inline constexpr double calloutSize = 12;
+inline constexpr double caption2Size = 10;
 
 }  // namespace KitFonts
 

@@ -24,6 +24,8 @@ public:
     void setColour(DynamicColour colour);
     DynamicColour colour() const { return colour_; }
     void setTextFont(const QFont& font);
+    // A wrapped text stops after so many lines, its last one cut off at its end; 0 for no limit.
+    void setMaximumLines(int lines);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,6 +45,7 @@ private:
     mutable std::optional<int> textWidth_;
     DynamicColour colour_;
     Lines lines_;
+    int maximumLines_ = 0;
 };
 
 }  // namespace quillaro

@@ -12,6 +12,8 @@ namespace KitTexts {
 QString sectionHelp(const QString& title, bool isOpen);
 // A keyboard shortcut as the views show it: the other platform's command key reads "Ctrl+".
 QString shortcutText(const QString& shortcut);
+// The menu item that copies a selection.
+inline const QString copy = QStringLiteral("Copy");
 
 }  // namespace KitTexts
 

@@ -116,7 +116,9 @@ public:
     // Versions of the selected script, and recordings.
     bool saveVersion(const std::string& label);
     bool snapshot(const std::string& id, const std::string& label);
-    void restoreVersion(const ScriptVersion& version);
+    // Whether the version's text is now the open text: false when nothing changed (no script,
+    // an unreadable snapshot, or the text being replaced could not be kept first).
+    bool restoreVersion(const ScriptVersion& version);
     void deleteVersion(const ScriptVersion& version);
     void renameVersion(const ScriptVersion& version, const std::string& label, const std::string& id);
     // Scans the folder off the main thread; a scan that a later call overtakes is dropped.

@@ -1,0 +1,137 @@
+// The version panes over a real library store: one keystroke in a 5,000-line script while the
+// comparison is open (the store's text changes, the pane diffs the two texts, counts the lines
+// and repaints the rows in view), which must fit in a frame of 16 ms; and opening the history
+// pane on 1,000 versions until its first paint, under 100 ms.
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchApplication.h"
+#include "BenchScript.h"
+#include "quillaro/editor/VersionDiffPane.h"
+#include "quillaro/editor/VersionHistoryPane.h"
+#include "quillaro/kit/DiffLinesView.h"
+#include "quillaro/librarybrowser/LibraryStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillaro;
+
+// The first `count` lines of the long script, blank ones included.
+std::vector<std::string> scriptLines(int count) {
+    std::istringstream in(bench::scriptText(count * 12));
+    std::vector<std::string> lines;
+    for (std::string line; lines.size() < std::size_t(count) && std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return text;
+}
+
+// A library with one script open, on the scratch disk; removed at the end.
+class BenchLibrary {
+public:
+    explicit BenchLibrary(const std::string& text) {
+        bench::viewApplication();
+        const char* scratch = std::getenv("QUILLARO_SCRATCH");
+        folder_ = fs::path(scratch && *scratch ? scratch : fs::temp_directory_path().c_str()) /
+                  ("bench-versions-" + std::to_string(std::random_device{}()));
+        const ScriptLibrary library(folder_ / "Scripts", Trash(folder_ / "Trash"));
+        library.prepare();
+        library.write(text, library.createScript("Talk", std::nullopt));
+        defaults_ = std::make_unique<UserDefaults>(folder_ / "config", std::string(UserDefaults::standardDomain));
+        defaults_->set(LibraryStore::lastOpenScriptKey, "Talk.txt");
+        LibraryStore::Services services = LibraryStore::Services::real();
+        services.timeline = timeline_;
+        services.defaults = defaults_.get();
+        store_ = std::make_unique<LibraryStore>(library, services);
+    }
+    ~BenchLibrary() {
+        store_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    LibraryStore& store() { return *store_; }
+
+private:
+    fs::path folder_;
+    std::shared_ptr<ManualTimeline> timeline_ = std::make_shared<ManualTimeline>();
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<LibraryStore> store_;
+};
+
+QWidget* window(QWidget* pane, QSize size) {
+    auto* w = new QWidget;
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+    w->resize(size);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+// The compared version differs from the script in 50 lines spread over it; each keystroke adds
+// a letter to a line in the middle, or takes it away again.
+void BM_KeystrokeWithTheComparisonOpen(benchmark::State& state) {
+    auto lines = scriptLines(5000);
+    const std::string now = joined(lines);
+    auto older = lines;
+    for (std::size_t i = 0; i < older.size(); i += 100) older[i] = "An older line " + std::to_string(i);
+    BenchLibrary library(joined(older));
+    LibraryStore& store = library.store();
+    store.saveVersion("Older");
+    store.setSelectedVersion(store.history().front());
+    store.edit(now);
+    std::unique_ptr<QWidget> host(window(new VersionDiffPane(store, *store.selectedVersion()), {360, 800}));
+    auto* pane = host->findChild<VersionDiffPane*>();
+    DiffLinesView* rows = pane->rows();
+    rows->viewport()->repaint();
+    bool extra = false;
+    for (auto _ : state) {
+        extra = !extra;
+        auto typed = lines;
+        if (extra) typed[2500] += "x";
+        store.edit(joined(typed));
+        rows->viewport()->repaint();
+    }
+    state.counters["lines"] = double(pane->lines().size());
+    state.counters["laid out"] = double(rows->laidOutRows());
+}
+BENCHMARK(BM_KeystrokeWithTheComparisonOpen)->Unit(benchmark::kMillisecond);
+
+// The pane made, laid out and painted once, on a history of 1,000 versions.
+void BM_OpenTheHistoryOf1000Versions(benchmark::State& state) {
+    BenchLibrary library("A first line.\n");
+    LibraryStore& store = library.store();
+    for (int i = 0; i < 1000; ++i) {
+        store.edit("A script in its version number " + std::to_string(i) + ".\n");
+        store.saveVersion(i % 3 ? "Manual save" : "Before the assistant replaced it");
+    }
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> host(window(new VersionHistoryPane(store), {300, 800}));
+        host->repaint();
+        state.PauseTiming();
+        host.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["versions"] = double(store.history().size());
+}
+BENCHMARK(BM_OpenTheHistoryOf1000Versions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
