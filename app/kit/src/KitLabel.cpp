@@ -11,9 +11,9 @@ KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour,
     : QWidget(parent), text_(text), colour_(colour), lines_(lines) {
     setFont(font);
     setAccessibleName(text);
-    QSizePolicy policy(lines == Lines::wrap   ? QSizePolicy::Expanding
-                       : lines == Lines::cut ? QSizePolicy::Preferred
-                                             : QSizePolicy::Minimum,
+    QSizePolicy policy(lines == Lines::wrap                            ? QSizePolicy::Expanding
+                       : lines == Lines::cut || lines == Lines::cutMiddle ? QSizePolicy::Preferred
+                                                                          : QSizePolicy::Minimum,
                        QSizePolicy::Fixed);
     policy.setHeightForWidth(lines == Lines::wrap);
     setSizePolicy(policy);
@@ -54,7 +54,8 @@ QSize KitLabel::minimumSizeHint() const {
     switch (lines_) {
         case Lines::one:
             return sizeHint();
-        case Lines::cut:  // gives way by cutting its end
+        case Lines::cut:  // gives way by cutting its end (or middle)
+        case Lines::cutMiddle:
             return {std::min(textWidth(), m.averageCharWidth() * 3), m.height()};
         case Lines::wrap:  // gives way by wrapping
             break;
@@ -90,7 +91,8 @@ void KitLabel::paintEvent(QPaintEvent*) {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
     } else {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+                   p.fontMetrics().elidedText(text_, lines_ == Lines::cutMiddle ? Qt::ElideMiddle : Qt::ElideRight,
+                                              width()));
     }
 }
 
