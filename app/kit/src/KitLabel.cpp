@@ -24,6 +24,7 @@ void KitLabel::setText(const QString& text) {
     text_ = text;
     textWidth_.reset();
     setAccessibleName(text);
+    fitWrappedHeight();
     updateGeometry();
     update();
 }
@@ -35,6 +36,7 @@ void KitLabel::setColour(DynamicColour colour) {
 
 void KitLabel::setTextFont(const QFont& font) {
     setFont(font);
+    fitWrappedHeight();
     updateGeometry();
     update();
 }
@@ -70,12 +72,16 @@ int KitLabel::heightForWidth(int width) const {
 
 void KitLabel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitWrappedHeight();
+}
+
+void KitLabel::fitWrappedHeight() {
     // Layouts nested in sections take a wrapped text's height from its minimum; keep that at the
-    // height its lines need at this width.
-    if (lines_ == Lines::wrap) {
-        const int needed = heightForWidth(width());
-        if (needed != minimumHeight()) setMinimumHeight(needed);
-    }
+    // height its lines need at this width, as the width or the text changes (a label not yet
+    // given a width waits for it).
+    if (lines_ != Lines::wrap || !testAttribute(Qt::WA_Resized)) return;
+    const int needed = heightForWidth(width());
+    if (needed != minimumHeight()) setMinimumHeight(needed);
 }
 
 void KitLabel::changeEvent(QEvent* event) {

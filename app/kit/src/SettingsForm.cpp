@@ -31,6 +31,8 @@ void SettingsForm::addLine(QWidget* line) {
     fitHeight();
 }
 
+QSize SettingsForm::sizeHint() const { return {formWidth, minimumHeight()}; }
+
 bool SettingsForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // A row shown, hidden or rewrapped asks for a new layout: the height follows it.

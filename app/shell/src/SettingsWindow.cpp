@@ -50,6 +50,9 @@ QSize SettingsPages::sizeHint() const {
 
 QSize SettingsPages::minimumSizeHint() const { return sizeHint(); }
 
+// Each tab's form is fixed to its height already; the stack would take the tallest one's.
+bool SettingsPages::hasHeightForWidth() const { return false; }
+
 SettingsWindow::SettingsWindow(std::vector<SettingsTab> tabs, QWidget* parent)
     : QWidget(parent), pages_(new SettingsPages) {
     setObjectName(QStringLiteral("settings"));

@@ -39,6 +39,7 @@ protected:
 private:
     // The text's width in its font, measured once for both size hints.
     int textWidth() const;
+    void fitWrappedHeight();
 
     QString text_;
     mutable std::optional<int> textWidth_;

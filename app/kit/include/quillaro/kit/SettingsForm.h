@@ -28,6 +28,9 @@ public:
     void addSection(FormSection* section);
     void addLine(QWidget* line);
 
+    // Its fixed size: what the window takes, not what the rows would like.
+    QSize sizeHint() const override;
+
 protected:
     bool event(QEvent* event) override;
 

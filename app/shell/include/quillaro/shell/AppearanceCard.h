@@ -36,6 +36,9 @@ public:
     void setSelected(bool selected);
     // The preview's frame inside the card, before scaling.
     QRectF previewRect() const;
+    // The preview's growth under the pointer, and how far it is selected (0 to 1).
+    const MotionValue& scaleMotion() const { return scale_; }
+    const MotionValue& selectionMotion() const { return selection_; }
 
     // The border of the preview: 3 of the accent when selected, 1 of the hairline otherwise.
     static double borderWidth(bool selected) { return selected ? 3 : 1; }

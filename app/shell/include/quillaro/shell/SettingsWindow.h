@@ -42,6 +42,7 @@ public:
     using QStackedWidget::QStackedWidget;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
 };
 
 // The settings window: the tab bar over the selected tab's page, padded all round, as large as
