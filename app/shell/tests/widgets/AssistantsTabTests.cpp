@@ -20,6 +20,17 @@ using namespace quillaro::test;
 using Client = MCPStore::Client;
 using State = ClientRowLook::State;
 
+namespace {
+
+// The store over the test's home and its tab, shown.
+struct ShownTab {
+    MCPStore store;
+    MCPSettingsTab tab;
+    explicit ShownTab(quillaro::testing::AssistantHome& home) : store(home.services()), tab(store) { tab.show(); }
+};
+
+}  // namespace
+
 class AssistantsTabTests : public QObject {
     Q_OBJECT
 private slots:
@@ -30,9 +41,8 @@ private slots:
         home.write(home.locations().claudeFile(),
                    R"({"mcpServers":{"quillaro":{"args":[],"command":"/opt/Quillaro/bin/quillaro-mcp"}}})");
         home.defaults.set(MCPStore::allowsWritesKey, true);
-        MCPStore store(home.services());
-        MCPSettingsTab tab(store);
-        tab.show();
+        ShownTab shown(home);
+        auto& [store, tab] = shown;
         ClientRow* claude = tab.rows()[0];
         ClientRow* chatGPT = tab.rows()[1];
         QCOMPARE(claude->look().state, State::setUp);
@@ -54,9 +64,8 @@ private slots:
         quillaro::testing::AssistantHome home;
         home.installClaude();
         home.defaults.set(MCPStore::enabledKey, true);
-        MCPStore store(home.services());
-        MCPSettingsTab tab(store);
-        tab.show();
+        ShownTab shown(home);
+        auto& [store, tab] = shown;
         ClientRow* claude = tab.rows()[0];
         ClientRow* chatGPT = tab.rows()[1];
         QCOMPARE(chatGPT->look().state, State::notInstalled);
@@ -86,9 +95,8 @@ private slots:
         home.write(home.locations().codexFile(), "[mcp_servers.quillaro]\nargs = []\ncommand = \"/old/quillaro-mcp\"\n");
         home.installClaude();
         home.defaults.set(MCPStore::enabledKey, true);
-        MCPStore store(home.services());
-        MCPSettingsTab tab(store);
-        tab.show();
+        ShownTab shown(home);
+        auto& [store, tab] = shown;
         ClientRow* claude = tab.rows()[0];
         ClientRow* chatGPT = tab.rows()[1];
         QCOMPARE(chatGPT->look().state, State::movedCopy);
