@@ -22,7 +22,7 @@ void ClaudeConfigFile::add(const std::filesystem::path& file, const std::string&
     const std::optional<JSON> config = load(file);
     const JSON edited = ClaudeConfig::adding(command, config);
     if (config && edited == *config) return;
-    configfile::write(file, edited.encoded());
+    configfile::write(file, edited.encoded() + "\n");
 }
 
 void ClaudeConfigFile::remove(const std::filesystem::path& file) {
@@ -30,7 +30,7 @@ void ClaudeConfigFile::remove(const std::filesystem::path& file) {
     if (!config) return;
     const JSON edited = ClaudeConfig::removing(config);
     if (edited == *config) return;
-    configfile::write(file, edited.encoded());
+    configfile::write(file, edited.encoded() + "\n");
 }
 
 std::optional<std::string> ClaudeConfigFile::command(const std::filesystem::path& file) {

@@ -22,13 +22,13 @@ bool isServerHeader(std::string_view line) {
     return t == header || t.starts_with(subHeader);
 }
 
-std::string_view lineEnding(std::string_view text) {
-    return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-}
-
 std::string commandLine(const std::string& command) { return "command = \"" + CodexConfig::escaped(command) + "\""; }
 
 }  // namespace
+
+std::string_view CodexConfig::lineEnding(std::string_view text) {
+    return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+}
 
 std::string_view CodexConfig::trimmingTrailingNewlines(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);

@@ -71,10 +71,11 @@ void CodexConfigFile::remove(const std::filesystem::path& file) {
     const std::optional<std::string> text = configfile::read(file);
     if (!text) return;
     const toml::table before = parsed(*text, file);
-    const std::string edited = CodexConfig::removing(*text);
+    const std::string rest = CodexConfig::removing(*text);
     // Without the server's table only trailing line ends would go; the file stays as it is.
-    if (edited.size() == CodexConfig::trimmingTrailingNewlines(*text).size()) return;
-    writeChecked(file, before, edited, std::nullopt);
+    if (rest.size() == CodexConfig::trimmingTrailingNewlines(*text).size()) return;
+    // The rest ends with one line ending of the file's own kind.
+    writeChecked(file, before, rest + std::string(CodexConfig::lineEnding(*text)), std::nullopt);
 }
 
 bool CodexConfigFile::names(const std::filesystem::path& file, const std::string& command) {

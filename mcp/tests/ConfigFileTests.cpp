@@ -107,6 +107,26 @@ TEST(CodexConfigFile, NewFileIsPrivate) {
                                  "\n");
 }
 
+TEST(ConfigFiles, EachFileEndsWithOneLineEnding) {
+    const fs::path folder = scratchFolder();
+    const fs::path claude = folder / "claude_desktop_config.json";
+    put(claude, R"({"theme": "dark"})");
+    ClaudeConfigFile::add(claude, "/q");
+    EXPECT_EQ(contents(claude), R"({"mcpServers":{"quillaro":{"args":[],"command":"/q"}},"theme":"dark"})" "\n");
+    ClaudeConfigFile::remove(claude);
+    EXPECT_EQ(contents(claude), R"({"mcpServers":{},"theme":"dark"})" "\n");
+
+    for (const std::string eol : {"\n", "\r\n"}) {
+        const fs::path codex = folder / (eol.size() == 1 ? "lf.toml" : "crlf.toml");
+        put(codex, "a = 1" + eol + eol + "[mcp_servers.quillaro]" + eol + "command = \"/q\"" + eol + eol + eol);
+        CodexConfigFile::remove(codex);
+        EXPECT_EQ(contents(codex), "a = 1" + eol);
+        put(codex, "[mcp_servers.quillaro]" + eol + "command = \"/q\"" + eol);
+        CodexConfigFile::remove(codex);
+        EXPECT_EQ(contents(codex), eol) << "only the table: one line ending is left";
+    }
+}
+
 TEST(CodexConfigFile, RefusesEditsThatWouldChangeOtherSettings) {
     const fs::path folder = scratchFolder();
     struct Case {

@@ -7,6 +7,7 @@
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/KitPaint.h"
+#include "quillaro/kit/SettingsForm.h"
 
 namespace quillaro {
 
@@ -53,12 +54,21 @@ FormSection::FormSection(const QString& header, QWidget* parent)
     column->setSpacing(6);
     column->addWidget(header_);
     column->addWidget(box_);
+    header_->setVisible(!header.isEmpty());
     rows_->setContentsMargins(12, rowPadding, 12, rowPadding);
     rows_->setSpacing(2 * rowPadding + 1);
 }
 
 void FormSection::addRow(QWidget* row) {
     rows_->addWidget(row);
+}
+
+void FormSection::setFooter(const QString& footer) {
+    if (!footer_) {
+        footer_ = new FormCaption(footer);
+        static_cast<QVBoxLayout*>(layout())->addWidget(footer_);
+    }
+    footer_->setText(footer);
 }
 
 }  // namespace quillaro

@@ -38,9 +38,9 @@ KitLabel::KitLabel(const QString& text, const QFont& font, DynamicColour colour,
     : QWidget(parent), text_(text), colour_(colour), lines_(lines) {
     setFont(font);
     setAccessibleName(text);
-    QSizePolicy policy(lines == Lines::wrap   ? QSizePolicy::Expanding
-                       : lines == Lines::cut ? QSizePolicy::Preferred
-                                             : QSizePolicy::Minimum,
+    QSizePolicy policy(lines == Lines::wrap                            ? QSizePolicy::Expanding
+                       : lines == Lines::cut || lines == Lines::cutMiddle ? QSizePolicy::Preferred
+                                                                          : QSizePolicy::Minimum,
                        QSizePolicy::Fixed);
     policy.setHeightForWidth(lines == Lines::wrap);
     setSizePolicy(policy);
@@ -51,6 +51,7 @@ void KitLabel::setText(const QString& text) {
     text_ = text;
     textWidth_.reset();
     setAccessibleName(text);
+    fitWrappedHeight();
     updateGeometry();
     update();
 }
@@ -68,6 +69,7 @@ void KitLabel::setMaximumLines(int lines) {
 
 void KitLabel::setTextFont(const QFont& font) {
     setFont(font);
+    fitWrappedHeight();
     updateGeometry();
     update();
 }
@@ -87,7 +89,8 @@ QSize KitLabel::minimumSizeHint() const {
     switch (lines_) {
         case Lines::one:
             return sizeHint();
-        case Lines::cut:  // gives way by cutting its end
+        case Lines::cut:  // gives way by cutting its end (or middle)
+        case Lines::cutMiddle:
             return {std::min(textWidth(), m.averageCharWidth() * 3), m.height()};
         case Lines::wrap:  // gives way by wrapping
             break;
@@ -105,12 +108,16 @@ int KitLabel::heightForWidth(int width) const {
 
 void KitLabel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitWrappedHeight();
+}
+
+void KitLabel::fitWrappedHeight() {
     // Layouts nested in sections take a wrapped text's height from its minimum; keep that at the
-    // height its lines need at this width.
-    if (lines_ == Lines::wrap) {
-        const int needed = heightForWidth(width());
-        if (needed != minimumHeight()) setMinimumHeight(needed);
-    }
+    // height its lines need at this width, as the width or the text changes (a label not yet
+    // given a width waits for it).
+    if (lines_ != Lines::wrap || !testAttribute(Qt::WA_Resized)) return;
+    const int needed = heightForWidth(width());
+    if (needed != minimumHeight()) setMinimumHeight(needed);
 }
 
 void KitLabel::changeEvent(QEvent* event) {
@@ -132,7 +139,8 @@ void KitLabel::paintEvent(QPaintEvent*) {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
     } else {
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+                   p.fontMetrics().elidedText(text_, lines_ == Lines::cutMiddle ? Qt::ElideMiddle : Qt::ElideRight,
+                                              width()));
     }
 }
 

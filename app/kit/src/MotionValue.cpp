@@ -1,5 +1,6 @@
 #include "quillaro/kit/MotionValue.h"
 
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include "quillaro/kit/KitAppearance.h"
@@ -48,11 +49,16 @@ void MotionValue::stop() { jump(target_); }
 void MotionValue::run(double target, const MotionToken& token, int loops) {
     animation_.stop();
     target_ = target;
-    animation_.setStartValue(loops < 0 ? 0.0 : value_);
-    animation_.setEndValue(target);
-    animation_.setEasingCurve(token.curve);
-    animation_.setDuration(int(token.duration.count()));
-    animation_.setLoopCount(loops);
+    {
+        // A stopped animation recomputes its value as each end is set: those are no steps of the
+        // motion, and a watcher would see the value jump to the target and back.
+        const QSignalBlocker quiet(&animation_);
+        animation_.setStartValue(loops < 0 ? 0.0 : value_);
+        animation_.setEndValue(target);
+        animation_.setEasingCurve(token.curve);
+        animation_.setDuration(int(token.duration.count()));
+        animation_.setLoopCount(loops);
+    }
     animation_.start();
 }
 

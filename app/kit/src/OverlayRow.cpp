@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,7 +41,25 @@ void KitSwitch::nextCheckState() {
 }
 
 void KitSwitch::paintEvent(QPaintEvent*) {
+    if (isEnabled()) {
+        QPainter p(this);
+        paintSwitch(p);
+        return;
+    }
+    // Disabled, the whole switch is faded as one picture over what lies under it.
+    QPixmap layer(size() * devicePixelRatioF());
+    layer.setDevicePixelRatio(devicePixelRatioF());
+    layer.fill(Qt::transparent);
+    {
+        QPainter inLayer(&layer);
+        paintSwitch(inLayer);
+    }
     QPainter p(this);
+    p.setOpacity(0.45);
+    p.drawPixmap(0, 0, layer);
+}
+
+void KitSwitch::paintSwitch(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const double t = knob_.value();
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -55,10 +74,6 @@ void KitSwitch::paintEvent(QPaintEvent*) {
     const QColor offKnob = KitAppearance::shared().isDark() ? AppPalette::inkSoft.resolved() : AppPalette::raised.resolved();
     p.setBrush(KitPaint::mix(offKnob, AppPalette::onAccent.resolved(), t));
     p.drawEllipse(knob);
-    if (!isEnabled()) {
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.fillRect(rect(), QColor(0, 0, 0, 115));
-    }
 }
 
 SwitchRow::SwitchRow(const QString& label, bool isOn, std::function<void(bool)> setOn, std::optional<QString> help,

@@ -15,9 +15,12 @@
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/HttpAnalyticsClient.h"
+#include "quillaro/shell/SettingsScene.h"
 #include "quillaro/shell/SystemAppearance.h"
+#include "quillaro/shell/UpdateController.h"
 #include "quillaro/takes/TakeController.h"
 #include "TakesWiring.h"
+#include "UpdatesWiring.h"
 
 namespace quillaro {
 
@@ -33,6 +36,8 @@ CuelineApp::Services CuelineApp::Services::real(DesktopSettings& desktop, const 
     services.analyticsSettings = AnalyticsSettings::current();
     services.analyticsClient = [] { return std::make_unique<HttpAnalyticsClient>(); };
     services.displaySystem = [] { return std::make_unique<QtDisplaySystem>(); };
+    services.updateSettings = UpdateSettings::current();
+    services.mcp = MCPStore::Services::real(UserDefaults::standard());
     services.analyticsDebug = arguments.contains(QString::fromUtf8(Analytics::debugArgument.data(),
                                                                    Analytics::debugArgument.size()));
     return services;
@@ -44,6 +49,13 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     };
     ai_ = makeAIStore(services_);
     made("ai");
+    // The one thing that starts working at once: the daily update checks.
+    updates_ = makeUpdateController(services_);
+    if (updates_) made("updates");
+    MCPStore::Services mcp = services_.mcp;
+    mcp.defaults = services_.defaults;
+    mcp_ = std::make_unique<MCPStore>(std::move(mcp));
+    made("mcp");
     system_ = std::make_unique<SystemAppearance>(*services_.desktop);
     made("system");
     tap_ = std::make_unique<AudioTap>(services_.soundCapture());
@@ -72,6 +84,7 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     made("controller");
     claps_ = makeClapControl(*this);
     made("claps");
+    settingsScene_ = std::make_unique<SettingsScene>(*this);
 }
 
 CuelineApp::~CuelineApp() = default;

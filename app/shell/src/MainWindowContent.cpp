@@ -5,6 +5,8 @@
 
 #include "ClapWiring.h"
 #include "TakesWiring.h"
+#include "UpdatesWiring.h"
+#include "WarmUpWiring.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/DisplaySystem.h"
 #include "quillaro/editor/EditorToolbar.h"
@@ -13,6 +15,7 @@
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
+#include "quillaro/shell/UpdateController.h"
 #include "quillaro/takes/SidebarTakes.h"
 
 namespace quillaro {
@@ -37,7 +40,11 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     editor->sidebar()->setTakesList(makeTakesList(app));
     window->addContent(editor->toolbar());
     window->addContent(editor, 1);
+    if (UpdateController* updates = app.updates()) {
+        QObject::connect(updates, &UpdateController::canCheckChanged, menus, &MenuBar::refresh);
+    }
     watchClaps(app, *window);
+    presentUpdates(app, *window);
     QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.
     QObject::connect(window.get(), &MainWindow::firstShown, window.get(), [target] {
@@ -45,6 +52,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
             if (target) target->launchTask();
         });
     });
+    warmUpModel(app, *window);
     return window;
 }
 

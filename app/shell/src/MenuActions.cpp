@@ -6,7 +6,9 @@
 
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/CuelineApp.h"
+#include "quillaro/shell/SettingsScene.h"
 #include "quillaro/shell/ShellTexts.h"
+#include "quillaro/shell/UpdateController.h"
 
 namespace quillaro {
 
@@ -27,6 +29,15 @@ MenuBar::Actions menuActions(CuelineApp& app, QWidget& window) {
         if (target) target->close();
     };
     actions[MenuCommand::quit] = [] { QApplication::quit(); };
+    QPointer<SettingsScene> scene = &app.settingsScene();
+    actions[MenuCommand::settings] = [scene] {
+        if (scene) scene->show();
+    };
+    if (QPointer<UpdateController> updates = app.updates()) {
+        actions[MenuCommand::checkForUpdates] = [updates] {
+            if (updates) updates->checkForUpdates();
+        };
+    }
     QPointer<CuelineSettings> settings = &app.settings();
     actions[MenuCommand::mirror] = [settings] {
         if (settings) settings->setMirrored(!settings->mirrored());
@@ -43,6 +54,7 @@ MenuState menuState(const CuelineApp& app) {
     MenuState state;
     state.editorTextSize = app.settings().editorTextSize();
     state.mirrored = app.settings().mirrored();
+    state.canCheckForUpdates = app.updates() && app.updates()->canCheck();
     return state;
 }
 

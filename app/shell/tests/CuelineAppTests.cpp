@@ -10,7 +10,9 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/ClapListener.h"
+#include "quillaro/shell/UpdateController.h"
 #include "support/AppFakes.h"
+#include "support/FeedSigner.h"
 
 using namespace quillaro;
 using namespace quillaro::testing;
@@ -33,12 +35,30 @@ using Log = std::vector<std::string>;
 }  // namespace
 
 TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
-    CuelineApp app(services());
-    EXPECT_EQ(made, (Log{"ai", "system", "session", "camera", "recorder", "settings", "store", "analytics", "takes",
-                         "controller", "claps"}));
+    CuelineApp::Services withFeed = services();
+    withFeed.updateSettings =
+        UpdateSettings::from("http://127.0.0.1:9/feed.json", "tovanely.com", FeedSigner().publicKeyBase64());
+    CuelineApp app(std::move(withFeed));
+    EXPECT_EQ(made, (Log{"ai", "updates", "mcp", "system", "session", "camera", "recorder", "settings", "store",
+                         "analytics", "takes", "controller", "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.showOnboarding());
     EXPECT_TRUE(calls->log.empty());
+    ASSERT_NE(app.updates(), nullptr);
+    EXPECT_TRUE(app.updates()->canCheck());
+
+    // Without a feed, no update controller.
+    made.clear();
+    CuelineApp plain(services());
+    EXPECT_EQ(plain.updates(), nullptr);
+    EXPECT_EQ(made.at(1), "mcp");
+}
+
+TEST_F(AppFixture, TheAssistantSwitchesComeFromTheApplicationsDefaults) {
+    defaults.set("mcpEnabled", true);
+    CuelineApp app(services());
+    EXPECT_TRUE(app.mcp().isEnabled());
+    EXPECT_FALSE(app.mcp().allowsWrites());
 }
 
 TEST_F(AppFixture, TheClapControlWaitsForTheMainWindowBeforeListening) {

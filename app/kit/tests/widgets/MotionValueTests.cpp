@@ -6,6 +6,7 @@
 #include "quillaro/kit/testing/WidgetTest.h"
 
 using namespace quillaro;
+using namespace quillaro::test;
 
 class MotionValueTests : public QObject {
     Q_OBJECT
@@ -22,6 +23,21 @@ private slots:
         // A value set back to where it is heading changes nothing.
         v.animate(0, Motion::bouncy());
         QCOMPARE(v.animation().duration(), 140);
+    }
+
+    void aMotionSetOffReportsOnlyItsOwnSteps() {
+        QWidget owner;
+        MotionValue v(&owner);
+        v.animateExactly(1, Motion::fast());
+        QVERIFY(waitUntil([&] { return !v.isRunning(); }));
+        std::vector<double> seen;
+        connect(&v, &MotionValue::valueChanged, [&](double value) { seen.push_back(value); });
+        v.animateExactly(0, Motion::fast());
+        // No jump to the target before the motion: it starts where the value stood.
+        QVERIFY(!seen.empty());
+        QCOMPARE(seen.front(), 1.0);
+        QVERIFY(waitUntil([&] { return !v.isRunning(); }));
+        QCOMPARE(seen.back(), 0.0);
     }
 
     void aPulseNeverStartsUnderReduceMotion() {

@@ -115,6 +115,37 @@ private slots:
         QVERIFY(sameColour(colourAt(shots.light, track), AppPalette::accent.resolved(AppAppearanceScheme::light), 8));
         QVERIFY(sameColour(colourAt(shots.dark, track), AppPalette::accent.resolved(AppAppearanceScheme::dark), 8));
     }
+
+    void aDisabledSwitchIsFadedTowardsWhatLiesUnderIt() {
+        QWidget pane;
+        pane.setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(&pane);
+        auto* enabled = new SwitchRow("Share usage", false, {});
+        auto* disabled = new SwitchRow("Let them write as well", false, {});
+        auto* disabledOn = new SwitchRow("Kept on", true, {});
+        disabled->toggle()->setEnabled(false);
+        disabledOn->toggle()->setEnabled(false);
+        column->addWidget(enabled);
+        column->addWidget(disabled);
+        column->addWidget(disabledOn);
+        pane.resize(300, pane.sizeHint().height());
+        const auto shots = captureLightAndDark(pane, "kit", "settings-rows-disabled");
+        // A point of the track clear of the knob: right of an off one's, left of an on one's.
+        const auto trackOf = [&](SwitchRow* row) {
+            return row->toggle()->mapTo(&pane, QPoint(row->toggle()->isChecked() ? 7 : 23, 8));
+        };
+        const auto under = [&](const QImage& shot) { return colourAt(shot, QPoint(2, 2)); };
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        for (const QImage* shot : {&shots.light, &shots.dark}) {
+            const QColor background = under(*shot);
+            // Closer to the background than the same switch enabled, never darker or lighter past it.
+            QVERIFY(distance(colourAt(*shot, trackOf(disabled)), background) <
+                    distance(colourAt(*shot, trackOf(enabled)), background));
+            QVERIFY(distance(colourAt(*shot, trackOf(disabledOn)), background) > 30);
+        }
+    }
 };
 
 QUILLARO_WIDGET_TEST_MAIN(SettingsRowsTests)

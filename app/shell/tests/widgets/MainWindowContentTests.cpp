@@ -1,22 +1,40 @@
 // The main window of the application's stores, over fakes at their edges: its observers keep
-// clap listening in step with the settings while the window lives.
+// clap listening in step with the settings while the window lives, its menus open the settings
+// and check for updates, the update dialog shows, and the chosen speech model is warmed up.
 
+#include <QAction>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "EnvironmentFixture.h"
 #include "quillaro/camera/ClapControl.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/ClapListener.h"
+#include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/engine/SpeechModelStore.h"
+#include "quillaro/engine/Timeline.h"
+#include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/testing/LocalHttpServer.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MainWindowContent.h"
+#include "quillaro/shell/MenuBar.h"
+#include "quillaro/shell/SettingsScene.h"
+#include "quillaro/shell/UpdateController.h"
+#include "quillaro/shell/UpdateDialog.h"
 #include "quillaro/takes/SidebarTakes.h"
 #include "support/AppFakes.h"
+#include "support/FeedSigner.h"
 
 using namespace quillaro;
+
+namespace {
+
+// The kit's wait, by its bound in milliseconds (the engine's fakes bring one by seconds).
+bool waitUntil(const std::function<bool()>& done) { return quillaro::test::waitUntil(done, 5000); }
+
+}  // namespace
 
 class MainWindowContentTests : public QObject {
     Q_OBJECT
@@ -65,6 +83,85 @@ private slots:
         QVERIFY(takes->showsScript());
         QVERIFY(takes->rows().empty());
         QVERIFY(!takes->emptyState()->isHidden());
+    }
+
+    void settingsAndCheckForUpdatesAreInTheMenusOnlyWithTheirStores() {
+        quillaro::testing::AppFakes fakes;
+        CuelineApp plain(fakes.services());
+        auto window = makeMainWindow(plain);
+        auto* menus = static_cast<MenuBar*>(window->menuBar());
+        QVERIFY2(!menus->action(MenuCommand::checkForUpdates), "no feed, no command");
+        QVERIFY(menus->action(MenuCommand::settings));
+        menus->action(MenuCommand::settings)->trigger();
+        SettingsWindow* settings = plain.settingsScene().window();
+        QVERIFY(settings && settings->isVisible());
+        menus->action(MenuCommand::settings)->trigger();
+        QCOMPARE(plain.settingsScene().window(), settings);
+    }
+
+    void checkForUpdatesIsOffWhileACheckRunsAndItsOutcomeShows() {
+        quillaro::testing::AppFakes fakes;
+        quillaro::testing::LocalHttpServer server;
+        const quillaro::testing::FeedSigner maker;
+        QPointer<QTcpSocket> waiting;
+        server.answer = [&](const quillaro::testing::HttpRequest&, QTcpSocket& socket) { waiting = &socket; };
+        auto timeline = std::make_shared<ManualTimeline>();
+        CuelineApp::Services services = fakes.services();
+        services.session.timeline = timeline;
+        services.updateSettings = UpdateSettings::from(server.address() + "/feed", "tovanely.com", maker.publicKeyBase64());
+        CuelineApp app(std::move(services));
+        auto window = makeMainWindow(app);
+        window->show();
+        QAction* check = static_cast<MenuBar*>(window->menuBar())->action(MenuCommand::checkForUpdates);
+        QVERIFY(check && check->isEnabled());
+
+        // The daily check finds the same version: no dialog.
+        timeline->advance(std::chrono::milliseconds(0));
+        QVERIFY(waitUntil([&] { return waiting != nullptr; }));
+        QVERIFY(!check->isEnabled());
+        const auto answer = [&](const QByteArray& feed) {
+            waiting->write(quillaro::testing::LocalHttpServer::head(
+                               200, {{"Content-Length", QByteArray::number(feed.size())}}) + feed);
+            waiting = nullptr;
+        };
+        answer(maker.feed("0.1.0"));
+        QVERIFY(waitUntil([&] { return check->isEnabled(); }));
+        QVERIFY(!window->findChild<UpdateDialog*>());
+
+        // Asked for: the outcome shows whatever it is.
+        check->trigger();
+        QVERIFY(waitUntil([&] { return waiting != nullptr; }));
+        answer(maker.feed("0.1.0"));
+        QVERIFY(waitUntil([&] { return window->findChild<UpdateDialog*>() != nullptr; }));
+        QCOMPARE(window->findChild<UpdateDialog*>()->title()->text(), QStringLiteral("You're up to date!"));
+
+        // A day later the daily check finds a newer one: its dialog takes the other's place.
+        timeline->advance(std::chrono::hours(25));
+        QVERIFY(waitUntil([&] { return waiting != nullptr; }));
+        answer(maker.feed("0.2.0"));
+        QVERIFY(waitUntil([&] {
+            const auto dialogs = window->findChildren<UpdateDialog*>();
+            return dialogs.size() == 1 && dialogs[0]->laterButton() != nullptr;
+        }));
+    }
+
+    void theChosenModelIsWarmedUpOnceTheWindowShowsAndAgainOnEachChoice() {
+        quillaro::testing::AppFakes fakes;
+        test::ScopedEnvironment environment;
+        environment.set("XDG_DATA_HOME", (fakes.folder / "data").string());
+        SpeechModelInstaller::install(RecogniserConfig::of(SpeechModel::lowLatency), *ModelStore::modelsDirectory(),
+                                      SpeechModelInstaller::packagedSource());
+        fakes.defaults.set("model", "lowLatency");
+        CuelineApp app(fakes.services());
+        auto window = makeMainWindow(app);
+        QCOMPARE(app.session().model(), SpeechModel::balanced);
+        window->show();
+        QVERIFY(waitUntil([&] { return fakes.speech.loads(SpeechModel::lowLatency) == 1; }));
+        QCOMPARE(app.session().model(), SpeechModel::lowLatency);
+        app.settings().setModel(SpeechModel::accurate);
+        QVERIFY(waitUntil([&] { return app.session().model() == SpeechModel::accurate; }));
+        QTest::qWait(50);
+        QCOMPARE(fakes.speech.loads(SpeechModel::accurate), 0);  // not installed: chosen, not loaded
     }
 };
 

@@ -8,9 +8,10 @@
 
 namespace quillaro {
 
-// The Claude Desktop configuration file, edited through ClaudeConfig. A file that exists but is
-// not JSON is never replaced (AssistantConfigError). Writes are atomic and keep the file's mode;
-// a new file is made readable by its owner only.
+// The Claude Desktop configuration file, edited through ClaudeConfig and written as one line of
+// JSON and a line feed. A file that exists but is not JSON is never replaced
+// (AssistantConfigError). Writes are atomic and keep the file's mode; a new file is made readable
+// by its owner only.
 struct ClaudeConfigFile {
     static void add(const std::filesystem::path& file, const std::string& command);
     // A missing file, or one without the entry, is left as it is.

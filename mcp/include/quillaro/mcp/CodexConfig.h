@@ -20,6 +20,8 @@ struct CodexConfig {
     static bool names(const std::string& command, std::string_view config);
 
     static std::string_view trimmingTrailingNewlines(std::string_view text);
+    // "\r\n" when the text has such a line ending, else "\n".
+    static std::string_view lineEnding(std::string_view text);
     // The path as the content of a TOML basic string.
     static std::string escaped(std::string_view text);
 };

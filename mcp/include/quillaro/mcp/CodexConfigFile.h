@@ -13,7 +13,8 @@ namespace quillaro {
 // file is made readable by its owner only.
 struct CodexConfigFile {
     static void add(const std::filesystem::path& file, const std::string& command);
-    // A missing file, or one without the server's table, is left as it is.
+    // A missing file, or one without the server's table, is left as it is; otherwise the rest ends
+    // with one line ending of the file's own kind.
     static void remove(const std::filesystem::path& file);
     // False when the file is missing or unreadable.
     static bool names(const std::filesystem::path& file, const std::string& command);

@@ -33,6 +33,8 @@ namespace AppPalette {
 
 QColor colour(std::uint32_t rgb, double alpha = 1.0);
 constexpr DynamicColour dynamic(std::uint32_t light, std::uint32_t dark) { return {light, dark}; }
+// A fixed colour where a pair is taken: the same in both appearances.
+constexpr DynamicColour both(FixedColour colour) { return {colour.rgb, colour.rgb, colour.opacity, colour.opacity}; }
 
 // The application's chrome colours.
 inline constexpr DynamicColour nsWindow = dynamic(0xF7F6F3, 0x1A1A1C);

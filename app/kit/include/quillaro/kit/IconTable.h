@@ -53,6 +53,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"folder", "folder"},
     SymbolEntry{"folder.badge.plus", "folder-new"},
     SymbolEntry{"folder.fill", "folder", SymbolDrawing::filled},
+    SymbolEntry{"gearshape", "emblem-system"},
     SymbolEntry{"hand.raised", "preferences-system-privacy"},
     SymbolEntry{"image", "image-x-generic"},
     SymbolEntry{"iphone", "phone-apple-iphone"},

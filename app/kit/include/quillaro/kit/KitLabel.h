@@ -11,11 +11,12 @@
 namespace quillaro {
 
 // A text in a palette colour, resolved as it paints: one line always shown whole, one line cut
-// off at its end when room runs short (titles), or wrapped onto as many lines as its width needs.
+// off at its end (titles) or in its middle (paths) when room runs short, or wrapped onto as many
+// lines as its width needs.
 class KitLabel : public QWidget {
     Q_OBJECT
 public:
-    enum class Lines { one, cut, wrap };
+    enum class Lines { one, cut, cutMiddle, wrap };
     KitLabel(const QString& text, const QFont& font, DynamicColour colour, Lines lines = Lines::one,
              QWidget* parent = nullptr);
 
@@ -40,6 +41,7 @@ protected:
 private:
     // The text's width in its font, measured once for both size hints.
     int textWidth() const;
+    void fitWrappedHeight();
 
     QString text_;
     mutable std::optional<int> textWidth_;

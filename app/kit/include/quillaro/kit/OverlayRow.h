@@ -40,6 +40,8 @@ protected:
     void nextCheckState() override;
 
 private:
+    void paintSwitch(QPainter& painter);
+
     MotionValue knob_;
 };
 

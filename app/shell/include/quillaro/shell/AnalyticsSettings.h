@@ -16,9 +16,8 @@ struct AnalyticsSettings {
     // The build's settings with the environment on top; nothing when the key or the address is
     // missing or the address may not carry events.
     static std::optional<AnalyticsSettings> current();
-    static std::optional<AnalyticsSettings> from(const std::string& key, const QString& host);
     // Events go over https (with certificate checks); plain http only to 127.0.0.1, for tests.
-    static bool acceptsHost(const QUrl& host);
+    static std::optional<AnalyticsSettings> from(const std::string& key, const QString& host);
 };
 
 }  // namespace quillaro

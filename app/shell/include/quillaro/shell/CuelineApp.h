@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +14,10 @@
 #include "quillaro/engine/PersonSegmenter.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/library/ScriptLibrary.h"
+#include "quillaro/platform/Clock.h"
 #include "quillaro/shell/Analytics.h"
+#include "quillaro/shell/MCPStore.h"
+#include "quillaro/shell/UpdateSettings.h"
 
 namespace quillaro {
 
@@ -27,8 +31,10 @@ class CuelineSettings;
 class DesktopSettings;
 class DisplaySystem;
 class Recorder;
+class SettingsScene;
 class SystemAppearance;
 class TakeController;
+class UpdateController;
 class UserDefaults;
 
 // The application's stores, each made once, in a fixed order, and kept for the life of the
@@ -44,6 +50,12 @@ public:
         UserDefaults* defaults = nullptr;
         // The AI store's keyring item, session and streams; its defaults are the ones above.
         AIStore::Services ai;
+        // Without them (no feed address or key in this build) there are no update checks.
+        std::optional<UpdateSettings> updateSettings;
+        std::chrono::milliseconds updateTimeout{30'000};
+        std::shared_ptr<const Clock> clock = SystemClock::shared();
+        // The assistants' folders and the helper; its defaults are the ones above.
+        MCPStore::Services mcp;
         std::function<std::shared_ptr<AudioCapture>()> soundCapture;
         CuelineSession::Services session;
         std::function<std::shared_ptr<CameraSystem>()> cameraSystem;
@@ -70,6 +82,9 @@ public:
     void setShowOnboarding(bool show);
 
     AIStore& ai() const { return *ai_; }
+    // Nothing when this build makes no update checks.
+    UpdateController* updates() const { return updates_.get(); }
+    MCPStore& mcp() const { return *mcp_; }
     SystemAppearance& system() const { return *system_; }
     AudioTap& tap() const { return *tap_; }
     CuelineSession& session() const { return *session_; }
@@ -87,6 +102,8 @@ public:
     // The waits of the session and of what shows it.
     const std::shared_ptr<Timeline>& timeline() const { return services_.session.timeline; }
     UserDefaults& defaults() const { return *services_.defaults; }
+    // The settings window, made when it is asked for.
+    SettingsScene& settingsScene() const { return *settingsScene_; }
 
     // The main window's launch work: the onboarding decision, and the analytics client started
     // with consent and told of the launch, once per process however often the window is built.
@@ -103,6 +120,8 @@ private:
     Services services_;
     bool showOnboarding_ = false;
     std::unique_ptr<AIStore> ai_;
+    std::unique_ptr<UpdateController> updates_;
+    std::unique_ptr<MCPStore> mcp_;
     std::unique_ptr<SystemAppearance> system_;
     std::unique_ptr<AudioTap> tap_;
     std::unique_ptr<CuelineSession> session_;
@@ -115,6 +134,7 @@ private:
     std::unique_ptr<DisplaySystem> displaySystem_;
     std::unique_ptr<CuelineDisplayController> controller_;
     std::unique_ptr<ClapControl> claps_;
+    std::unique_ptr<SettingsScene> settingsScene_;
     bool launchSent_ = false;
 };
 

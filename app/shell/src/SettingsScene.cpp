@@ -1,0 +1,51 @@
+#include "quillaro/shell/SettingsScene.h"
+
+#include "quillaro/shell/CuelineApp.h"
+#include "quillaro/shell/GeneralSettingsTab.h"
+#include "quillaro/shell/MCPSettingsTab.h"
+#include "quillaro/shell/PrivacySettingsTab.h"
+#include "quillaro/shell/RecordingSettingsTab.h"
+#include "quillaro/shell/ShellTexts.h"
+#include "quillaro/shell/SpeechSettingsTab.h"
+#include "quillaro/shell/UpdateSettingsTab.h"
+
+namespace quillaro {
+
+SettingsScene::SettingsScene(CuelineApp& app, QObject* parent) : QObject(parent), app_(app) {}
+
+SettingsScene::~SettingsScene() { delete window_; }
+
+std::vector<SettingsTab> SettingsScene::tabs(CuelineApp& app) {
+    const auto title = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    std::vector<SettingsTab> tabs{
+        {title(ShellTexts::generalTab), Symbol("gearshape"),
+         [&app] { return new GeneralSettingsTab(app.settings(), app.system()); }},
+        {title(ShellTexts::speechTab), Symbol("waveform"),
+         [&app] { return new SpeechSettingsTab(app.session(), app.settings()); }},
+        {title(ShellTexts::recordingTab), Symbol("record.circle"),
+         [&app] { return new RecordingSettingsTab(app.settings()); }},
+        // The iPhone and AI tabs stand here, in that order.
+        {title(ShellTexts::assistantsTab), Symbol("puzzlepiece.extension"),
+         [&app] { return new MCPSettingsTab(app.mcp()); }},
+        {title(ShellTexts::privacyTab), Symbol("hand.raised"),
+         [&app] { return new PrivacySettingsTab(app.analytics()); }},
+    };
+    if (UpdateController* updates = app.updates()) {
+        tabs.push_back({title(ShellTexts::updatesTab), Symbol("arrow.down.circle"),
+                        [updates] { return new UpdateSettingsTab(*updates); }});
+    }
+    return tabs;
+}
+
+SettingsWindow& SettingsScene::show() {
+    if (!window_) {
+        window_ = new SettingsWindow(tabs(app_));
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return *window_;
+}
+
+}  // namespace quillaro
