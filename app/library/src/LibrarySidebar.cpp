@@ -10,6 +10,7 @@
 
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/Hairline.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitButton.h"
 #include "quillaro/kit/Motion.h"
@@ -102,15 +103,6 @@ protected:
 
 private:
     Symbol symbol_;
-};
-
-// The bar's 1-point rule in the hairline colour.
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppPalette::hairline.resolved()); }
 };
 
 }  // namespace
