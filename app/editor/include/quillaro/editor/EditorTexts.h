@@ -63,6 +63,9 @@ inline const QString unreadableVersion = QStringLiteral("That version could not 
 QString addedCount(int added);
 QString removedCount(int removed);
 
+// The sound pane's header help (its title and close help are the toolbar button's: EditorViewTexts::sound).
+inline const QString soundHelp = QStringLiteral("What a take records, and the microphone it records from");
+
 }  // namespace EditorTexts
 
 }  // namespace quillaro
