@@ -11,6 +11,7 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/Hairline.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/PaneScrollColumn.h"
 #include "quillaro/takes/RecordingModePicker.h"
 #include "quillaro/takes/TakeController.h"
 
@@ -36,14 +37,7 @@ SoundPane::SoundPane(CuelineSession& session, CuelineSettings& settings, Recorde
     column->setSpacing(0);
     column->addWidget(header_);
 
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(16, 16, 16, 16);
-    stack->setSpacing(14);
+    auto* stack = makePaneScrollColumn(*scroll_, 16, 14);
     stack->addWidget(picker_);
     stack->addWidget(new Hairline);
     stack->addWidget(microphone_);
@@ -51,8 +45,6 @@ SoundPane::SoundPane(CuelineSession& session, CuelineSettings& settings, Recorde
     stack->addWidget(clap_);
     stack->addWidget(controls_);
     stack->addStretch(1);
-    scroll_->setWidget(content);
-    content->setAutoFillBackground(false);  // after setWidget, which turns it on: the pane's colour shows
     column->addWidget(scroll_, 1);
 
     connect(&take, &TakeStatus::phaseChanged, this, &SoundPane::follow);

@@ -13,6 +13,7 @@
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/Motion.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/PaneScrollColumn.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/library/VersionReason.h"
 #include "quillaro/platform/Error.h"
@@ -52,19 +53,10 @@ VersionHistoryPane::VersionHistoryPane(LibraryStore& store, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(header_);
 
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(12, 12, 12, 12);
-    stack->setSpacing(12);
+    auto* stack = makePaneScrollColumn(*scroll_, 12, 12);
     stack->addWidget(timeline_);
     stack->addWidget(empty_);
     stack->addStretch(1);
-    scroll_->setWidget(content);
-    content->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
     banner_ = new RestoredBanner(this);
