@@ -22,6 +22,13 @@ bool run(const QStringList& xdotoolArguments);
 bool moveTo(QPoint global);
 bool press();    // left button down
 bool release();  // left button up
+// A real drag from `from` to `to` (global points): the press and the moves in one xdotool run,
+// the release only once `over` holds. While the drag runs the caller's thread is in Qt's drag
+// loop, where only timers reach it: a timer sends the release, and nudges the pointer when the
+// moves all came before the drag began, on a machine too busy to keep up with them. Returns
+// once `done` holds (false when it never did within `timeoutMs`) and both xdotool runs ended well.
+bool drag(QPoint from, QPoint to, const std::function<bool()>& over, const std::function<bool()>& done,
+          int timeoutMs = 30000);
 }  // namespace Pointer
 
 }  // namespace quillaro::test

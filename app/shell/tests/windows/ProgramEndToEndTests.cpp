@@ -1,0 +1,253 @@
+// The whole program as a presenter uses it: the real application object and its stores over a
+// library on disk, driven through the main window's widgets on the test X server, checked
+// against the files, their tags and the version index.
+
+#include <QAction>
+#include <QMenu>
+#include <QProcess>
+
+#include <fstream>
+#include <sstream>
+
+#include "McpProcess.h"
+#include "quillaro/core/LibraryTree.h"
+#include "quillaro/editor/PageTextView.h"
+#include "quillaro/editor/ScriptPage.h"
+#include "quillaro/kit/InlineTextField.h"
+#include "quillaro/kit/KitButton.h"
+#include "quillaro/librarybrowser/DeletionToast.h"
+#include "quillaro/librarybrowser/LibraryOutline.h"
+#include "quillaro/librarybrowser/LibraryTexts.h"
+#include "quillaro/library/ScriptIdentity.h"
+#include "quillaro/shell/ShellTexts.h"
+#include "support/ProgramRig.h"
+
+using namespace quillaro;
+using namespace quillaro::test;
+
+namespace {
+
+// Runs the event loop until the condition holds, at most `timeoutMs`.
+bool until(const std::function<bool()>& done, int timeoutMs = 5000) { return quillaro::test::waitUntil(done, timeoutMs); }
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// What a command line prints, or nothing when it fails.
+std::optional<QString> output(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The identity tag as getfattr reads it off the file.
+std::optional<QString> tagOf(const fs::path& file) {
+    return output(QStringLiteral("getfattr"), {QStringLiteral("--only-values"), QStringLiteral("-n"),
+                                               QStringLiteral("user.com.brennovar.cueline.id"),
+                                               QString::fromStdString(file.string())});
+}
+
+// The labels of a script's versions as sqlite3 reads them off the index, newest first.
+QStringList indexedLabels(const ProgramRig& rig, const QString& identity) {
+    const auto labels =
+        output(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QString::fromStdString(rig.index().string()),
+                                           QStringLiteral("SELECT label FROM versions WHERE script_id = '%1' "
+                                                          "ORDER BY saved_at DESC;")
+                                               .arg(identity)});
+    return labels && !labels->isEmpty() ? labels->split(QLatin1Char('\n')) : QStringList();
+}
+
+bool lists(const ProgramRig& rig, const std::string& id) { return LibraryTree::find(id, rig.store().items()).has_value(); }
+
+PageTextView& page(const ProgramRig& rig) { return *rig.editor().page()->text()->page(); }
+
+QPoint rowCentre(const ProgramRig& rig, const std::string& id) {
+    return rig.sidebar().outline()->rowRect(id).value_or(QRect()).center();
+}
+
+}  // namespace
+
+class ProgramEndToEndTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theFirstStartOpensTheWelcomeScript() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        const fs::path welcome = rig.scripts() / "Welcome.txt";
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        QCOMPARE(fileText(welcome), std::string(texts::welcomeText));
+        QVERIFY(until([&] { return page(rig).toPlainText().toStdString() == texts::welcomeText; }));
+        QVERIFY(rig.sidebar().outline()->rowRect("Welcome.txt").has_value());
+        QCOMPARE(rig.editor().title(), QStringLiteral("Welcome"));
+        rig.shoot("first-start");
+    }
+
+    // A new script from the menu, typed, renamed in the sidebar, dragged into a folder, deleted
+    // and brought back: the window, the files and their tags agree at each step.
+    void writingFilingDeletingAndUndoingAgreeWithTheDisk() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection().has_value(); }));
+
+        rig.menus().action(MenuCommand::newScript)->trigger();
+        QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
+        const std::string created = *rig.store().selection();
+        QVERIFY(fs::exists(rig.scripts() / created));
+        // The new script's name is being edited in the sidebar: put it down, then write.
+        if (InlineTextField* field = rig.sidebar().outline()->renameField(); field && field->isVisible()) {
+            QTest::keyClick(field, Qt::Key_Escape);
+        }
+        page(rig).setFocus();
+        QVERIFY(until([&] { return page(rig).hasFocus(); }));
+        QTest::keyClicks(&page(rig), QStringLiteral("Good evening. Tonight we talk about tides."));
+        QVERIFY(until(
+            [&] { return fileText(rig.scripts() / created) == "Good evening. Tonight we talk about tides."; }, 5000));
+        const auto identity = tagOf(rig.scripts() / created);
+        QVERIFY(identity.has_value());
+
+        // Renamed with a double-click on its row.
+        QTest::mouseClick(rig.sidebar().outline(), Qt::LeftButton, {}, rowCentre(rig, created));
+        QTest::mouseDClick(rig.sidebar().outline(), Qt::LeftButton, {}, rowCentre(rig, created));
+        InlineTextField* field = rig.sidebar().outline()->renameField();
+        QVERIFY(until([&] { return field && field->isVisible(); }));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Tides"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Tides.txt"); }));
+        QVERIFY(fs::exists(rig.scripts() / "Tides.txt"));
+        QVERIFY(!fs::exists(rig.scripts() / created));
+        QCOMPARE(tagOf(rig.scripts() / "Tides.txt"), identity);
+        QCOMPARE(rig.editor().title(), QStringLiteral("Tides"));
+
+        // Into a new folder with a real drag of the pointer.
+        rig.menus().action(MenuCommand::newFolder)->trigger();
+        const std::string folder(texts::newFolderName);
+        QVERIFY(until([&] { return lists(rig, folder); }));
+        if (InlineTextField* open = rig.sidebar().outline()->renameField(); open && open->isVisible()) {
+            QTest::keyClick(open, Qt::Key_Escape);
+        }
+        QVERIFY(until([&] { return rig.sidebar().outline()->rowRect(folder).has_value(); }));
+        const std::string moved = folder + "/Tides.txt";
+        QVERIFY(Pointer::drag(
+            rig.sidebar().outline()->mapToGlobal(rowCentre(rig, "Tides.txt")),
+            rig.sidebar().outline()->mapToGlobal(rowCentre(rig, folder)),
+            [&] { return rig.sidebar().state().dropTarget() == std::optional<std::string>(folder); },
+            [&] { return lists(rig, moved); }));
+        QVERIFY(fs::exists(rig.scripts() / moved));
+        QCOMPARE(tagOf(rig.scripts() / moved), identity);
+        rig.shoot("filed");
+
+        // Deleted from its row menu, then back with the toast's Undo.
+        const auto item = LibraryTree::find(moved, rig.store().items());
+        QVERIFY(item.has_value());
+        QMenu* menu = rig.sidebar().outline()->popUpMenu(*item, rig.window->geometry().center());
+        QAction* remove = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QString::fromUtf8(texts::deleteItem.data(), texts::deleteItem.size())) remove = action;
+        }
+        QVERIFY(remove);
+        remove->trigger();
+        menu->close();
+        QVERIFY(until([&] { return !lists(rig, moved); }));
+        QVERIFY(!fs::exists(rig.scripts() / moved));
+        QVERIFY(until([&] { return rig.sidebar().toast()->shown().has_value(); }));
+        QVERIFY(until([&] { return rig.sidebar().toast()->presence() == 1.0; }));
+        rig.shoot("deleted");
+        QTest::mouseClick(rig.sidebar().toast()->undoButton(), Qt::LeftButton);
+        QVERIFY(until([&] { return lists(rig, moved); }));
+        QCOMPARE(fileText(rig.scripts() / moved), std::string("Good evening. Tonight we talk about tides."));
+        QCOMPARE(tagOf(rig.scripts() / moved), identity);
+        // Every version the index holds for it is one the store lists.
+        QStringList listed;
+        rig.store().setSelection(moved);
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>(moved); }));
+        for (const auto& version : rig.store().history()) listed << QString::fromStdString(version.label);
+        QCOMPARE(indexedLabels(rig, *identity), listed);
+    }
+
+    // Save a Version from the menu, an edit, then a restore: the index, the store and the page agree,
+    // and the text the restore replaced is kept as a version of its own.
+    void savedVersionsAreListedAndARestoreKeepsTheCurrentText() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        const fs::path welcome = rig.scripts() / "Welcome.txt";
+        const int before = static_cast<int>(rig.store().history().size());
+
+        rig.menus().action(MenuCommand::saveVersion)->trigger();
+        QVERIFY(until([&] { return static_cast<int>(rig.store().history().size()) == before + 1; }));
+        // The first version tags the script with the identity its versions are kept under.
+        const auto tag = tagOf(welcome);
+        QVERIFY(tag.has_value());
+        const QString identity = *tag;
+        QCOMPARE(identity, QString::fromStdString(ScriptIdentity::identifier(welcome)));
+        page(rig).setFocus();
+        page(rig).moveCursor(QTextCursor::End);
+        QTest::keyClicks(&page(rig), QStringLiteral(" One more line."));
+        const std::string edited = std::string(texts::welcomeText) + " One more line.";
+        QVERIFY(until([&] { return fileText(welcome) == edited; }, 5000));
+
+        const auto first = rig.store().history().front();
+        QCOMPARE(first.label, std::string(ShellTexts::manualSaveLabel));
+        QVERIFY(rig.store().restoreVersion(first));
+        QVERIFY(until([&] { return page(rig).toPlainText().toStdString() == texts::welcomeText; }));
+        QVERIFY(until([&] { return fileText(welcome) == texts::welcomeText; }, 5000));
+        // The edited text is a version now, so nothing typed is lost.
+        bool kept = false;
+        for (const auto& version : rig.store().history()) {
+            if (rig.store().versions().read(version, welcome) == std::optional<std::string>(edited)) kept = true;
+        }
+        QVERIFY(kept);
+        QStringList listed;
+        for (const auto& version : rig.store().history()) listed << QString::fromStdString(version.label);
+        QCOMPARE(indexedLabels(rig, identity), listed);
+    }
+
+    // quillaro-mcp, started the way an assistant starts it, rewrites the open script.
+    void anAssistantsRewriteShowsInTheEditorAndKeepsTheOldText() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        rig.defaults().set("mcpEnabled", true);
+        rig.defaults().set("mcpAllowsWrites", true);
+        testing::McpProcess mcp(rig.path());
+        const auto answer = testing::toolAnswer(mcp.call(testing::toolCall(
+            1, "update_script", {{"id", "Welcome.txt"}, {"text", "Rewritten by the assistant."}, {"note", "shorter"}})));
+        QVERIFY2(!answer.isError, answer.text.c_str());
+        QVERIFY(until([&] { return page(rig).toPlainText() == QStringLiteral("Rewritten by the assistant."); }, 10000));
+        const fs::path welcome = rig.scripts() / "Welcome.txt";
+        bool kept = false;
+        QVERIFY(until([&] {
+            for (const auto& version : rig.store().history()) {
+                if (rig.store().versions().read(version, welcome) == std::optional<std::string>(texts::welcomeText)) {
+                    kept = true;
+                }
+            }
+            return kept;
+        }));
+        QCOMPARE(fileText(welcome), std::string("Rewritten by the assistant."));
+        QCOMPARE(mcp.finish(), 0);
+    }
+
+    void aSecondStartOpensTheScriptLeftOpen() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection().has_value(); }));
+        rig.menus().action(MenuCommand::newScript)->trigger();
+        QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
+        const std::string created = *rig.store().selection();
+        rig.quit();
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>(created); }));
+        QCOMPARE(rig.editor().title(), QString::fromStdString(fs::path(created).stem().string()));
+    }
+};
+
+QUILLARO_WIDGET_TEST_MAIN(ProgramEndToEndTests)
+#include "ProgramEndToEndTests.moc"
