@@ -247,6 +247,76 @@ private slots:
         QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>(created); }));
         QCOMPARE(rig.editor().title(), QString::fromStdString(fs::path(created).stem().string()));
     }
+
+    // The library folder made unwritable while a script is edited: the failure shows on the page,
+    // the typed text stays, and it is written once the folder can be written again.
+    void anUnwritableFolderKeepsTheTextAndSaysSo() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        const fs::path welcome = rig.scripts() / "Welcome.txt";
+        QCOMPARE(output(QStringLiteral("chattr"), {QStringLiteral("+i"), QString::fromStdString(rig.scripts().string())}),
+                 std::optional<QString>(QString()));
+        page(rig).setFocus();
+        page(rig).moveCursor(QTextCursor::End);
+        QTest::keyClicks(&page(rig), QStringLiteral(" Kept."));
+        const bool failed = until([&] { return rig.store().failure().has_value(); });
+        output(QStringLiteral("chattr"), {QStringLiteral("-i"), QString::fromStdString(rig.scripts().string())});
+        QVERIFY(failed);
+        QVERIFY(until([&] { return rig.editor().page()->status()->text().contains(QString::fromStdString(*rig.store().failure())); }));
+        rig.shoot("unwritable-folder");
+        QCOMPARE(fileText(welcome), std::string(texts::welcomeText));
+        QVERIFY(page(rig).toPlainText().endsWith(QStringLiteral(" Kept.")));
+        QVERIFY(rig.store().hasPendingEdit("Welcome.txt"));
+        QTest::keyClicks(&page(rig), QStringLiteral(" Twice."));
+        QVERIFY(until([&] { return fileText(welcome) == std::string(texts::welcomeText) + " Kept. Twice."; }));
+        QVERIFY(until([&] { return !rig.store().failure().has_value(); }));
+    }
+
+    // The open script's file replaced by a folder of that name behind the program's back.
+    void aScriptReplacedByAFolderEndsInAMessageNotACrash() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        const fs::path welcome = rig.scripts() / "Welcome.txt";
+        page(rig).setFocus();
+        page(rig).moveCursor(QTextCursor::End);
+        QTest::keyClicks(&page(rig), QStringLiteral(" Typed."));
+        fs::remove(welcome);
+        fs::create_directory(welcome);
+        QVERIFY(until([&] { return lists(rig, "Welcome.txt") && LibraryTree::find("Welcome.txt", rig.store().items())->isFolder(); }));
+        QTest::qWait(1000);
+        rig.shoot("script-replaced-by-folder");
+        QVERIFY(fs::is_directory(welcome));
+        // The typed words still wait to be written, and the store says why they cannot be.
+        QVERIFY(rig.store().hasPendingEdit("Welcome.txt"));
+        QCOMPARE(rig.store().failure(), std::optional<std::string>("\u201CWelcome\u201D is no longer in the script library."));
+    }
+
+    // Settings that cannot be read or written: the program starts, and what the presenter changes
+    // is refused with the settings' message, never a crash.
+    void unusableSettingsNeverStopTheProgram() {
+        ProgramRig rig;
+        fs::create_directories(rig.defaultsFile());  // a folder where the file should be
+        QVERIFY(rig.start(false));
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        rig.menus().action(MenuCommand::textBigger)->trigger();
+        rig.menus().action(MenuCommand::newScript)->trigger();
+        QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
+        QVERIFY(rig.window->isVisible());
+        rig.quit();
+
+        // A document that is not JSON is put aside and the program starts on fresh settings.
+        fs::remove_all(rig.defaultsFile());
+        std::ofstream(rig.defaultsFile()) << "{\"completedOnboarding\": tru";
+        QVERIFY(rig.start(false));
+        QVERIFY(until([&] { return rig.store().selection().has_value(); }));
+        bool aside = false;
+        for (const auto& entry : fs::directory_iterator(rig.defaultsFile().parent_path())) {
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) aside = true;
+        }
+        QVERIFY(aside);
+    }
 };
 
 QUILLARO_WIDGET_TEST_MAIN(ProgramEndToEndTests)
