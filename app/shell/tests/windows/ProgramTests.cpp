@@ -26,6 +26,18 @@ std::set<QString> filesUnder(const QStringList& folders) {
     return files;
 }
 
+// The processes whose environment has HOME set to `home`.
+QStringList processesIn(const QString& home) {
+    const QByteArray entry = "HOME=" + home.toUtf8();
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environment.open(QIODevice::ReadOnly)) continue;
+        if (environment.readAll().split('\0').contains(entry)) found << pid;
+    }
+    return found;
+}
+
 // The program in its own home and XDG folders, sending its events to the local server.
 struct Run {
     QTemporaryDir home;
@@ -53,13 +65,14 @@ struct Run {
         QVERIFY(process.waitForStarted());
     }
 
-    // The program's main window as the window manager sees it: "WxH", or empty.
+    // The program's main window as the window manager sees it: "WxH", or empty. Its title is
+    // "Quillaro", then the open script's name.
     QString windowGeometry() {
         QProcess search;
         search.start(QStringLiteral("xdotool"),
                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                       QStringLiteral("--pid"), QString::number(process.processId()), QStringLiteral("--name"),
-                      QStringLiteral("^Quillaro$"), QStringLiteral("getwindowgeometry")});
+                      QStringLiteral("."), QStringLiteral("getwindowgeometry")});
         if (!search.waitForFinished(20000)) return {};
         const QString out = QString::fromUtf8(search.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("Geometry: "));
@@ -162,7 +175,7 @@ private slots:
             QVERIFY(test::Pointer::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
                                         QStringLiteral("1"), QStringLiteral("--pid"),
                                         QString::number(run.process.processId()), QStringLiteral("--name"),
-                                        QStringLiteral("^Quillaro$"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                        QStringLiteral("."), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
                                         QStringLiteral("key"), QString::fromLatin1(keys)}));
         }
         const auto stored = [&] {
@@ -174,6 +187,41 @@ private slots:
         QVERIFY(test::waitUntil([&] { return stored().value("mirrored").toBool(); }, 5000));
         QCOMPARE(stored().value("editorTextSize").toDouble(), 21.0);
         run.stop();
+    }
+
+    // The program as `make run` starts it: its window shows, Ctrl+Q ends it with status 0 and
+    // nothing of its own left running, and the open script is the one the next start opens.
+    void ctrlQQuitsCleanlyAndKeepsTheOpenScript() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({{QStringLiteral("completedOnboarding"), true}, {QStringLiteral("sendsAnalytics"), false},
+                           {QStringLiteral("lastOpenScript"), QStringLiteral("Second.txt")}});
+        QDir().mkpath(run.path(QStringLiteral("data/Quillaro/Scripts")));
+        for (const char* name : {"First.txt", "Second.txt"}) {
+            QFile script(run.path(QStringLiteral("data/Quillaro/Scripts/")) + QLatin1String(name));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("Words to read.");
+        }
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        // The window is named after the open script. xdotool itself fails once the window it
+        // types into is gone before the keys' release, so only the program's end counts.
+        test::Pointer::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                            QStringLiteral("1"), QStringLiteral("--pid"), QString::number(run.process.processId()),
+                            QStringLiteral("--name"), QStringLiteral("^Second$"), QStringLiteral("windowactivate"),
+                            QStringLiteral("--sync"), QStringLiteral("key"), QStringLiteral("ctrl+q")});
+        QVERIFY(run.process.waitForFinished(15000));
+        // Its release never reached the gone window: let go of the keys, or the server repeats them.
+        test::Pointer::run({QStringLiteral("keyup"), QStringLiteral("ctrl+q")});
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        // Nothing it started (a helper, a child) outlives it.
+        QCOMPARE(processesIn(run.home.path()), QStringList());
+        QFile stored(run.path(QStringLiteral("config/quillaro/com.tovanely.Quillaro.json")));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(stored.readAll()).object().value("lastOpenScript").toString(),
+                 QStringLiteral("Second.txt"));
+        QCOMPARE(server.requests.size(), 0);
     }
 
     void withoutAnAllowedAddressNothingIsSent() {
