@@ -113,7 +113,8 @@ void ChapterRail::paint(QPainter& painter, const CanvasScene& scene) {
         const double widened = emphasis(chapters[i].index);
         const double w = ChapterRailLayout::tickWidth + (ChapterRailLayout::hoveredTickWidth - ChapterRailLayout::tickWidth) * widened;
         const QRectF tick(rows[i].center().x() - w / 2, rows[i].top(), w, rows[i].height());
-        KitPaint::capsuleFill(painter, tick,
+        // Upright: the corners are half the width round.
+        KitPaint::roundedFill(painter, tick, w / 2,
                               KitPaint::faded(scene.palette.current,
                                               ChapterRailLayout::opacity(chapters[i].index, scene.currentChapter)));
     }

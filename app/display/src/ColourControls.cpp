@@ -125,6 +125,9 @@ void ColourControls::refresh() {
     note_->setVisible(custom);
 }
 
+PresetNameDialog* ColourControls::namingDialog() const { return naming_; }
+PresetNameDialog* ColourControls::renameDialog() const { return renameDialog_; }
+
 QMenu* ColourControls::presetsMenu() {
     ColourPresetMenu::make(settings_.colourPresets(), settings_.matchingColourPreset())
         .fill(*menu_, {[this](const ColourPreset& p) { apply(p); }, [this](const ColourPreset& p) { startRenaming(p); },

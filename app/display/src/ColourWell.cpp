@@ -26,6 +26,8 @@ ColourWell::ColourWell(const QString& name, QColor colour, Pick pick, QWidget* p
     setAction([this] { open(); });
 }
 
+QColorDialog* ColourWell::dialog() const { return dialog_; }
+
 void ColourWell::setColour(const QColor& colour) {
     if (colour == colour_) return;
     colour_ = colour;

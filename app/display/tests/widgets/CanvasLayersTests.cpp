@@ -209,7 +209,7 @@ private slots:
         r.rig.session.resumeFollowing();
         const auto rows = r.rows();
         QTest::mouseMove(r.canvas.get(), rows[1].center().toPoint());
-        QVERIFY(waitUntil([&] { return r.rail().emphasis(1) == 1; }));
+        QVERIFY(waitUntil([&] { return r.rail().emphasis(1) == 1 && r.canvas->scene().browsingPresence == 0; }));
         const QImage image = r.canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
         image.save(screenshots() + QStringLiteral("chapter-rail-callout.png"));
         const auto palette = r.rig.settings.palette();
@@ -222,7 +222,8 @@ private slots:
         // The reader's chapter at full strength, the hovered one ahead at 0.2 and 6 wide.
         QVERIFY(sameColour(colourAt(image, rows[0].center().toPoint()), palette.current, 4));
         const QColor ahead = KitPaint::over(KitPaint::faded(palette.current, 0.2), palette.background);
-        QVERIFY(sameColour(colourAt(image, rows[1].center().toPoint() + QPoint(2, 0)), ahead, 6));
+        // Above the band on the reader's line.
+        QVERIFY(sameColour(colourAt(image, QPoint(int(rows[1].center().x()) + 2, int(rows[1].top()) + 10)), ahead, 6));
     }
 };
 

@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(c.menu(), QStringList{"Nothing saved yet"});
         c.save("Studio warm");
         const auto& saved = c.settings->colourPresets().at(0);
-        QCOMPARE(qColor(saved.text), c.settings->palette().upcoming);
-        QCOMPARE(qColor(saved.highlight), c.settings->palette().current);
+        QCOMPARE(saved.text, *rgbaFrom(c.settings->palette().upcoming));
+        QCOMPARE(saved.highlight, *rgbaFrom(c.settings->palette().current));
         QVERIFY(!saved.marker);
         // Still the theme's own colours, so nothing matches yet.
         QCOMPARE(c.label(), QStringLiteral("Choose…"));
@@ -182,7 +182,8 @@ private slots:
         QCOMPARE(c.names(), std::vector<std::string>{"Studio warm 2"});
 
         menu = c.view->presetsMenu();
-        menu->actions()[4]->menu()->actions()[0]->trigger();  // Delete the last one
+        QCOMPARE(menu->actions().size(), 4);  // the preset, the divider, Rename and Delete
+        menu->actions()[3]->menu()->actions()[0]->trigger();  // Delete the last one
         QCOMPARE(c.menu(), QStringList{"Nothing saved yet"});
         QCOMPARE(c.view->presetsMenu()->actions().size(), 1);
     }

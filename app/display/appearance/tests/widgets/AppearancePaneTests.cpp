@@ -149,7 +149,7 @@ private slots:
         QVERIFY(sameColour(colourAt(shots.light, {200, 22}), QColor(0xEF, 0xED, 0xE8)));
         QVERIFY(sameColour(colourAt(shots.dark, {200, 22}), QColor(0x22, 0x22, 0x25)));
         // The miniature is the cue display: its page colour inside the frame.
-        const QPoint inside = p.controls().preview()->mapTo(p.view.get(), QPoint(300, 150));
+        const QPoint inside = p.controls().preview()->mapTo(p.view.get(), QPoint(308, 120));
         QVERIFY(sameColour(colourAt(shots.light, inside), p.rig.settings.palette().background, 6));
         QVERIFY(p.controls().colours()->isVisible());
     }

@@ -43,8 +43,8 @@ public:
     // The presets menu as it opens: filled again from the settings each time.
     QMenu* presetsMenu();
     // The dialogs while they show.
-    PresetNameDialog* namingDialog() const { return naming_; }
-    PresetNameDialog* renameDialog() const { return renameDialog_; }
+    PresetNameDialog* namingDialog() const;
+    PresetNameDialog* renameDialog() const;
     const std::optional<ColourPreset>& renaming() const { return renaming_; }
 
     void startNaming();

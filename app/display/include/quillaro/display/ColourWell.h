@@ -22,7 +22,7 @@ public:
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
     // The dialog while it is open.
-    QColorDialog* dialog() const { return dialog_; }
+    QColorDialog* dialog() const;
     // Qt's own dialog in place of the desktop's, as the tests drive it.
     static void useOwnDialog(bool own);
 
