@@ -209,6 +209,7 @@ private slots:
         c.settings->setTheme(CuelineTheme::paper);
         c.settings->setMarkerColor(RGBA(0.9, 0.3, 0.2, 1));
         c.view->resize(300, c.view->sizeHint().height());
+        QTest::qWait(900);  // the chips' rings have moved to Paper
         const auto shots = captureLightAndDark(*c.view, "display", "colour-controls");
         for (const auto& image : {shots.light, shots.dark}) {
             // The marker well shows the picked colour.

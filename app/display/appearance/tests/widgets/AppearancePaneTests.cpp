@@ -9,6 +9,7 @@
 #include "quillaro/display/ColourControls.h"
 #include "quillaro/display/CuelinePreview.h"
 #include "quillaro/kit/CollapsibleSection.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
@@ -26,8 +27,8 @@ const char* const speech =
 
 ModelStates installedOnly(SpeechModel model) {
     ModelStates states;
-    for (const auto m : allCases<SpeechModel>()) states[m] = {ModelInstallState::Missing{}};
-    states[model] = {ModelInstallState::Installed{1000}};
+    for (const auto m : allCases<SpeechModel>()) states.insert_or_assign(m, ModelInstallState{ModelInstallState::Missing{}});
+    states.insert_or_assign(model, ModelInstallState{ModelInstallState::Installed{1000}});
     return states;
 }
 
@@ -142,6 +143,7 @@ private slots:
         p.controls().toggle(AppearanceSectionID::colours);
         p.view->resize(340, 1400);
         QVERIFY(waitUntil([&] { return p.controls().section(AppearanceSectionID::colours)->height() > 200; }));
+        QTest::qWait(400);  // the chevron's turn and the content's fade ended
         QCOMPARE(p.controls().preview()->previewSize(), QSizeF(316, 316.0 * 720 / 1280));
         QCOMPARE(p.controls().preview()->width(), 316);
         const auto shots = captureLightAndDark(*p.view, "appearance", "appearance-pane");
