@@ -13,6 +13,7 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/PresetNameDialog.h"
 #include "quillaro/display/ThemeChips.h"
+#include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitButton.h"
 #include "quillaro/kit/OverlayRow.h"
 #include "quillaro/kit/SmallButton.h"
@@ -211,6 +212,17 @@ private slots:
         c.view->resize(300, c.view->sizeHint().height());
         QTest::qWait(900);  // the chips' rings have moved to Paper
         const auto shots = captureLightAndDark(*c.view, "display", "colour-controls");
+        c.view->startNaming();
+        auto* dialog = c.view->namingDialog();
+        dialog->field()->setText("Evening");
+        dialog->resize(dialog->sizeHint());
+        const auto named = captureLightAndDark(*dialog, "display", "name-these-colours");
+        QCOMPARE(dialog->confirm()->text(), QStringLiteral("Save"));
+        QCOMPARE(dialog->cancel()->text(), QStringLiteral("Cancel"));
+        // The title in the ink colour of each appearance, at the top left.
+        QVERIFY(pixelsLike(named.light, QRect(20, 18, 120, 16), AppPalette::ink.resolved(AppAppearanceScheme::light)) > 20);
+        QVERIFY(pixelsLike(named.dark, QRect(20, 18, 120, 16), AppPalette::ink.resolved(AppAppearanceScheme::dark)) > 20);
+        dialog->cancel()->click();
         for (const auto& image : {shots.light, shots.dark}) {
             // The marker well shows the picked colour.
             const QPoint well = c.view->markerWell()->mapTo(c.view.get(), c.view->markerWell()->rect().center());
