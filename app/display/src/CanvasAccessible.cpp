@@ -9,11 +9,11 @@ namespace {
 
 using Part = CuelineCanvas::AccessiblePart;
 
-// One part of the drawing, found again by its kind whenever it is asked: it is valid while the
-// part shows.
-class PartAccessible : public QAccessibleInterface {
+// One part of the drawing, found again by its kind and name whenever it is asked: it is valid
+// while the part shows. A control is a button that can be pressed.
+class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    PartAccessible(const CanvasAccessible* canvas, Part::Kind kind) : canvas_(canvas), kind_(kind) {}
+    PartAccessible(const CanvasAccessible* canvas, CanvasAccessible::Key key) : canvas_(canvas), key_(std::move(key)) {}
 
     bool isValid() const override { return current().has_value(); }
     QObject* object() const override { return nullptr; }
@@ -22,7 +22,22 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override {
+        return key_.first == Part::Kind::control ? QAccessible::Button : QAccessible::StaticText;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface && key_.first == Part::Kind::control
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
+    }
+    QStringList actionNames() const override {
+        return key_.first == Part::Kind::control ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return;
+        if (const auto part = current(); part && part->press) part->press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override {
@@ -37,7 +52,7 @@ public:
     }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.readOnly = true;
+        s.readOnly = key_.first != Part::Kind::control;
         s.invalid = !isValid();
         return s;
     }
@@ -45,13 +60,13 @@ public:
 private:
     std::optional<Part> current() const {
         for (const Part& part : canvas_->canvas()->accessibleParts()) {
-            if (part.kind == kind_) return part;
+            if (part.kind == key_.first && part.name == key_.second) return part;
         }
         return std::nullopt;
     }
 
     const CanvasAccessible* canvas_;
-    Part::Kind kind_;
+    CanvasAccessible::Key key_;
 };
 
 }  // namespace
@@ -79,17 +94,17 @@ int CanvasAccessible::childCount() const { return int(canvas()->accessibleParts(
 QAccessibleInterface* CanvasAccessible::child(int index) const {
     const auto parts = canvas()->accessibleParts();
     if (index < 0 || index >= int(parts.size())) return nullptr;
-    const Part::Kind kind = parts[std::size_t(index)].kind;
-    if (const auto found = parts_.find(kind); found != parts_.end()) return QAccessible::accessibleInterface(found->second);
-    auto* part = new PartAccessible(this, kind);
-    parts_.emplace(kind, QAccessible::registerAccessibleInterface(part));
+    const Key key{parts[std::size_t(index)].kind, parts[std::size_t(index)].name};
+    if (const auto found = parts_.find(key); found != parts_.end()) return QAccessible::accessibleInterface(found->second);
+    auto* part = new PartAccessible(this, key);
+    parts_.emplace(key, QAccessible::registerAccessibleInterface(part));
     return part;
 }
 
 int CanvasAccessible::indexOfChild(const QAccessibleInterface* child) const {
     const auto parts = canvas()->accessibleParts();
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto found = parts_.find(parts[i].kind);
+        const auto found = parts_.find(Key{parts[i].kind, parts[i].name});
         if (found != parts_.end() && QAccessible::accessibleInterface(found->second) == child) return int(i);
     }
     return -1;

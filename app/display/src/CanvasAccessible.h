@@ -8,9 +8,10 @@
 
 namespace quillaro {
 
-// What a screen reader finds in the cue display canvas: one static text for each part of the
-// drawing that speaks for itself while it shows, the paragraph-jump announcement ("Paragraph 3
-// of 7") and the recording badge ("Recording"); the cue text itself is the reader's, not the
+// What a screen reader finds in the cue display canvas: a button for each control of the
+// overlays ("Resume from here", "Chapter 2: The year ahead") and a static text for each part of
+// the drawing that speaks for itself while it shows, the paragraph-jump announcement ("Paragraph
+// 3 of 7") and the recording badge ("Recording"); the cue text itself is the reader's, not the
 // listener's.
 class CanvasAccessible : public QAccessibleWidget {
 public:
@@ -27,8 +28,11 @@ public:
 
     CuelineCanvas* canvas() const;
 
+    // A part is known again by its kind and name.
+    using Key = std::pair<CuelineCanvas::AccessiblePart::Kind, QString>;
+
 private:
-    mutable std::map<CuelineCanvas::AccessiblePart::Kind, QAccessible::Id> parts_;
+    mutable std::map<Key, QAccessible::Id> parts_;
 };
 
 }  // namespace quillaro

@@ -7,6 +7,8 @@
 
 #include "quillaro/core/PromptChapters.h"
 #include "CanvasAccessible.h"
+#include "quillaro/display/BrowsingOverlay.h"
+#include "quillaro/display/ChapterRail.h"
 #include "quillaro/display/CanvasSteps.h"
 #include "quillaro/display/CuelineRecordingBadge.h"
 #include "quillaro/display/CuelineScrollCatcher.h"
@@ -68,6 +70,9 @@ CuelineCanvas::CuelineCanvas(CuelineSession& session, CuelineSettings& settings,
       browsingPresence_(new MotionValue(this)) {
     (void)glyphCacheRaised;
     CanvasAccessible::install();
+    slots_[std::size_t(Slot::browsingOverlay)] = std::make_unique<BrowsingOverlay>([this] { session_.resumeFollowing(); });
+    slots_[std::size_t(Slot::chapterRail)] =
+        std::make_unique<ChapterRail>(this, [this](const PromptChapter& chapter) { jumpToChapter(chapter); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     scriptHash_ = LineCache::hash(session_.script());
@@ -169,7 +174,11 @@ void CuelineCanvas::paintEvent(QPaintEvent*) {
         overlay->paint(painter, s);
         painter.restore();
     }
-    if (auto* rail = slots_[std::size_t(Slot::chapterRail)].get(); rail && s.overlays.chapterRail) rail->paint(painter, s);
+    if (auto* rail = slots_[std::size_t(Slot::chapterRail)].get()) {
+        // A rail that goes away comes back with nothing hovered.
+        if (s.overlays.chapterRail) rail->paint(painter, s);
+        else rail->reset();
+    }
 
     const double dpr = s.devicePixelRatio;
     if (dpr != imageRatio_) {
@@ -341,7 +350,7 @@ QTransform CuelineCanvas::drawingTransform() const {
     return QTransform(mirrored ? -1 : 1, 0, 0, flipped ? -1 : 1, mirrored ? width() : 0, flipped ? height() : 0);
 }
 
-std::vector<CuelineCanvas::AccessiblePart> CuelineCanvas::accessibleParts() const {
+std::vector<CuelineCanvas::AccessiblePart> CuelineCanvas::accessibleParts() {
     std::vector<AccessiblePart> parts;
     const QTransform transform = drawingTransform();
     if (jump_) {
@@ -351,6 +360,15 @@ std::vector<CuelineCanvas::AccessiblePart> CuelineCanvas::accessibleParts() cons
     if (badgeShown_) {
         parts.push_back({AccessiblePart::Kind::badge, DisplayTexts::recording(),
                          transform.mapRect(badgePlace(width(), CuelineRecordingBadge::size(badgeSeconds_)))});
+    }
+    const CanvasScene s = scene();
+    const std::array<std::pair<Slot, bool>, 2> controlled{{{Slot::browsingOverlay, s.overlays.browsingOverlay},
+                                                           {Slot::chapterRail, s.overlays.chapterRail}}};
+    for (const auto& [slot, visible] : controlled) {
+        const auto* layer = slots_[std::size_t(slot)].get();
+        if (!layer || !visible) continue;
+        for (auto& control : layer->controls(s))
+            parts.push_back({AccessiblePart::Kind::control, control.name, transform.mapRect(control.rect), control.press});
     }
     return parts;
 }

@@ -37,6 +37,54 @@ QString chapterHelp(const PromptChapter& chapter) {
 
 namespace {
 
+QString overlay(const char* text) { return QCoreApplication::translate("BrowsingOverlay", text); }
+QString colours(const char* text) { return QCoreApplication::translate("ColourControls", text); }
+QString pane(const char* text) { return QCoreApplication::translate("AppearancePane", text); }
+
+}  // namespace
+
+QString pausedScrolled() { return overlay("Paused \u2014 you scrolled"); }
+QString resumeFromHere() { return overlay("Resume from here"); }
+QString orJustStartTalking() { return overlay("or just start talking"); }
+QString chapterStart(int seconds) { return QString::fromStdString(ControllerStatus::clock(seconds)); }
+
+QString themeSample() { return QStringLiteral("Aa"); }
+QString themeName(CuelineTheme theme) { return colours(title(theme).c_str()); }
+QString themeLabel(CuelineTheme theme) { return colours("%1 theme").arg(themeName(theme)); }
+QString textColour() { return colours("Text"); }
+QString currentWord() { return colours("Current word"); }
+QString eyeLineMarker() { return colours("Eye line marker"); }
+QString automatic() { return colours("Auto"); }
+QString automaticHelp() { return colours("Pick a colour that stands out against the theme"); }
+QString saved() { return colours("Saved"); }
+QString choosePreset() { return colours("Choose\u2026"); }
+QString presetsHelp() { return colours("Apply, rename or delete a saved pair of colours"); }
+QString savePresetHelp() { return colours("Save the colours you have now"); }
+QString usingYourOwnColours() { return colours("Using your own colours"); }
+QString matchPreset() { return colours("Match preset"); }
+QString spokenColourNote() { return colours("Already-read words use your text colour, dimmed."); }
+QString nothingSavedYet() { return colours("Nothing saved yet"); }
+QString rename() { return colours("Rename"); }
+QString deletePreset() { return colours("Delete"); }
+QString nameTheseColours() { return colours("Name these colours"); }
+QString nameTheseColoursMessage() {
+    return colours("Saved with the text, current-word and eye line colours you have now.");
+}
+QString namePlaceholder() { return colours("Studio warm"); }
+QString save() { return colours("Save"); }
+QString renamePlaceholder() { return colours("Name"); }
+QString cancelDialog() { return colours("Cancel"); }
+
+QString appearance() { return pane("Appearance"); }
+QString appearanceHelp() { return pane("Type, colours and layout of the cueline"); }
+QString hideAppearance() { return pane("Hide appearance"); }
+QString speechModelSection() { return pane("Speech model"); }
+QString typeSection() { return pane("Type"); }
+QString coloursSection() { return pane("Colours"); }
+QString layoutSection() { return pane("Layout"); }
+
+namespace {
+
 QString panel(const char* text) { return QCoreApplication::translate("ControllerPanel", text); }
 
 }  // namespace

@@ -206,7 +206,7 @@ private slots:
         s.rig.take.practise();
         s.canvas->jumpParagraphs(1);
         s.rig.take.record();
-        QCOMPARE(canvas->childCount(), 2);
+        QCOMPARE(canvas->childCount(), 4);  // and the chapter rail's two ticks after them
         QAccessibleInterface* hud = canvas->child(0);
         QAccessibleInterface* badge = canvas->child(1);
         QCOMPARE(hud->role(), QAccessible::StaticText);
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(badge->rect().bottom() + 1 - origin.y(), 800 - 20);
         QCOMPARE(hud->rect().bottom() + 1 - origin.y(), 800 - 544);
         s.advance(1500ms);
-        QCOMPARE(canvas->childCount(), 1);
+        QCOMPARE(canvas->childCount(), 3);
         QVERIFY(!hud->isValid());
         QCOMPARE(canvas->child(0), badge);
         s.rig.take.rest();

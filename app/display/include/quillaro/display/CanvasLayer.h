@@ -3,6 +3,10 @@
 #include <QPointF>
 #include <QTransform>
 
+#include <QRectF>
+#include <QString>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +46,14 @@ struct CanvasScene {
     int badgeSeconds = 0;
 };
 
+// Something of a layer that a screen reader finds and presses: its name, where it is drawn (in the
+// drawing's points) and what pressing it does.
+struct CanvasControl {
+    QString name;
+    QRectF rect;
+    std::function<void()> press;
+};
+
 // A layer of the canvas: painted in the drawing's own points (the painter carries the scene's
 // transform), and hit-tested with points mapped back through its inverse.
 class CanvasLayer {
@@ -55,6 +67,9 @@ public:
     virtual void pointerMoved(QPointF, const CanvasScene&) {}
     virtual void pointerReleased(QPointF, const CanvasScene&) {}
     virtual void pointerLeft() {}
+    // The layer left the canvas: what it kept of the pointer starts over.
+    virtual void reset() {}
+    virtual std::vector<CanvasControl> controls(const CanvasScene&) const { return {}; }
 };
 
 }  // namespace quillaro

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,7 +46,9 @@ public:
                   std::shared_ptr<Timeline> timeline, Options options, QWidget* parent = nullptr);
     ~CuelineCanvas() override;
 
+    // The browsing overlay and the chapter rail are the canvas's own from the start.
     void setLayer(Slot slot, std::unique_ptr<CanvasLayer> layer);
+    CanvasLayer* layer(Slot slot) const { return slots_[std::size_t(slot)].get(); }
 
     // Line steps browse (negative towards the start), paragraph steps jump and are announced.
     void stepLines(int steps);
@@ -62,16 +65,18 @@ public:
     // The drawing pass for the present size and state.
     CanvasScene scene();
 
-    // What a screen reader finds on the canvas: the paragraph-jump announcement and the
-    // recording badge while they show, each named and placed where it is drawn (in the widget's
-    // coordinates, under the mirror and flip).
+    // What a screen reader finds on the canvas: the controls of the overlays that show ("Resume
+    // from here", a tick per chapter), the paragraph-jump announcement and the recording badge,
+    // each named and placed where it is drawn (in the widget's coordinates, under the mirror and
+    // flip); a control can be pressed.
     struct AccessiblePart {
-        enum class Kind { announcement, badge };
+        enum class Kind { control, announcement, badge };
         Kind kind;
         QString name;
         QRectF rect;
+        std::function<void()> press = {};
     };
-    std::vector<AccessiblePart> accessibleParts() const;
+    std::vector<AccessiblePart> accessibleParts();
 
 signals:
     void jumpChanged();

@@ -4,6 +4,7 @@
 
 #include "quillaro/core/DisplaySelector.h"
 #include "quillaro/core/PromptChapters.h"
+#include "quillaro/display/CuelineTheme.h"
 
 // The cue display's user texts, in one place.
 namespace quillaro::DisplayTexts {
@@ -22,6 +23,48 @@ QString menuLabel(const DisplayTarget& target);
 QString previewName();
 // A chapter bar segment's tooltip: "Chapter 2: The year ahead", counted from 1.
 QString chapterHelp(const PromptChapter& chapter);
+
+// The browsing overlay.
+QString pausedScrolled();
+QString resumeFromHere();
+QString orJustStartTalking();
+// A chapter rail callout's start time: "01:05".
+QString chapterStart(int seconds);
+
+// The colour controls and their presets.
+QString themeSample();
+QString themeName(CuelineTheme theme);
+QString themeLabel(CuelineTheme theme);  // "Paper theme"
+QString textColour();
+QString currentWord();
+QString eyeLineMarker();
+QString automatic();
+QString automaticHelp();
+QString saved();
+QString choosePreset();
+QString presetsHelp();
+QString savePresetHelp();
+QString usingYourOwnColours();
+QString matchPreset();
+QString spokenColourNote();
+QString nothingSavedYet();
+QString rename();
+QString deletePreset();
+QString nameTheseColours();
+QString nameTheseColoursMessage();
+QString namePlaceholder();
+QString save();
+QString renamePlaceholder();
+QString cancelDialog();
+
+// The appearance pane.
+QString appearance();
+QString appearanceHelp();
+QString hideAppearance();
+QString speechModelSection();
+QString typeSection();
+QString coloursSection();
+QString layoutSection();
 
 // The floating controller panel. "Cueline controls" and "Cueline options" name the cue display.
 QString panelTitle();  // the window's and the card's accessible name
