@@ -85,6 +85,11 @@ private slots:
         const QImage empty = drawn(overlay);
         QCOMPARE(empty.pixelColor(160, 90).alpha(), 0);
 
+        // A start cancelled before its fade in began leaves nothing behind.
+        overlay.setPhase(take_phase::Preparing{});
+        overlay.setPhase(take_phase::Idle{});
+        QVERIFY(waitUntil([&] { return overlay.shown() == TakeOverlay::Form::none; }));
+
         overlay.setPhase(take_phase::CountingDown{2});
         QVERIFY(settle(overlay, 1));
         overlay.setPhase(take_phase::Idle{});
