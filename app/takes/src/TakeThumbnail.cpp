@@ -14,8 +14,6 @@ namespace quillaro {
 
 namespace {
 
-constexpr double radius = 5;
-
 // The part of the picture that fills the box without stretching, cut evenly from both sides.
 QRectF filling(const QSizeF& picture, const QSizeF& box) {
     const double scale = std::max(box.width() / picture.width(), box.height() / picture.height());
@@ -32,6 +30,11 @@ TakeThumbnail::TakeThumbnail(std::filesystem::path url, QWidget* parent)
 
 Symbol TakeThumbnail::symbol() const {
     return url_.extension() == ".m4a" ? Symbol("waveform") : Symbol("play.fill");
+}
+
+void TakeThumbnail::setCornerRadius(double radius) {
+    radius_ = radius;
+    update();
 }
 
 void TakeThumbnail::setUrl(std::filesystem::path url) {
@@ -74,7 +77,7 @@ void TakeThumbnail::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect());
     QPainterPath plate;
-    plate.addRoundedRect(box, radius, radius);
+    plate.addRoundedRect(box, radius_, radius_);
     p.setClipPath(plate);
     p.fillPath(plate, AppPalette::fill.resolved());
     const double shown = std::clamp(presence_.value(), 0.0, 1.0);

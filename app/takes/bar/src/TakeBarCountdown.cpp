@@ -6,6 +6,7 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/takes/ReadySpinner.h"
 #include "quillaro/takes/TakeBarButton.h"
 #include "quillaro/takes/TakeBarRules.h"
 #include "TakeBarColours.h"
@@ -37,33 +38,6 @@ void CountdownRing::paintEvent(QPaintEvent*) {
     p.drawArc(box, 90 * 16, -qRound(f * 360 * 16));
 }
 
-ReadySpinner::ReadySpinner(QWidget* parent) : QWidget(parent), turn_(this) { setFixedSize(16, 16); }
-
-void ReadySpinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    static const MotionToken spin{QEasingCurve(QEasingCurve::Linear), std::chrono::milliseconds(900), true};
-    turn_.startRepeating(spin);
-}
-
-void ReadySpinner::hideEvent(QHideEvent* event) {
-    turn_.stop();
-    QWidget::hideEvent(event);
-}
-
-void ReadySpinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(rect()).center();
-    p.translate(c);
-    p.rotate(turn_.value() * 360);
-    // Eight spokes fading round the circle.
-    for (int i = 0; i < 8; ++i) {
-        p.setPen(QPen(QColor(255, 255, 255, 60 + i * 24), 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, -3.5), QPointF(0, -7));
-        p.rotate(45);
-    }
-}
-
 TakeBarCountdown::TakeBarCountdown(std::optional<int> remaining, std::function<void()> cancel, QWidget* parent)
     : QWidget(parent), remaining_(remaining) {
     auto* row = new QHBoxLayout(this);
@@ -73,7 +47,7 @@ TakeBarCountdown::TakeBarCountdown(std::optional<int> remaining, std::function<v
         ring_ = new CountdownRing(*remaining, this);
         row->addWidget(ring_);
     } else {
-        row->addWidget(new ReadySpinner(this));
+        row->addWidget(new ReadySpinner(ReadySpinner::small, this));
     }
     label_ = new KitLabel(QString(), remaining ? KitFonts::monospacedDigits(14, QFont::DemiBold)
                                                : KitFonts::system(14, QFont::DemiBold),

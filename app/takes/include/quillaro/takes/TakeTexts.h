@@ -57,4 +57,21 @@ inline constexpr std::string_view copyChaptersLabel = "Copy chapters";
 inline constexpr std::string_view timeLeftLead = " \u00B7 about ";
 inline constexpr std::string_view timeLeftTail = "s left";
 
+// The overlay of a take being started.
+inline constexpr std::string_view gettingSpeechReady = "Getting speech ready";
+inline constexpr std::string_view countStartsWhenReady = "The count starts the moment it is ready to listen.";
+inline constexpr std::string_view downloadingSpeechModel = "Downloading the speech model \u2014 ";
+inline constexpr std::string_view lookAtTheLens = "Recording starts \u2014 look at the lens";
+inline constexpr std::string_view recordingStartsIn = "Recording starts in ";
+
+// The take notice.
+inline constexpr std::string_view takeLabel = "Take";
+inline constexpr std::string_view savedTo = " saved to ";
+
+// The first-take card.
+inline constexpr std::string_view yourFirstTake = "Your first take";
+inline constexpr std::string_view firstTakeSavedTo = "Take 1 \u00B7 saved to ";
+inline constexpr std::string_view watchIt = "Watch it";
+inline constexpr std::string_view recordAnother = "Record another";
+
 }  // namespace quillaro::takeText

@@ -25,6 +25,8 @@ public:
     explicit TakeThumbnail(std::filesystem::path url, QWidget* parent = nullptr);
 
     void setUrl(std::filesystem::path url);
+    // The plate's corners: 5 points in a row, rounder on a card.
+    void setCornerRadius(double radius);
     const std::filesystem::path& url() const { return url_; }
     // Null while there is no frame.
     QImage frame() const { return hasFrame_ ? frame_ : QImage(); }
@@ -52,6 +54,7 @@ private:
 
     std::filesystem::path url_;
     std::filesystem::path loadedFor_;
+    double radius_ = 5;
     bool started_ = false;
     bool loading_ = false;
     std::uint64_t generation_ = 0;

@@ -30,22 +30,6 @@ private:
     MotionValue fraction_;
 };
 
-// The small white spinner of "Getting ready", painted; still under Reduce Motion.
-class ReadySpinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit ReadySpinner(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {16, 16}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    MotionValue turn_;
-};
-
 // The take bar between Record and recording: "Getting ready" with a spinner while the take (or a
 // practice reading) prepares, then "Recording in n" with the draining ring; Cancel at the end.
 class TakeBarCountdown : public QWidget {
