@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include <dirent.h>
@@ -326,6 +327,15 @@ void removeAll(const fs::path& path) {
     std::error_code error;
     fs::remove_all(path, error);
     if (error) fail(Op::remove, path, error.value());
+}
+
+std::string utcStamp(Date date) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(date);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
 }
 
 }  // namespace quillaro::files

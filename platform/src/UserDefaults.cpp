@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "quillaro/platform/Descriptor.h"
+#include "quillaro/platform/Files.h"
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/XdgFolders.h"
 
@@ -69,15 +70,6 @@ std::optional<Json> parseDocument(const std::string& text, std::string& problem)
         return std::nullopt;
     }
     return document;
-}
-
-std::string utcStamp(Date date) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(date);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
 }
 
 }  // namespace
@@ -182,7 +174,7 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
             document = std::move(*parsed);
         } else {
             // Keep the unreadable file for the user to recover: never write over it.
-            const std::string base = path_.string() + ".corrupt-" + utcStamp(clock_->wallNow());
+            const std::string base = path_.string() + ".corrupt-" + files::utcStamp(clock_->wallNow());
             std::string aside = base;
             for (int n = 2; ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0; ++n) {
                 if (errno != EEXIST) fail(path_.string(), errno);

@@ -115,10 +115,18 @@ std::vector<LinkMessage> FakePhone::finishTake(bool startedOnPhone) {
     camera_.recording.reset();
     camera_.startTime.reset();
     const auto file = fileOf(take);
-    writeTakeFile(file, take, options_.takeSize);
+    if (options_.movie) {
+        std::filesystem::copy_file(*options_.movie, file, std::filesystem::copy_options::overwrite_existing);
+    } else {
+        writeTakeFile(file, take, options_.takeSize);
+    }
     index_.add(take, file.filename().string(), camera_.settings.value_or(defaultSettings()), duration, wallClock_(), {},
                std::nullopt, startedOnPhone);
-    auto offer = index_.ready(take, options_.takeSize, StreamingSHA256::hex(file, hashBlock));
+    std::string digest = StreamingSHA256::hex(file, hashBlock);
+    // Another file's digest: the first digit changed.
+    if (std::exchange(wrongDigest_, false)) digest[0] = digest[0] == '0' ? '1' : '0';
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file));
+    auto offer = index_.ready(take, size, std::move(digest));
     save();
     return {LinkMessage::takeStopped({take, duration}), LinkMessage::fileOffer(std::move(*offer))};
 }

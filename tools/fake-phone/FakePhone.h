@@ -22,6 +22,7 @@ public:
         std::filesystem::path folder;
         std::int64_t takeSize = 3 * 1024 * 1024 + 123;  // bytes of each take file
         bool keepsSentCopies = false;
+        std::optional<std::filesystem::path> movie;  // each take file a copy of it, when given
     };
 
     // `clock` is the phone's link clock, `wallClock` the dates of its takes.
@@ -37,6 +38,8 @@ public:
     std::vector<LinkMessage> recordOnPhone();
     // The camera screen closes: a running take ends, and the computer is told.
     std::vector<LinkMessage> closeCamera();
+    // The next take finished is offered with a digest that is not its file's.
+    void offerWrongDigest() { wrongDigest_ = true; }
 
     const PhoneTakeIndex& index() const { return index_; }
     const PhoneCameraSnapshot& camera() const { return camera_; }
@@ -59,6 +62,7 @@ private:
     MacClockGuess macClock_{16};
     PhoneTakeIndex index_;
     std::function<void(const ChunkRequest&)> serveChunks_;
+    bool wrongDigest_ = false;
 };
 
 }  // namespace quillaro::fakephone

@@ -192,8 +192,13 @@ void PhoneServer::command(const InputCommand& command) {
             } else if constexpr (std::is_same_v<C, InputCommand::CloseCamera>) {
                 auto messages = phone_.closeCamera();
                 if (meter_) send(meter_, std::move(messages));
+            } else if constexpr (std::is_same_v<C, InputCommand::WrongDigest>) {
+                phone_.offerWrongDigest();
+                say_("wrong digest next");
             } else if constexpr (std::is_same_v<C, InputCommand::Record>) {
                 auto messages = phone_.recordOnPhone();
+                if (const auto* offer = messages.empty() ? nullptr : messages.back().getIf<LinkKind::fileOffer>())
+                    say_("recorded " + offer->take.text());
                 if (meter_) send(meter_, std::move(messages));
             }
         },

@@ -66,6 +66,8 @@ ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, 
             const auto size = count(value());
             if (!size) throw Error("The take size must be a number of bytes.");
             options.takeSize = *size;
+        } else if (option == "--take-movie") {
+            options.takeMovie = value();
         } else if (option == "--keep-sent") {
             options.keepsSentCopies = true;
         } else if (option == "--preview") {
@@ -93,6 +95,7 @@ std::optional<InputCommand> InputCommand::parse(const std::string& line) {
     if (word == "silent") return InputCommand{GoSilent{}};
     if (word == "close-camera") return InputCommand{CloseCamera{}};
     if (word == "record") return InputCommand{Record{}};
+    if (word == "wrong-digest") return InputCommand{WrongDigest{}};
     return std::nullopt;
 }
 

@@ -22,6 +22,7 @@ namespace quillaro::fakephone {
 //   --decline            refuse pairing (default: accept)
 //   --name NAME          the phone's display name (default "Fake iPhone")
 //   --take-size BYTES    size of each take file
+//   --take-movie FILE    each take file a copy of this movie (its size, not --take-size)
 //   --keep-sent          keep a take's file once the computer has it
 //   --preview            send the live preview of a simulated camera to the computer it serves
 struct ProgramOptions {
@@ -32,6 +33,7 @@ struct ProgramOptions {
     bool accepts = true;
     std::string name = "Fake iPhone";
     std::int64_t takeSize = 3 * 1024 * 1024 + 123;
+    std::optional<std::filesystem::path> takeMovie;
     bool keepsSentCopies = false;
     bool sendsPreview = false;
 
@@ -49,8 +51,9 @@ struct InputCommand {
         std::int64_t bytes;
     };
     struct CloseCamera {};  // "close-camera"
-    struct Record {};       // "record": film a take on the phone itself
-    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record> value;
+    struct Record {};       // "record": film a take on the phone itself (says "recorded UUID")
+    struct WrongDigest {};  // "wrong-digest": the next take is offered with a digest not its own
+    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest> value;
 
     // None for a line that is no command.
     static std::optional<InputCommand> parse(const std::string& line);

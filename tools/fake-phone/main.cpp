@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = options.state ? *options.state : std::filesystem::path(temporary.path().toStdString());
     std::filesystem::create_directories(folder);
 
-    FakePhone phone({folder, options.takeSize, options.keepsSentCopies}, [] { return LinkClock::now(); },
+    FakePhone phone({folder, options.takeSize, options.keepsSentCopies, options.takeMovie}, [] { return LinkClock::now(); },
                     [] { return std::chrono::system_clock::now(); });
     PhoneServer server(options, phone, say);
 

@@ -3,6 +3,8 @@
 
 #include "FakePhone.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "Command.h"
@@ -118,15 +120,34 @@ TEST(FakePhone, TakesFilmedOnThePhone) {
     EXPECT_EQ(phone.camera().recording, std::nullopt);
 }
 
+TEST(FakePhone, TakesServedFromAGivenMovieAndAWrongDigestOnce) {
+    Fixture f;
+    const auto movie = f.folder / "given.mov";
+    std::ofstream(movie, std::ios::binary) << std::string(5000, 'm');
+    std::filesystem::create_directories(f.folder / "phone");
+    FakePhone phone({f.folder / "phone", 70000, false, movie}, [&] { return f.now; }, [&] { return f.wall; });
+
+    phone.offerWrongDigest();
+    const auto wrong = *phone.recordOnPhone()[0].getIf<LinkKind::fileOffer>();
+    const auto right = *phone.recordOnPhone()[0].getIf<LinkKind::fileOffer>();
+    EXPECT_EQ(wrong.byteCount, 5000);
+    EXPECT_EQ(sha256sum(phone.fileOf(wrong.take)), sha256sum(movie));
+    EXPECT_NE(wrong.sha256, sha256sum(movie));
+    EXPECT_EQ(wrong.sha256.size(), 64u);
+    EXPECT_EQ(right.sha256, sha256sum(movie)) << "only the next take";
+}
+
 TEST(ProgramOptions, ParsesAndRefuses) {
     const auto options = ProgramOptions::parse({"--state", "/tmp/p", "--decline", "--take-size", "42", "--keep-sent",
-                                                "--keyring", "test.fake-phone", "--advertise", "--preview"});
+                                                "--keyring", "test.fake-phone", "--advertise", "--preview",
+                                                "--take-movie", "/tmp/phone.mov"});
     EXPECT_EQ(options.state, std::filesystem::path("/tmp/p"));
     EXPECT_FALSE(options.accepts);
     EXPECT_EQ(options.takeSize, 42);
     EXPECT_TRUE(options.keepsSentCopies);
     EXPECT_TRUE(options.advertise);
     EXPECT_TRUE(options.sendsPreview);
+    EXPECT_EQ(options.takeMovie, std::filesystem::path("/tmp/phone.mov"));
     EXPECT_FALSE(ProgramOptions::parse({}).sendsPreview);
     EXPECT_EQ(options.keyringPrefix, "test.fake-phone");
     EXPECT_EQ(options.listen, "127.0.0.1");
@@ -154,7 +175,8 @@ TEST(ProgramOptions, ParsesAndRefuses) {
 
     EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
     EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
-    for (const char* line : {"close", "silent", "close-camera", "record"}) EXPECT_TRUE(InputCommand::parse(line)) << line;
+    for (const char* line : {"close", "silent", "close-camera", "record", "wrong-digest"})
+        EXPECT_TRUE(InputCommand::parse(line)) << line;
     for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close"})
         EXPECT_FALSE(InputCommand::parse(line)) << line;
 }

@@ -9,6 +9,7 @@
 #include "quillaro/library/PhoneScripts.h"
 #include "quillaro/link/LinkCodec.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "QuietSend.h"
 
 namespace quillaro {
 
@@ -18,20 +19,11 @@ std::filesystem::path takesFolderOf(const std::filesystem::path& recordings) {
     return recordings / takeText::phoneTakesFolder;
 }
 
-QCoro::Task<> sendOver(std::shared_ptr<LinkConnection> connection, LinkMessage message) {
+QCoro::Task<> finishQuietly(QCoro::Task<> finishing) {
     try {
-        LinkFrame frame = LinkCodec::frame(message);
-        co_await connection->send(std::move(frame));
+        co_await std::move(finishing);
     } catch (const std::exception&) {
-        // A lost message is noticed by the waits and the phone's own reports, never here.
-    }
-}
-
-QCoro::Task<> finishQuietly(PhoneCameraControl::FinishTake finish, PhoneTake take, std::filesystem::path file) {
-    try {
-        co_await finish(std::move(take), std::move(file));
-    } catch (const std::exception&) {
-        // The take stays in the book as it was, for the next start or connection.
+        // The finisher has marked the take failed; nothing else waits for it.
     }
 }
 
@@ -45,7 +37,7 @@ PhoneCameraControl::PhoneCameraControl(PhoneLinkHooks& link, std::function<std::
       ledger_(std::move(services.ledger)),
       receiver_(std::move(services.receiver)),
       previewTakes_(std::move(services.previewTakes)),
-      finishTake_(std::move(services.finishTake)),
+      finisher_(std::move(services.finisher)),
       makeWriter_(std::move(services.makeWriter)),
       timeline_(std::move(services.timeline)),
       linkClock_(std::move(services.linkClock)),
@@ -55,6 +47,11 @@ PhoneCameraControl::PhoneCameraControl(PhoneLinkHooks& link, std::function<std::
         if (self) self->previewTakes_->record(packet);
     });
     receiver_->setKeeper([self]() -> PhoneTakeKeeping* { return self.data(); });
+    receiver_->setCopiesChanged([self] {
+        if (self) self->notifyCopiesChanged();
+    });
+    // A take's state shows in its row's caption.
+    connect(ledger_.get(), &PhoneTakeLedger::revisionChanged, this, [this] { notifyCopiesChanged(); });
     resumeFinishing(recordings_());
     link.setOnConnected([self](std::shared_ptr<LinkConnection> connection, PairedPeer peer) {
         if (self) self->connected(std::move(connection), std::move(peer));
@@ -123,7 +120,7 @@ QCoro::Task<> PhoneCameraControl::sendScripts(ScriptLibrary library, std::shared
     const auto copy = [library = std::move(library)] { return PhoneScriptSync::copy(library); };
     std::vector<PhoneScript> scripts = co_await QtConcurrent::run(copy);
     ScriptShelf shelf{std::move(scripts)};
-    co_await sendOver(std::move(over), LinkMessage::scriptLibrary(std::move(shelf)));
+    co_await sendQuietly(std::move(over), LinkMessage::scriptLibrary(std::move(shelf)));
 }
 
 QCoro::Task<> PhoneCameraControl::sendPings(std::shared_ptr<LinkConnection> over) {
@@ -132,7 +129,7 @@ QCoro::Task<> PhoneCameraControl::sendPings(std::shared_ptr<LinkConnection> over
     const std::function<double()> linkClock = linkClock_;
     for (int sent = 0; *alive && connection_ == over; ++sent) {
         Ping ping{linkClock()};
-        co_await sendOver(over, LinkMessage::ping(ping));
+        co_await sendQuietly(over, LinkMessage::ping(ping));
         const std::chrono::nanoseconds pause = sent + 1 < quickPings ? std::chrono::nanoseconds(quickPingPause)
                                                                       : std::chrono::nanoseconds(pingPause);
         co_await timeline->sleep(pause);
@@ -164,7 +161,7 @@ void PhoneCameraControl::resumeFinishing(const std::filesystem::path& recordings
         const std::filesystem::path file = takesFolderOf(recordings) / (take.take.text() + ".mov");
         std::error_code ignored;
         if (!std::filesystem::exists(file, ignored)) continue;
-        finishQuietly(finishTake_, take, file);
+        finishQuietly(finishTake(take, file));
     }
 }
 
@@ -177,13 +174,15 @@ void PhoneCameraControl::saveBook(const std::filesystem::path& folder,
     // From the ledger's cached book, so no other writer's change is lost.
     PhoneTakeBook book = bookOf(folder);
     change(book);
-    ledger_->store(folder, book);
-    ledger_->write(book, folder);
-    ledger_->raiseRevision();
+    ledger_->save(std::move(book), folder);
+}
+
+QCoro::Task<> PhoneCameraControl::finishTake(PhoneTake take, std::filesystem::path file) {
+    return finisher_->finishTake(std::move(take), std::move(file));
 }
 
 void PhoneCameraControl::send(LinkMessage message) {
-    if (connection_) sendOver(connection_, std::move(message));
+    if (connection_) sendQuietly(connection_, std::move(message));
 }
 
 void PhoneCameraControl::setCamera(RemoteCamera camera) {

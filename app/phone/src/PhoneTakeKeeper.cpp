@@ -12,12 +12,13 @@ std::vector<PhoneTake> PhoneCameraControl::fetchable() { return bookOf(folderOfB
 void PhoneCameraControl::adopt(const std::vector<FileOffer>& offers) {
     if (!peer_) return;
     const std::filesystem::path folder = folderOfBook();
+    const std::filesystem::path key = PhoneTakeLedger::keyOf(folder);
     // A take another folder's book holds is that folder's, with the computer's sound: booked here
     // too it would be finished without it.
     std::vector<FileOffer> unheld;
     for (const FileOffer& offer : offers) {
         const bool held = std::any_of(ledger_->books().begin(), ledger_->books().end(), [&](const auto& other) {
-            return other.first != folder && std::any_of(other.second.takes().begin(), other.second.takes().end(),
+            return other.first != key && std::any_of(other.second.takes().begin(), other.second.takes().end(),
                                                         [&](const PhoneTake& take) { return take.take == offer.take; });
         });
         if (!held) unheld.push_back(offer);

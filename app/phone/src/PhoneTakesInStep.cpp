@@ -114,7 +114,7 @@ void PhoneCameraControl::noteSoundStarted(const std::filesystem::path& folder, U
     saveBook(folder, [&](PhoneTakeBook& book) { book.soundStarted(take, at); });
 }
 
-std::string PhoneCameraControl::previewCaption(const Uuid& take) {
+std::string PhoneCameraControl::previewCaption(const Uuid& take) const {
     const PhoneTakeBook book = bookOf(folderOfBook());
     const PhoneTake* entry = entryOf(book, take);
     const bool failed = entry && entry->status == PhoneTake::Status::failed;
@@ -124,7 +124,13 @@ std::string PhoneCameraControl::previewCaption(const Uuid& take) {
     return PreviewTake::caption(percent, failed);
 }
 
-std::vector<std::pair<Uuid, TransferProgress>> PhoneCameraControl::copies(const std::string& script) {
+std::optional<TransferProgress> PhoneCameraControl::copy(const Uuid& take) const {
+    const auto found = receiver_->copies().find(take);
+    if (found == receiver_->copies().end()) return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::pair<Uuid, TransferProgress>> PhoneCameraControl::copies(const std::string& script) const {
     const PhoneTakeBook book = bookOf(folderOfBook());
     std::vector<std::pair<Uuid, TransferProgress>> out;
     for (const auto& [take, progress] : receiver_->copies()) {

@@ -138,14 +138,14 @@ TEST(PhoneConnection, TheBookFollowsThePhonesTakeStartsAndStops) {
     book.failed(given);
     book.begin(test::bookedTake(stopped, peer.id, rig.recordings));
     book.stopped(stopped, 1.0, filmed);
-    rig.ledger->store(rig.recordings, book);
+    rig.ledger->save(book, rig.recordings);
     const auto connection = rig.connect(phone, peer);
     rig.linkTime = 10.5;
     rig.control->handle(LinkMessage::pong({10.0, 110.2, 110.3}));  // the phone runs 100 s ahead
 
     // A take the computer gave up is booked as the phone started it, and stopped again.
     rig.control->handle(LinkMessage::takeStarted({given, 105.0}));
-    const auto entry = rig.ledger->entry(rig.recordings, given);
+    const auto entry = test::entryOf(*rig.ledger, rig.recordings, given);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->phoneStartTime, 105.0);
     ASSERT_TRUE(entry->phoneStartOnMacClock);
@@ -159,15 +159,15 @@ TEST(PhoneConnection, TheBookFollowsThePhonesTakeStartsAndStops) {
     EXPECT_EQ(PhoneRig::heard(phone, {"stopTake"}).size(), 1u);
 
     // The phone's own stop, while the camera has no settings, keeps the settings booked.
-    const int writes = rig.ledger->writes;
+    const auto writes = rig.ledger->revision();
     ASSERT_FALSE(rig.control->camera().settings());
     rig.control->handle(LinkMessage::takeStopped({stopped, 12.5}));
-    const auto after = rig.ledger->entry(rig.recordings, stopped);
+    const auto after = test::entryOf(*rig.ledger, rig.recordings, stopped);
     EXPECT_EQ(after->duration, 12.5);
     EXPECT_EQ(after->settings, filmed);
     EXPECT_EQ(after->status, PhoneTake::Status::waitingForFile);
-    EXPECT_EQ(rig.ledger->writes, writes + 1);
-    EXPECT_EQ(PhoneTakeBook::fromJson(json::parse(*files::read(test::FakeLedger::fileOf(rig.recordings)))),
+    EXPECT_EQ(rig.ledger->revision(), writes + 1);
+    EXPECT_EQ(PhoneTakeBook::fromJson(json::parse(*files::read(PhoneTakeLedger::fileOf(rig.recordings)))),
               rig.ledger->book(rig.recordings));
 }
 
@@ -235,7 +235,8 @@ TEST(PhoneConnection, FinishingResumesForTheTakesWhoseFilesArrived) {
     const auto hidden = rig.recordings / ".Quillaro iPhone takes";
     for (const Uuid& take : {copied, waiting, done}) std::ofstream(hidden / (take.text() + ".mov")) << "movie";
 
-    rig.ledger->cached.clear();
+    // A new process: the book comes from the file.
+    rig.ledger = std::make_shared<PhoneTakeLedger>();
     rig.finished.clear();
     rig.make();
     ASSERT_TRUE(waitUntil([&] { return rig.finished.size() == 2; }));

@@ -53,7 +53,7 @@ TEST(PhoneTakeKeeping, AdoptedTakesGetTheIdentityTheOfferOrTheLibraryGives) {
         rig.control->setScripts([&] { return c.libraryOpen ? std::optional(library) : std::nullopt; });
         const Uuid take = Uuid::random();
         rig.control->adopt({offerOf(take, c.script)});
-        const auto entry = rig.ledger->entry(rig.recordings, take);
+        const auto entry = test::entryOf(*rig.ledger, rig.recordings, take);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->scriptIdentity, c.identity);
         EXPECT_EQ(entry->script, c.script ? std::optional(c.script->title) : std::nullopt);
@@ -66,7 +66,7 @@ TEST(PhoneTakeKeeping, AdoptedTakesGetTheIdentityTheOfferOrTheLibraryGives) {
 TEST(PhoneTakeKeeping, NothingIsAdoptedBeforeAnyPhoneWasConnected) {
     PhoneRig rig;
     rig.control->adopt({offerOf(Uuid::random(), std::nullopt)});
-    EXPECT_EQ(rig.ledger->writes, 0);
+    EXPECT_EQ(rig.ledger->revision(), 0);
     EXPECT_TRUE(rig.ledger->book(rig.recordings).takes().empty());
 }
 
@@ -80,7 +80,7 @@ TEST(PhoneTakeKeeping, ATakeAnotherFoldersBookHoldsIsNotAdoptedAgain) {
     PhoneTakeBook book;
     book.begin(test::bookedTake(filmed, connected.peer.id, first));
     book.stopped(filmed, 2.5, std::nullopt);
-    rig.ledger->store(first, book);
+    rig.ledger->save(book, first);
     rig.recordings = rig.folder / "Elsewhere";
     rig.connect(connected.phone, connected.peer);
 
@@ -88,7 +88,7 @@ TEST(PhoneTakeKeeping, ATakeAnotherFoldersBookHoldsIsNotAdoptedAgain) {
     const PhoneTakeBook now = rig.ledger->book(rig.recordings);
     ASSERT_EQ(now.takes().size(), 1u);
     EXPECT_EQ(now.takes()[0].take, onPhone);
-    EXPECT_TRUE(rig.ledger->entry(first, filmed)->hasMacSound()) << "still the first folder's, with its sound";
+    EXPECT_TRUE(test::entryOf(*rig.ledger, first, filmed)->hasMacSound()) << "still the first folder's, with its sound";
     EXPECT_EQ(rig.control->fetchable().size(), 1u);
 }
 
@@ -100,36 +100,34 @@ TEST(PhoneTakeKeeping, FetchableOfferedCopiedAndFailed) {
     for (const Uuid& take : {recording, waiting, copied}) book.begin(test::bookedTake(take, phoneID, rig.recordings));
     book.stopped(waiting, 2, std::nullopt);
     book.copied(copied);
-    rig.ledger->write(book, rig.recordings);
-    rig.ledger->cached.clear();
-    const auto text = files::read(test::FakeLedger::fileOf(rig.recordings));
-    const int writes = rig.ledger->writes, revision = rig.ledger->revision;
+    rig.ledger->save(book, rig.recordings);
+    const auto text = files::read(PhoneTakeLedger::fileOf(rig.recordings));
+    const auto revision = rig.ledger->revision();
 
     std::vector<Uuid> fetchable;
     for (const auto& take : rig.control->fetchable()) fetchable.push_back(take.take);
     EXPECT_EQ(fetchable, (std::vector{recording, waiting}));
-    EXPECT_EQ(rig.ledger->writes, writes) << "nothing saved";
-    EXPECT_EQ(files::read(test::FakeLedger::fileOf(rig.recordings)), text);
+    EXPECT_EQ(rig.ledger->revision(), revision) << "nothing saved";
+    EXPECT_EQ(files::read(PhoneTakeLedger::fileOf(rig.recordings)), text);
 
     rig.control->offered(offerOf(recording, std::nullopt));
-    EXPECT_EQ(rig.ledger->entry(rig.recordings, recording)->status, PhoneTake::Status::waitingForFile);
-    EXPECT_EQ(rig.ledger->entry(rig.recordings, recording)->duration, 2.5);
+    EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, recording)->status, PhoneTake::Status::waitingForFile);
+    EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, recording)->duration, 2.5);
 
     const auto entry = rig.control->copied(waiting);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->status, PhoneTake::Status::copied);
-    EXPECT_EQ(entry, rig.ledger->entry(rig.recordings, waiting));
+    EXPECT_EQ(entry, test::entryOf(*rig.ledger, rig.recordings, waiting));
     EXPECT_EQ(rig.control->copied(Uuid::random()), std::nullopt);
 
     const auto before = rig.ledger->book(rig.recordings);
-    const int writesBefore = rig.ledger->writes, revisionBefore = rig.ledger->revision;
+    const auto revisionBefore = rig.ledger->revision();
     rig.control->failed(Uuid::random());
     EXPECT_EQ(rig.ledger->book(rig.recordings), before);
-    EXPECT_EQ(rig.ledger->writes, writesBefore + 1);
-    EXPECT_EQ(rig.ledger->revision, revisionBefore + 1);
+    EXPECT_EQ(rig.ledger->revision(), revisionBefore + 1);
     rig.control->failed(copied);
-    EXPECT_EQ(rig.ledger->entry(rig.recordings, copied)->status, PhoneTake::Status::failed);
-    EXPECT_GT(rig.ledger->revision, revision);
+    EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, copied)->status, PhoneTake::Status::failed);
+    EXPECT_GT(rig.ledger->revision(), revision);
 }
 
 TEST(PhoneTakeKeeping, TheReceiverReachesTheControlOnlyWhileItLives) {

@@ -61,7 +61,7 @@ TEST(PhoneTakesInStep, AStartWithoutAPhoneEverConnectedBooksAndSendsNothing) {
     const auto result = test::run(rig.control->startTake(Uuid::random(), rig.recordings / "x.m4a", std::nullopt,
                                                          rig.recordings, 0, 100.0));
     EXPECT_EQ(result, "Open Quillaro on the iPhone and keep it near this computer.");
-    EXPECT_EQ(rig.ledger->writes, 0);
+    EXPECT_EQ(rig.ledger->revision(), 0);
     EXPECT_EQ(rig.control->bookFolder(), std::nullopt);
 }
 
@@ -87,7 +87,7 @@ TEST(PhoneTakesInStep, TheStartWaitsThreeSecondsForThePhone) {
         auto pending = test::begin(silent.start(take));
 
         // The entry is booked before the phone is asked, with the computer's start time.
-        const auto booked = rig.ledger->entry(rig.recordings, take);
+        const auto booked = test::entryOf(*rig.ledger, rig.recordings, take);
         ASSERT_TRUE(booked);
         EXPECT_EQ(booked->macStartTime, 100.0);
         EXPECT_EQ(booked->phoneID, silent.peer.id);
@@ -113,7 +113,7 @@ TEST(PhoneTakesInStep, TheStartWaitsThreeSecondsForThePhone) {
         const double waited = rig.timeline->uptime() - t0;
         if (c.result) {
             EXPECT_NEAR(waited, 3.0, 0.021);
-            EXPECT_EQ(rig.ledger->entry(rig.recordings, take)->status, PhoneTake::Status::failed);
+            EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, take)->status, PhoneTake::Status::failed);
             EXPECT_FALSE(rig.previewTakes->writers.contains(take));
             ASSERT_TRUE(waitUntil([&] { return silent.heard("stopTake") == stopsBefore + 1; }))
                 << "a phone that starts late stops again";
@@ -121,14 +121,14 @@ TEST(PhoneTakesInStep, TheStartWaitsThreeSecondsForThePhone) {
             EXPECT_LE(waited, *c.startedAt + 0.021);
             EXPECT_TRUE(rig.previewTakes->writers.contains(take));
             EXPECT_EQ(rig.writersMade.back(), rig.recordings / ".Quillaro iPhone takes" / (take.text() + ".preview.mov"));
-            EXPECT_EQ(rig.ledger->entry(rig.recordings, take)->status, PhoneTake::Status::recording);
+            EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, take)->status, PhoneTake::Status::recording);
             EXPECT_EQ(silent.heard("stopTake"), stopsBefore);
         }
         if (late) {
             // The phone's start, late, meets a failed take and is stopped once more.
             rig.advanceUntil([&] { return rig.timeline->uptime() >= t0 + *c.startedAt - 1e-9; }, 1.0);
             rig.control->handle(LinkMessage::takeStarted({take, 50.0}));
-            EXPECT_EQ(rig.ledger->entry(rig.recordings, take)->phoneStartTime, 50.0);
+            EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, take)->phoneStartTime, 50.0);
             ASSERT_TRUE(waitUntil([&] { return silent.heard("stopTake") == stopsBefore + 2; }));
         }
         if (rig.control->isBusy()) rig.control->handle(LinkMessage::takeStopped({take, 1.0}));
@@ -154,7 +154,7 @@ TEST(PhoneTakesInStep, TheStopWaitsForThePhoneAtMostThreeSeconds) {
         const Uuid take = Uuid::random();
         PhoneTakeBook book = rig.ledger->book(rig.recordings);
         book.begin(test::bookedTake(take, silent.peer.id, rig.recordings));
-        rig.ledger->store(rig.recordings, book);
+        rig.ledger->save(book, rig.recordings);
         rig.control->handle(LinkMessage::settingsApplied(test::phoneSettings()));
         rig.control->handle(LinkMessage::takeStarted({take, 50.0}));
         const std::size_t stopsBefore = silent.heard("stopTake");
@@ -167,7 +167,7 @@ TEST(PhoneTakesInStep, TheStopWaitsForThePhoneAtMostThreeSeconds) {
         }
         ASSERT_TRUE(rig.advanceUntil([&] { return pending->done; }, 4.0));
         EXPECT_NEAR(rig.timeline->uptime() - t0, c.stoppedAt.value_or(3.0), 0.021);
-        const auto entry = rig.ledger->entry(rig.recordings, take);
+        const auto entry = test::entryOf(*rig.ledger, rig.recordings, take);
         EXPECT_EQ(entry->status, PhoneTake::Status::waitingForFile);
         EXPECT_DOUBLE_EQ(*entry->duration, c.duration);
         EXPECT_EQ(entry->settings, c.settings);
@@ -188,13 +188,13 @@ TEST(PhoneTakesInStep, AWholeTakeWithAPhoneThatAnswers) {
     ASSERT_TRUE(waitUntil([&] { return rig.control->camera().recordingTake() == take; }));
     ASSERT_TRUE(rig.advanceUntil([&] { return started->done; }, 0.1));
     EXPECT_EQ(*started->result, std::nullopt);
-    EXPECT_TRUE(rig.ledger->entry(rig.recordings, take)->phoneStartTime);
+    EXPECT_TRUE(test::entryOf(*rig.ledger, rig.recordings, take)->phoneStartTime);
     rig.control->noteSoundStarted(rig.control->ledgerFolder(), take, 1000.25);
 
     auto stopped = test::begin(rig.control->stopTake(take, rig.timeline->uptime() + 5));
     ASSERT_TRUE(waitUntil([&] { return !rig.control->camera().recordingTake(); }));
     ASSERT_TRUE(rig.advanceUntil([&] { return stopped->done; }, 0.1));
-    const auto entry = rig.ledger->entry(rig.recordings, take);
+    const auto entry = test::entryOf(*rig.ledger, rig.recordings, take);
     EXPECT_EQ(entry->status, PhoneTake::Status::waitingForFile);
     EXPECT_EQ(entry->settings, test::phoneSettings()) << "the phone's own stop came first";
     EXPECT_NE(entry->duration, 5.0);
@@ -226,7 +226,7 @@ TEST(PhoneTakesInStep, APreviewTakeIsBookedUnlessTheFullFileWasFinishedMeanwhile
         PhoneTakeBook book;
         book.begin(test::bookedTake(take, Uuid::random(), rig.recordings));
         book.stopped(take, 3, std::nullopt);
-        rig.ledger->store(rig.recordings, book);
+        rig.ledger->save(book, rig.recordings);
         const std::string name = "Talk take 1.mov";
         const auto file = rig.recordings / name;
         rig.previewTakes->onSave = [&](const PhoneTake&) -> std::optional<SavedPreviewTake> {
@@ -238,7 +238,7 @@ TEST(PhoneTakesInStep, APreviewTakeIsBookedUnlessTheFullFileWasFinishedMeanwhile
                 PhoneTakeBook now = rig.ledger->book(rig.recordings);
                 now.copied(take);
                 now.received(take);
-                rig.ledger->store(rig.recordings, now);
+                rig.ledger->save(now, rig.recordings);
             }
             if (c.meanwhile == Meanwhile::finishedInItsPlace) {
                 std::ofstream(rig.recordings / "finishing.mov") << "finished";
@@ -249,7 +249,7 @@ TEST(PhoneTakesInStep, APreviewTakeIsBookedUnlessTheFullFileWasFinishedMeanwhile
         test::run(rig.control->savePreviewTake(take));
         ASSERT_EQ(rig.previewTakes->saves.size(), 1u);
         EXPECT_EQ(rig.previewTakes->saves[0].take, take);
-        EXPECT_EQ(rig.ledger->entry(rig.recordings, take)->previewFile,
+        EXPECT_EQ(test::entryOf(*rig.ledger, rig.recordings, take)->previewFile,
                   c.booked ? std::optional<std::string>(name) : std::nullopt);
         EXPECT_EQ(files::read(file), c.fileHolds);
     }
@@ -270,7 +270,7 @@ TEST(PhoneTakesInStep, TheRowsCaptionsAndTheCopiesOfAScript) {
     book.begin(test::bookedTake(other, phoneID, rig.recordings, "Other"));
     book.begin(test::bookedTake(previewed, phoneID, rig.recordings, "Talk"));
     book.previewSaved(previewed, "Talk take 2.mov");
-    rig.ledger->store(rig.recordings, book);
+    rig.ledger->save(book, rig.recordings);
     TransferProgress progress(1000, 0, 0);
     progress.record(300, 1);
     for (const Uuid& take : {copying, other, previewed, unbooked}) rig.receiver->inProgress.emplace(take, progress);

@@ -18,6 +18,7 @@
 #include "quillaro/phone/PhoneCameraControl.h"
 #include "quillaro/platform/Files.h"
 #include "quillaro/platform/Json.h"
+#include "quillaro/phone/PhoneTakeLedger.h"
 #include "quillaro/takes/TakeTexts.h"
 
 namespace quillaro::test {
@@ -42,42 +43,14 @@ struct FakeLink final : PhoneLinkHooks {
     void setOnConnected(Connected c) override { onConnected = std::move(c); }
 };
 
-// The books of the folders, read from and written to their takes.json as the application's
-// ledger keeps them.
-struct FakeLedger final : PhoneTakeLedger {
-    std::map<std::filesystem::path, PhoneTakeBook> cached;
-    int writes = 0;
-    int revision = 0;
-
-    static std::filesystem::path fileOf(const std::filesystem::path& recordings) {
-        return recordings / takeText::phoneTakesFolder / "takes.json";
-    }
-    PhoneTakeBook book(const std::filesystem::path& recordings) override {
-        if (const auto found = cached.find(recordings); found != cached.end()) return found->second;
-        PhoneTakeBook read;
-        try {
-            if (const auto text = files::read(fileOf(recordings))) read = PhoneTakeBook::fromJson(json::parse(*text));
-        } catch (const std::exception&) {
-        }
-        return cached[recordings] = read;
-    }
-    const std::map<std::filesystem::path, PhoneTakeBook>& books() const override { return cached; }
-    void store(const std::filesystem::path& recordings, PhoneTakeBook b) override { cached[recordings] = std::move(b); }
-    void write(const PhoneTakeBook& b, const std::filesystem::path& recordings) override {
-        ++writes;
-        std::filesystem::create_directories(fileOf(recordings).parent_path());
-        files::writeAtomically(fileOf(recordings), json::dump(b.toJson()));
-    }
-    void raiseRevision() override { ++revision; }
-
-    // The first entry of the take in the folder's cached book.
-    std::optional<PhoneTake> entry(const std::filesystem::path& recordings, const Uuid& take) {
-        const PhoneTakeBook held = book(recordings);
-        for (const auto& t : held.takes())
-            if (t.take == take) return t;
-        return std::nullopt;
-    }
-};
+// The first entry of the take in the folder's book.
+inline std::optional<PhoneTake> entryOf(PhoneTakeLedger& ledger, const std::filesystem::path& recordings,
+                                        const Uuid& take) {
+    const PhoneTakeBook held = ledger.book(recordings);
+    for (const auto& t : held.takes())
+        if (t.take == take) return t;
+    return std::nullopt;
+}
 
 inline QCoro::Task<> sendQuietly(std::shared_ptr<LinkConnection> connection, LinkMessage message) {
     try {
@@ -93,8 +66,11 @@ struct FakeReceiver final : PhoneTakeReceiving {
     std::vector<std::shared_ptr<LinkConnection>> detached;
     std::vector<LinkKind> received;
 
+    std::function<void()> copiesChanged;
+
     void setKeeper(Keeper k) override { keeper = std::move(k); }
     const std::map<Uuid, TransferProgress>& copies() const override { return inProgress; }
+    void setCopiesChanged(std::function<void()> changed) override { copiesChanged = std::move(changed); }
     void attach(std::shared_ptr<LinkConnection> connection, const std::filesystem::path& folder) override {
         attached.emplace_back(connection, folder);
         // As the receiver does: it asks for the phone's takes at once.
@@ -102,6 +78,17 @@ struct FakeReceiver final : PhoneTakeReceiving {
     }
     void detach(const std::shared_ptr<LinkConnection>& connection) override { detached.push_back(connection); }
     void receive(const LinkMessage& message) override { received.push_back(message.which()); }
+};
+
+// Notes each take it is asked to finish; finishes nothing.
+struct FakeFinisher final : PhoneTakeFinishing {
+    std::vector<std::pair<PhoneTake, std::filesystem::path>>& finished;
+
+    explicit FakeFinisher(std::vector<std::pair<PhoneTake, std::filesystem::path>>& into) : finished(into) {}
+    QCoro::Task<> finishTake(PhoneTake take, std::filesystem::path file) override {
+        finished.emplace_back(std::move(take), std::move(file));
+        co_return;
+    }
 };
 
 struct FakePreviewTakes final : PreviewTakeRecording {
@@ -157,16 +144,22 @@ struct PhoneRig {
     std::optional<double> linkTime;  // the link clock when set, else the timeline's uptime
     std::shared_ptr<ManualClock> wall = std::make_shared<ManualClock>();
     FakeLink link;
-    std::shared_ptr<FakeLedger> ledger = std::make_shared<FakeLedger>();
+    std::shared_ptr<PhoneTakeLedger> ledger = std::make_shared<PhoneTakeLedger>();
     FakeReceiver* receiver = nullptr;
     FakePreviewTakes* previewTakes = nullptr;
     std::vector<std::pair<PhoneTake, std::filesystem::path>> finished;
     std::vector<std::filesystem::path> writersMade;
     std::unique_ptr<PhoneCameraControl> control;
+    // Changes the fakes' services before the control is made, e.g. to the real receiver.
+    std::function<void(PhoneCameraControl::Services&)> adjust;
 
-    PhoneRig() { make(); }
+    explicit PhoneRig(std::function<void(PhoneCameraControl::Services&)> adjusting = {}) : adjust(std::move(adjusting)) {
+        make();
+    }
 
     void make() {
+        // The control before goes first: its end clears the preview's hook.
+        control.reset();
         PhoneCameraControl::Services services;
         auto r = std::make_unique<FakeReceiver>();
         auto p = std::make_unique<FakePreviewTakes>();
@@ -175,10 +168,7 @@ struct PhoneRig {
         services.ledger = ledger;
         services.receiver = std::move(r);
         services.previewTakes = std::move(p);
-        services.finishTake = [this](PhoneTake take, std::filesystem::path file) -> QCoro::Task<> {
-            finished.emplace_back(std::move(take), std::move(file));
-            co_return;
-        };
+        services.finisher = std::make_unique<FakeFinisher>(finished);
         services.makeWriter = [this](std::filesystem::path url) {
             writersMade.push_back(url);
             return std::make_unique<PreviewTakeWriter>(std::move(url));
@@ -186,6 +176,8 @@ struct PhoneRig {
         services.timeline = timeline;
         services.linkClock = [this] { return linkTime ? *linkTime : timeline->uptime(); };
         services.clock = wall;
+        if (adjust) adjust(services);
+        if (services.receiver.get() != receiver) receiver = nullptr;
         control = std::make_unique<PhoneCameraControl>(link, [this] { return recordings; }, std::move(services));
     }
 

@@ -65,6 +65,9 @@ void createExclusive(const std::filesystem::path& path, std::string_view bytes);
 // name, put in place without replacing, and only then removed from its old place.
 void moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// "20261217T101500Z": the UTC time in the names of files kept aside.
+std::string utcStamp(Date date);
+
 // Removes one file or empty folder.
 void remove(const std::filesystem::path& path);
 // Removes the item with everything inside it; nothing there is fine.

@@ -21,6 +21,7 @@
 #include "quillaro/link/RemoteCamera.h"
 #include "quillaro/link/TransferProgress.h"
 #include "quillaro/phone/PhoneLinkHooks.h"
+#include "quillaro/phone/PhoneTakeFinishing.h"
 #include "quillaro/phone/PhoneTakeKeeping.h"
 #include "quillaro/phone/PhoneTakeLedger.h"
 #include "quillaro/phone/PhoneTakeReceiving.h"
@@ -32,7 +33,8 @@ namespace quillaro {
 
 // The computer's remote control of the paired phone camera: what the phone reports, the clock
 // pings, the scripts both ways, the phone's takes in step with the computer's, and the take book
-// as the take receiver changes it. One for the life of the application; main thread only.
+// as the take receiver changes it, and the finishing of the takes copied. One for the life of the
+// application; main thread only.
 //
 // A connection from the phone link replaces the one before: the camera and clock start afresh,
 // the receiver attaches, the library's scripts go out, and a ping loop and a receive loop run
@@ -41,14 +43,12 @@ class PhoneCameraControl final : public QObject, public PhoneTakeControl, public
     Q_OBJECT
 
 public:
-    using FinishTake = std::function<QCoro::Task<>(PhoneTake take, std::filesystem::path file)>;
-
     // The parts of the phone link the control works with, and its clocks.
     struct Services {
         std::shared_ptr<PhoneTakeLedger> ledger;
         std::unique_ptr<PhoneTakeReceiving> receiver;
         std::unique_ptr<PreviewTakeRecording> previewTakes;
-        FinishTake finishTake;
+        std::unique_ptr<PhoneTakeFinishing> finisher;
         std::function<std::unique_ptr<PreviewTakeWriter>(std::filesystem::path)> makeWriter = [](std::filesystem::path url) {
             return std::make_unique<PreviewTakeWriter>(std::move(url));
         };
@@ -102,8 +102,10 @@ public:
     QCoro::Task<> savePreviewTake(Uuid take) override;
     std::filesystem::path ledgerFolder() const override { return folderOfBook(); }
     void noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) override;
-    std::string previewCaption(const Uuid& take);
-    std::vector<std::pair<Uuid, TransferProgress>> copies(const std::string& script);
+    // What the take rows show of the receiver's copies and the takes' states.
+    std::string previewCaption(const Uuid& take) const override;
+    std::optional<TransferProgress> copy(const Uuid& take) const override;
+    std::vector<std::pair<Uuid, TransferProgress>> copies(const std::string& script) const override;
 
     // The take book as the receiver changes it (PhoneTakeKeeper.cpp).
     std::vector<PhoneTake> fetchable() override;
@@ -111,6 +113,8 @@ public:
     void offered(const FileOffer& offer) override;
     std::optional<PhoneTake> copied(const Uuid& take) override;
     void failed(const Uuid& take) override;
+    // Through the finisher; a take being finished is awaited, not finished twice.
+    QCoro::Task<> finishTake(PhoneTake take, std::filesystem::path file) override;
 
 signals:
     void cameraChanged();
@@ -120,8 +124,8 @@ signals:
 private:
     // The folder whose book every change goes to: the one in force, else the settings'.
     std::filesystem::path folderOfBook() const;
-    PhoneTakeBook bookOf(const std::filesystem::path& folder) { return ledger_->book(folder); }
-    // Changes the folder's cached book, stores and writes it, and raises the ledger's revision.
+    PhoneTakeBook bookOf(const std::filesystem::path& folder) const { return ledger_->book(folder); }
+    // Changes the folder's book and saves it.
     void saveBook(const std::filesystem::path& folder, const std::function<void(PhoneTakeBook&)>& change);
     // Sends over the current connection, when there is one; failures are dropped.
     void send(LinkMessage message);
@@ -133,7 +137,7 @@ private:
     std::shared_ptr<PhoneTakeLedger> ledger_;
     std::unique_ptr<PhoneTakeReceiving> receiver_;
     std::unique_ptr<PreviewTakeRecording> previewTakes_;
-    FinishTake finishTake_;
+    std::unique_ptr<PhoneTakeFinishing> finisher_;
     std::function<std::unique_ptr<PreviewTakeWriter>(std::filesystem::path)> makeWriter_;
     std::shared_ptr<Timeline> timeline_;
     std::function<double()> linkClock_;

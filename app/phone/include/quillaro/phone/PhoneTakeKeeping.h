@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <vector>
+
+#include <qcoro/qcorotask.h>
 
 #include "quillaro/link/FileOffer.h"
 #include "quillaro/link/PhoneTake.h"
@@ -11,7 +14,7 @@ namespace quillaro {
 
 // The take book as the take receiver changes it: the receiver knows the phone's files, its keeper
 // knows which book is in force, which phone was connected and how the phone's scripts map onto
-// the library's. Main thread only; nothing throws or waits.
+// the library's, and finishes the takes copied. Main thread only; only finishing throws or waits.
 class PhoneTakeKeeping {
 public:
     virtual ~PhoneTakeKeeping() = default;
@@ -25,6 +28,8 @@ public:
     // The take's file arrived whole; its entry as booked, none when the book lacks it.
     virtual std::optional<PhoneTake> copied(const Uuid& take) = 0;
     virtual void failed(const Uuid& take) = 0;
+    // Turns the take's verified copy into its finished recording; throws what made that fail.
+    virtual QCoro::Task<> finishTake(PhoneTake take, std::filesystem::path file) = 0;
 };
 
 }  // namespace quillaro

@@ -1,27 +1,58 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
+
+#include <QObject>
 
 #include "quillaro/link/PhoneTakeBook.h"
+#include "quillaro/platform/Clock.h"
 
 namespace quillaro {
 
-// The application's one cache of take books, by recordings folder, each the content of the
-// folder's ".Quillaro iPhone takes/takes.json". Main thread only.
-class PhoneTakeLedger {
-public:
-    virtual ~PhoneTakeLedger() = default;
+// The application's one keeper of the phone take books, by recordings folder, each the content
+// of the folder's ".Quillaro iPhone takes/takes.json". A folder's file is read once; from then on
+// the book held here is the truth and the file follows it. Made once by the application and
+// passed on. Main thread only.
+class PhoneTakeLedger final : public QObject {
+    Q_OBJECT
 
-    // The cached book of the folder, else the one its file holds (an empty book when there is
-    // none or it cannot be read), cached from then on.
-    virtual PhoneTakeBook book(const std::filesystem::path& recordings) = 0;
-    virtual const std::map<std::filesystem::path, PhoneTakeBook>& books() const = 0;
-    virtual void store(const std::filesystem::path& recordings, PhoneTakeBook book) = 0;
-    // Writes the folder's file; a failure leaves the file there was.
-    virtual void write(const PhoneTakeBook& book, const std::filesystem::path& recordings) = 0;
-    // Tells the ledger's observers that a stored book changed.
-    virtual void raiseRevision() = 0;
+public:
+    static constexpr std::string_view fileName = "takes.json";
+
+    // `clock` dates the copy kept of a file that could not be read.
+    explicit PhoneTakeLedger(std::shared_ptr<const Clock> clock = SystemClock::shared(), QObject* parent = nullptr);
+
+    // The folder's ledger file.
+    static std::filesystem::path fileOf(const std::filesystem::path& recordings);
+    // One key for every spelling of a folder: absolute, links resolved, no trailing separator.
+    static std::filesystem::path keyOf(const std::filesystem::path& recordings);
+
+    // Counts the saves of any book.
+    std::int64_t revision() const { return revision_; }
+    // The folder's book: the one held, else what its file holds (empty when the file is missing or
+    // broken), held from then on.
+    PhoneTakeBook book(const std::filesystem::path& recordings);
+    const std::map<std::filesystem::path, PhoneTakeBook>& books() const { return books_; }
+    // Writes the folder's file atomically; a failure leaves the file as it was. A file that could
+    // not be read is first kept aside as "takes.unreadable-<UTC time>.json".
+    void write(const PhoneTakeBook& book, const std::filesystem::path& recordings);
+    // Holds the book for the folder, writes it and counts the save, in this order.
+    void save(PhoneTakeBook book, const std::filesystem::path& recordings);
+
+signals:
+    void revisionChanged(std::int64_t revision);
+
+private:
+    void keepUnreadable(const std::filesystem::path& key);
+
+    std::shared_ptr<const Clock> clock_;
+    std::int64_t revision_ = 0;
+    std::map<std::filesystem::path, PhoneTakeBook> books_;
+    std::set<std::filesystem::path> unreadable_;  // folders whose file is there but was not read
 };
 
 }  // namespace quillaro

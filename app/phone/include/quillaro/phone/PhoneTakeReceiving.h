@@ -23,8 +23,9 @@ public:
     virtual ~PhoneTakeReceiving() = default;
 
     virtual void setKeeper(Keeper keeper) = 0;
-    // The copies in progress.
+    // The copies in progress, and what runs after each change of them.
     virtual const std::map<Uuid, TransferProgress>& copies() const = 0;
+    virtual void setCopiesChanged(std::function<void()> changed) = 0;
     // Fetches into `folder` over the connection from now on, and asks the phone for its takes.
     virtual void attach(std::shared_ptr<LinkConnection> connection, const std::filesystem::path& folder) = 0;
     // Forgets the connection when it is the receiver's.
