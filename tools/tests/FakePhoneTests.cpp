@@ -21,7 +21,7 @@ struct Fixture {
     Date wall = json::dateFromReferenceSeconds(800000000);
 
     FakePhone phone(bool keeps = false, std::int64_t size = 70000) {
-        return FakePhone({folder.path(), size, keeps}, [this] { return now; }, [this] { return wall; });
+        return FakePhone({folder.path(), size, keeps, std::nullopt}, [this] { return now; }, [this] { return wall; });
     }
 };
 

@@ -29,23 +29,29 @@ namespace quillaro {
 
 namespace fs = std::filesystem;
 
-// One finishing job, awaited by every caller that asked for its take while it ran.
+// One finishing job, and how it ended once it has.
 struct PhoneTakeFinisher::Job {
     bool ended = false;
     std::exception_ptr error;
     std::vector<std::coroutine_handle<>> waiting;
 
-    bool await_ready() const noexcept { return ended; }
-    void await_suspend(std::coroutine_handle<> caller) { waiting.push_back(caller); }
-    void await_resume() const {
-        if (error) std::rethrow_exception(error);
-    }
     void end(std::exception_ptr outcome) {
         ended = true;
         error = std::move(outcome);
         // Resumed from the event loop, not from inside the job that ends.
         for (std::coroutine_handle<> caller : std::exchange(waiting, {}))
             QMetaObject::invokeMethod(QCoreApplication::instance(), [caller] { caller.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+// Awaits the end of a job and ends as it did. Copies of it await the same job.
+struct PhoneTakeFinisher::JobEnd {
+    std::shared_ptr<Job> job;
+
+    bool await_ready() const noexcept { return job->ended; }
+    void await_suspend(std::coroutine_handle<> caller) { job->waiting.push_back(caller); }
+    void await_resume() const {
+        if (job->error) std::rethrow_exception(job->error);
     }
 };
 
@@ -219,8 +225,8 @@ PhoneTakeFinisher::~PhoneTakeFinisher() { *alive_ = false; }
 QCoro::Task<> PhoneTakeFinisher::finishTake(PhoneTake take, fs::path file) {
     const Uuid id = take.take;
     if (const auto running = finishing_.find(id); running != finishing_.end()) {
-        const std::shared_ptr<Job> job = running->second;
-        co_await *job;
+        JobEnd ending{running->second};
+        co_await ending;
         co_return;
     }
     if (!take.recordings) throw CombineFailure::noSound();
@@ -249,7 +255,11 @@ fs::path PhoneTakeFinisher::uniqueTakeURL(const PhoneTake& take, const fs::path&
             .string();
     std::vector<std::string> taken;
     try {
-        for (const std::string& name : files::listNames(recordings)) taken.push_back(fs::path(name).stem().string());
+        // Each name as it is too: a folder "Talk 2026-03-03 at 14.30.00" has no extension to lose.
+        for (const std::string& name : files::listNames(recordings)) {
+            taken.push_back(name);
+            taken.push_back(fs::path(name).stem().string());
+        }
     } catch (const FileError&) {
         // An unlistable folder has no names to avoid; creating the file below tells the truth.
     }

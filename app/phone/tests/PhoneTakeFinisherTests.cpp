@@ -171,7 +171,7 @@ TEST(PhoneTakeFinisher, AJoinTakesThePreviewsPlaceAndScriptAndFilesTheThreeOrigi
     EXPECT_TRUE(test::sameBytes(originals / "Mac sound.m4a", rig.movies.sound));
     EXPECT_TRUE(test::sameBytes(originals / "Preview.mov", rig.movies.preview));
     EXPECT_EQ(PhoneOriginals::folder(preview), originals);
-    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{"iPhone originals", name})) << "no scratch file";
+    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{name, "iPhone originals"})) << "no scratch file";
     EXPECT_EQ(files::listNames(rig.hidden), std::vector<std::string>{"takes.json"});
 }
 
@@ -265,7 +265,7 @@ TEST(PhoneTakeFinisher, ASecondCallForATakeBeingFinishedEndsAsTheFirstDoes) {
     EXPECT_TRUE(first->done);
     EXPECT_FALSE(second->error);
     EXPECT_EQ(rig.entry(take).status, PhoneTake::Status::received) << "finished by the time it returns";
-    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{"iPhone originals", baseName("Talk") + ".mov"}));
+    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{baseName("Talk") + ".mov", "iPhone originals"}));
     EXPECT_FALSE(rig.finisher.isFinishing(take.take));
 
     // A job that fails fails both calls, and leaves no reserved name behind.
@@ -276,7 +276,7 @@ TEST(PhoneTakeFinisher, ASecondCallForATakeBeingFinishedEndsAsTheFirstDoes) {
     EXPECT_TRUE(failing->error);
     EXPECT_TRUE(alongside->error);
     EXPECT_EQ(rig.entry(broken).status, PhoneTake::Status::failed);
-    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{"iPhone originals", baseName("Talk") + ".mov"}));
+    EXPECT_EQ(entriesOf(rig.recordings), (std::vector<std::string>{baseName("Talk") + ".mov", "iPhone originals"}));
 }
 
 TEST(PhoneTakeFinisher, ATakeWithoutARecordingsFolderTouchesNothing) {

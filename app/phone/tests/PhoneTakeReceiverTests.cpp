@@ -10,6 +10,7 @@
 
 #include "PhoneTakeFixtures.h"
 #include "PhoneTestSupport.h"
+#include "quillaro/engine/TakeCombiner.h"
 #include "quillaro/phone/PhoneTakeFinisher.h"
 #include "quillaro/phone/PhoneTakeReceiver.h"
 
@@ -111,7 +112,7 @@ TEST(PhoneTakeReceiver, AnUnknownTakeIsAdoptedFetchedFinishedAndThenAnnouncedOnc
     r.receiver->offered({FileOffer::make(take, 10, std::string(64, 'a'), test::phoneSettings(), 2, std::nullopt, {},
                                          std::nullopt)});
     EXPECT_TRUE(r.settled());
-    EXPECT_EQ(r.rig.ledger->revision(), revision);
+    EXPECT_EQ(r.rig.ledger->revision(), revision + 1) << "the adoption's save alone, no booking";
     EXPECT_EQ(heardCount(r.phone, "requestChunks"), requests);
     EXPECT_EQ(heardCount(r.phone, "takeReceived"), 1u);
 }
@@ -133,13 +134,14 @@ TEST(PhoneTakeReceiver, FetchesOnlyWhatTheBookWaitsForOnceEachEarliestFirst) {
     // The same inventory again while the first is being copied.
     test::run(connection->send(LinkMessage::listTakes()));
     ASSERT_TRUE(waitUntil([&] { return heardCount(r.phone, "listTakes") == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return r.rig.finished.size() == 2; }, 60s));
+    ASSERT_TRUE(waitUntil([&] { return r.rig.finished.size() == 3; }, 60s));
     EXPECT_TRUE(r.settled());
     ASSERT_TRUE(waitUntil([&] { return heardCount(r.phone, "takeReceived") == 2; }));
 
     std::vector<Uuid> order;
     for (const auto& [take, file] : r.rig.finished) order.push_back(take.take);
-    EXPECT_EQ(order, (std::vector{earlier, later}));
+    // The take whose file is there is finished when the phone connects, not fetched.
+    EXPECT_EQ(order, (std::vector{present, earlier, later}));
     EXPECT_EQ(r.status(later), PhoneTake::Status::copied) << "a take still recording takes the offer's measures";
     EXPECT_NEAR(*test::entryOf(*r.rig.ledger, r.rig.recordings, later)->duration, 2.0, 0.5);
     EXPECT_EQ(r.status(received), PhoneTake::Status::received);
@@ -160,6 +162,7 @@ TEST(PhoneTakeReceiver, ADroppedCopyResumesAtTheNextOfferAndAMismatchFails) {
     const Uuid mismatched = recordOn(r.phone, 1);
     r.book(dropped, 1.7e9);
     r.book(mismatched, 1.7e9 + 10);
+    const std::string digest = test::sha256sum(r.onPhone(dropped));  // gone from the phone once it is told
 
     // Hung up after 2.5 of its 3 MiB: two whole chunks stay.
     r.phone.write("drop 2621440");
@@ -176,7 +179,7 @@ TEST(PhoneTakeReceiver, ADroppedCopyResumesAtTheNextOfferAndAMismatchFails) {
     r.rig.connect(r.phone, r.peer);
     ASSERT_TRUE(waitUntil([&] { return r.rig.finished.size() == 1 && !r.receiver->isWorking(); }, 60s));
     EXPECT_EQ(r.rig.finished[0].first.take, dropped);
-    EXPECT_EQ(test::sha256sum(r.copyOf(dropped)), test::sha256sum(r.onPhone(dropped)));
+    EXPECT_EQ(test::sha256sum(r.copyOf(dropped)), digest);
     const auto starts = requestStarts(r.phone);
     ASSERT_GT(starts.size(), before);
     EXPECT_EQ(starts[before], "2") << "resumed from the whole chunks on disk";

@@ -35,6 +35,7 @@ public:
 
 private:
     struct Job;
+    struct JobEnd;
 
     std::shared_ptr<PhoneTakeLedger> ledger_;
     std::function<bool()> deletesOriginals_;
