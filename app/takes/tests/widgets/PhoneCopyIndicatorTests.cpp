@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(ring.progress().fraction(), 1.0);
         QCOMPARE(ring.accessibleName(), QStringLiteral("Copying from iPhone \u00B7 100%"));
         QCOMPARE(ring.toolTip(), QStringLiteral("Copying from iPhone \u00B7 100%"));
-        QCOMPARE(ring.size(), QSize(16, 16));
+        QCOMPARE(ring.QWidget::size(), QSize(16, 16));
         const QImage drawn = ring.grab().toImage();
         // A full circle: the accent at its top, bottom and both sides.
         const auto scheme = AppAppearanceScheme::light;
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(ring);
         const auto shots = captureLightAndDark(row, "takes", "phone-copy-ring");
 
-        const QRect box(ring->mapTo(&row, QPoint(0, 0)), ring->size());
+        const QRect box(ring->mapTo(&row, QPoint(0, 0)), ring->QWidget::size());
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
             const QImage& shot = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
             // 42 % from the top, clockwise: the right side drawn in the accent, the left side not.
