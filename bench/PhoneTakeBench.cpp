@@ -110,4 +110,17 @@ void saveFiveHundredTakeBook(benchmark::State& state) {
 }
 BENCHMARK(saveFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 
+// The save's text alone, without the file.
+void encodeFiveHundredTakeBook(benchmark::State& state) {
+    PhoneTakeBook book;
+    for (int i = 0; i < 500; ++i) {
+        PhoneTake take = oneMinuteTake("/tmp/Recordings");
+        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
+        take.setSilenced({{1.0, 2.0}});
+        book.begin(take);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(json::dump(book.toJson()));
+}
+BENCHMARK(encodeFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
+
 }  // namespace
