@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,7 @@ public:
         services.cameraSystem = [cameras = cameras] { return cameras; };
         services.analyticsSettings = std::nullopt;
         services.updateSettings = std::nullopt;
+        if (adjust) adjust(services);
         app = std::make_unique<CuelineApp>(std::move(services));
         window = makeMainWindow(*app);
         window->show();
@@ -83,6 +85,8 @@ public:
     }
 
     FakeDesktopSettings desktop;
+    // The test's own changes to the real neighbours, made before the application is.
+    std::function<void(CuelineApp::Services&)> adjust;
     std::shared_ptr<FakeCameraSystem> cameras = std::make_shared<FakeCameraSystem>();
     std::unique_ptr<CuelineApp> app;
     std::unique_ptr<MainWindow> window;
