@@ -6,6 +6,7 @@
 // The sound helpers first: their shell and wait helpers are the ones the camera's use.
 #include "SoundTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <fstream>
@@ -136,6 +137,38 @@ private slots:
                    found->second.front().url == fs::path(movie);
         }, 10000));
         rig.shoot("take-listed");
+    }
+
+    // The camera gone while a take records (its pictures end, as when it is pulled out): an open
+    // camera is not closed, so the take goes on with its sound, and Stop saves a movie that plays.
+    // (The camera’s 30 s outlast the take's start on a busy machine.)
+    void aCameraGoneMidTakeLeavesATakeThatStopsAndSaves() {
+        test::ProgramRig rig;
+        fs::create_directories(rig.scripts());
+        std::ofstream(rig.scripts() / "Talk.txt") << "# One\nA few words to read.\n";
+        rig.cameras->add(test::testCamera("cam", {test::rawFormat(320, 180, {30})}, true,
+                                          test::testSource({{"num-buffers", "900"}})));
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Talk.txt"); }, 5000));
+        rig.app->settings().setRecordingsFolder(rig.path() / "Takes");
+        rig.app->settings().setRecordingMode(RecordingMode::cameraAndSound);
+        rig.app->settings().setShowCamera(true);
+        QElapsedTimer sinceCameraOn;
+        sinceCameraOn.start();
+        TakeController& takes = rig.app->takes();
+        QTest::keyClick(rig.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(until([&] { return std::holds_alternative<take_phase::Running>(takes.phase()); }, 29000));
+        // Past the camera’s 30 s of pictures.
+        QTest::qWait(static_cast<int>(std::max<qint64>(0, 32000 - sinceCameraOn.elapsed())));
+        QVERIFY(std::holds_alternative<take_phase::Running>(takes.phase()));
+        rig.shoot("camera-gone");
+        QTest::keyClick(rig.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(until([&] { return std::holds_alternative<take_phase::Idle>(takes.phase()) && takes.lastSaved(); }, 30000));
+        const fs::path movie = *takes.lastSaved();
+        const Json probed = Json::parse(
+            test::run("ffprobe -v error -print_format json -show_format -show_streams '" + movie.string() + "'"));
+        QVERIFY2(probed.contains("format"), probed.dump().c_str());
+        QVERIFY(std::stod(probed["format"]["duration"].get<std::string>()) > 4.0);
     }
 };
 
