@@ -111,6 +111,12 @@ QCoro::Task<> PhoneServer::pair(std::shared_ptr<LinkConnection> connection) {
                 std::cerr << "quillaro-fake-phone: " << e.what() << std::endl;
             }
             if (!*alive) co_return;
+        } else if (const auto* failed = std::get_if<PairingSession::Failed>(&*state)) {
+            // A phone hangs up on a pairing gone wrong; its own refusal must still reach the computer.
+            if (failed->failure.kind() != PairingFailure::Kind::declined) {
+                say_("pairing failed");
+                break;
+            }
         }
     }
     connection->cancel();
