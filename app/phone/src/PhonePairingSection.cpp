@@ -24,6 +24,19 @@ QPushButton* button(std::string_view title) {
     return b;
 }
 
+// A row whose text wraps over as many lines as it needs, with its control at the trailing edge:
+// a failure's message is shown whole.
+QWidget* wrappingRow(const QString& text, QWidget* trailing) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    line->addWidget(new KitLabel(text, KitFonts::system(13), AppPalette::ink, KitLabel::Lines::wrap), 1);
+    line->addWidget(trailing, 0, Qt::AlignVCenter | Qt::AlignRight);
+    row->setMinimumHeight(28);
+    return row;
+}
+
 }  // namespace
 
 PhonePairingSection::PhonePairingSection(PhoneLink& phone, const QString& header, QWidget* parent)
@@ -63,7 +76,7 @@ void PhonePairingSection::lay(const pairingContent::List& list) {
 void PhonePairingSection::lay(const pairingContent::Progress& progress) {
     auto* spinner = new ProgressSpinner;
     spinner->setActive(true);
-    add(new LabeledRow(qText(progress.label), spinner));
+    add(wrappingRow(qText(progress.label), spinner));
 }
 
 void PhonePairingSection::lay(const pairingContent::Code& code) {
@@ -94,7 +107,7 @@ void PhonePairingSection::lay(const pairingContent::Code& code) {
 void PhonePairingSection::lay(const pairingContent::Result& result) {
     auto* dismissing = button(result.button);
     connect(dismissing, &QPushButton::clicked, this, &PhonePairingSection::dismiss);
-    add(new LabeledRow(qText(result.label), dismissing));
+    add(wrappingRow(qText(result.label), dismissing));
 }
 
 void PhonePairingSection::keyPressEvent(QKeyEvent* event) {

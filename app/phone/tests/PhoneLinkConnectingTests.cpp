@@ -152,7 +152,7 @@ QCoro::Task<> serveMutely(AsyncStream<std::shared_ptr<LinkConnection>> accepted,
                 co_return;
             }
             const auto messages = c->messages();
-            while (co_await messages.next()) ++*heard;
+            while (const auto message = co_await messages.next()) ++*heard;
         }(*connection, hellos);
     }
 }

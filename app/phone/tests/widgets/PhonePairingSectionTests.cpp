@@ -8,6 +8,7 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/ProgressSpinner.h"
+#include "quillaro/kit/SettingsForm.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/link/PairingMath.h"
@@ -27,7 +28,7 @@ struct SilentConnection final : FramedConnection {
 };
 
 QCoro::Task<> countStates(AsyncStream<PairingSession::State> states, std::shared_ptr<int> count) {
-    while (co_await states.next()) ++*count;
+    while (const auto state = co_await states.next()) ++*count;
 }
 
 // A channel of a session still waiting: each decision publishes its state once more.
@@ -63,6 +64,7 @@ struct SectionRig {
         return nullptr;
     }
     QStringList labels() const {
+        QCoreApplication::processEvents();  // new rows show once the events have run
         QStringList texts;
         for (QWidget* row : section->rows())
             for (auto* label : row->findChildren<KitLabel*>(QString(), Qt::FindChildrenRecursively))
@@ -94,8 +96,12 @@ private slots:
 
         rig.link.phone->setPairing(pairing::Connecting{"Ana’s iPhone"});
         QCOMPARE(rig.labels(), QStringList{"Connecting to Ana’s iPhone"});
-        QVERIFY(rig.section->findChild<ProgressSpinner*>());
-        captureLightAndDark(rig.form, "phone", "pairing-connecting");
+        auto* spinner = rig.section->findChild<ProgressSpinner*>();
+        QVERIFY(spinner);
+        QVERIFY(waitUntil([&] { return spinner->opacity() == 1.0; }, 10000));
+        const auto connecting = captureLightAndDark(rig.form, "phone", "pairing-connecting");
+        QVERIFY(pixelsLike(connecting.light, inForm(rig.form, spinner),
+                           AppPalette::secondary.resolved(AppAppearanceScheme::light), 60) > 5);
 
         rig.link.phone->setPairing(pairing::Confirming{"012345", "Ana’s iPhone"});
         QVERIFY(rig.button("Cancel") && rig.button("Codes Match"));
@@ -126,7 +132,11 @@ private slots:
         rig.link.phone->setPairing(pairing::Failed{message.toStdString()});
         QCOMPARE(rig.labels(), QStringList{message});
         QVERIFY(rig.button("OK"));
+        rig.form.adjustSize();
+        QCoreApplication::processEvents();
         captureLightAndDark(rig.form, "phone", "pairing-failed");
+        auto* shown = rig.section->rows().front()->findChild<KitLabel*>();
+        QVERIFY2(shown->height() > 26, "the message wraps onto a second line, shown whole");
     }
 
     void returnAcceptsTheCodeAndTheButtonsActOnlyWithAChannel() {

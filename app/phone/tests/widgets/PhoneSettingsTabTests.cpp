@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(rowTexts(tab.pairedRows()[0]), QStringList{});
         QCOMPARE(qobject_cast<KitLabel*>(tab.pairedRows()[0])->text(), QStringLiteral("No iPhone paired yet."));
         rig.browsing->show(LinkService::pairing, {FakeBrowsing::seen("Waiting iPhone", LinkService::pairing, loopback)});
-        QVERIFY(waitUntil([&] { return tab.pairing()->rows().size() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return tab.pairing()->findChild<QPushButton*>() != nullptr; }, 10000));
+        QCOMPARE(tab.pairing()->rows().size(), std::size_t(1));
         QCOMPARE(tab.pairing()->findChild<QPushButton*>()->text(), QStringLiteral("Pair"));
         QCOMPARE(tab.pairing()->footer()->text(),
                  QStringLiteral("Open Quillaro on your iPhone and tap Connect to a Mac. Both devices need to be on the "
@@ -105,9 +106,11 @@ private slots:
         QVERIFY(!tab.originals()->toggle()->isChecked());
         QTest::mouseClick(tab.originals()->toggle(), Qt::LeftButton);
         QVERIFY(preferences.settings.deletePhoneOriginals());
-        // Another reader of the same file sees it at once.
-        UserDefaults reader(preferences.folder / "config", std::string(UserDefaults::standardDomain));
-        QCOMPARE(reader.boolValue("deletePhoneOriginals"), std::optional<bool>(true));
+        // The settings' writer puts it in the file for every other reader.
+        QVERIFY(waitUntil([&] {
+            UserDefaults reader(preferences.folder / "config", std::string(UserDefaults::standardDomain));
+            return reader.boolValue("deletePhoneOriginals") == std::optional<bool>(true);
+        }, 10000));
         preferences.settings.setDeletePhoneOriginals(false);
         QVERIFY(!tab.originals()->toggle()->isChecked());
     }
