@@ -142,7 +142,9 @@ TEST(PhoneLinkPairing, EachFailureEndsTheRunWithItsMessage) {
         EXPECT_EQ(r.log.seen,
                   (Log{pairing::Connecting{"Fake iPhone"}, confirming(codeShown(r.log.seen)), pairing::Failed{c.message}}));
         EXPECT_TRUE(r.rig.phone->peers().all.empty());
-        if (c.alter && c.message == lost) EXPECT_EQ(r.phone.waitForLine("pairing", 1), "failed");
+        if (c.alter && c.message == lost) {
+            EXPECT_EQ(r.phone.waitForLine("pairing", 1), "failed");
+        }
     }
 }
 
