@@ -53,7 +53,7 @@ void PhonePairingSection::refresh() {
     auto content = phonePairingContent(phone_->pairing(), phone_->pairable());
     if (content == content_ && !rows_.empty()) return;
     content_ = std::move(content);
-    for (QWidget* row : rows_) delete row;
+    for (QWidget* row : rows_) removeRow(row);
     rows_.clear();
     std::visit([this](const auto& c) { lay(c); }, content_);
 }

@@ -67,7 +67,7 @@ void PhoneSettingsTab::showSetting() {
 
 void PhoneSettingsTab::showPeers() {
     if (!phone_) return;
-    for (QWidget* row : pairedRows_) delete row;
+    for (QWidget* row : pairedRows_) paired_->removeRow(row);
     pairedRows_.clear();
     const auto add = [this](QWidget* row) {
         pairedRows_.push_back(row);
