@@ -1,5 +1,6 @@
 #include "quillaro/link-transport/LinkBrowser.h"
 
+#include "FakeBrowsing.h"
 #include "LinkTestSupport.h"
 #include "quillaro/link-transport/LinkListener.h"
 #include "quillaro/link-transport/LinkParameters.h"
@@ -95,23 +96,6 @@ TEST(NearbyDevices, OneDevicePerServiceSortedByName) {
     EXPECT_EQ(std::hash<NearbyDevice>{}(one), std::hash<NearbyDevice>{}(nearbyDevices({seen("A", eth)}).front()));
 }
 
-// A source the test drives: each report() is one change of the browse results.
-struct FakeSource final : BrowseSource {
-    Changed changed;
-    std::string type;
-    int stopped = 0;
-    struct Handle final : Watch {
-        FakeSource* source;
-        explicit Handle(FakeSource* s) : source(s) {}
-        ~Handle() override { ++source->stopped; }
-    };
-    std::unique_ptr<Watch> watch(const std::string& serviceType, Changed c) override {
-        type = serviceType;
-        changed = std::move(c);
-        return std::make_unique<Handle>(this);
-    }
-};
-
 std::vector<std::string> names(const std::optional<std::vector<NearbyDevice>>& devices) {
     std::vector<std::string> all;
     if (devices) {
@@ -121,24 +105,29 @@ std::vector<std::string> names(const std::optional<std::vector<NearbyDevice>>& d
 }
 
 TEST(LinkBrowser, PublishesTheNewestWholeListUntilCancelled) {
-    auto source = std::make_shared<FakeSource>();
+    auto source = std::make_shared<test::FakeBrowsing>();
     LinkBrowser browser(LinkService::pairing, source);
     browser.start();
-    EXPECT_EQ(source->type, "_quillaro-pair._tcp");
+    EXPECT_EQ(source->watches(), 1);
+    EXPECT_TRUE(test::next(browser.devices())->empty()) << "the list as browsing starts";
     const auto eth = interface("eth0", 2);
+    const auto pairing = [](const std::string& name, const LinkInterface& on) {
+        return test::FakeBrowsing::seen(name, LinkService::pairing, on);
+    };
 
-    source->changed({seen("B", eth)});
-    source->changed({seen("B", eth), seen("A", eth)});  // the consumer lagged: only this one is kept
+    source->show(LinkService::paired, {seen("C", eth)});  // another type: not this browser's
+    source->show(LinkService::pairing, {pairing("B", eth)});
+    source->show(LinkService::pairing, {pairing("B", eth), pairing("A", eth)});  // the consumer lagged: only this one is kept
     EXPECT_EQ(names(test::next(browser.devices())), (std::vector<std::string>{"A", "B"}));
-    source->changed({seen("A", eth)});
+    source->show(LinkService::pairing, {pairing("A", eth)});
     EXPECT_EQ(names(test::next(browser.devices())), (std::vector<std::string>{"A"}));
-    source->changed({});
+    source->show(LinkService::pairing, {});
     auto last = test::next(browser.devices());
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->empty());
 
     browser.cancel();
-    EXPECT_EQ(source->stopped, 1);
+    EXPECT_EQ(source->stopped(), 1);
     EXPECT_FALSE(test::next(browser.devices()).has_value());
 }
 

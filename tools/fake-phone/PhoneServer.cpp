@@ -67,7 +67,9 @@ QCoro::Task<> PhoneServer::start() {
 QCoro::Task<> PhoneServer::listenPaired() {
     if (paired_) paired_->cancel();  // connections already handed out live on
     std::optional<LinkAdvertisement> service;
-    if (options_.advertise) service = LinkAdvertisement::link(LinkService::paired, options_.name, deviceID_);
+    // As a phone does, it offers its camera to paired computers only once it has one.
+    if (options_.advertise && !peers_.all.empty())
+        service = LinkAdvertisement::link(LinkService::paired, options_.name, deviceID_);
     auto listener = std::make_shared<LinkListener>(LinkParameters::server(peers_), service, listenOn(options_.listen));
     paired_ = listener;
     const auto port = co_await listener->start();
@@ -111,6 +113,12 @@ QCoro::Task<> PhoneServer::pair(std::shared_ptr<LinkConnection> connection) {
                 std::cerr << "quillaro-fake-phone: " << e.what() << std::endl;
             }
             if (!*alive) co_return;
+        } else if (const auto* failed = std::get_if<PairingSession::Failed>(&*state)) {
+            // A phone hangs up on a pairing gone wrong; its own refusal must still reach the computer.
+            if (failed->failure.kind() != PairingFailure::Kind::declined) {
+                say_("pairing failed");
+                break;
+            }
         }
     }
     connection->cancel();

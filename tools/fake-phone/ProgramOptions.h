@@ -16,7 +16,7 @@ namespace quillaro::fakephone {
 //                        temporary folder removed at exit)
 //   --listen ADDRESS     listen there instead of 127.0.0.1; an address that is not loopback only
 //                        inside a test's own network namespace
-//   --advertise          publish both services by DNS-SD
+//   --advertise          publish the pairing service by DNS-SD, and the paired one once paired
 //   --keyring PREFIX     keep the link identifier and paired peers in the keyring under PREFIX
 //                        (default: in memory for this run); never the application's own prefix
 //   --decline            refuse pairing (default: accept)

@@ -63,6 +63,13 @@ void FormSection::addRow(QWidget* row) {
     rows_->addWidget(row);
 }
 
+void FormSection::removeRow(QWidget* row) {
+    rows_->removeWidget(row);
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
+}
+
 void FormSection::setFooter(const QString& footer) {
     if (!footer_) {
         footer_ = new FormCaption(footer);

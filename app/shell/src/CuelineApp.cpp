@@ -19,6 +19,7 @@
 #include "quillaro/shell/SystemAppearance.h"
 #include "quillaro/shell/UpdateController.h"
 #include "quillaro/takes/TakeController.h"
+#include "PhoneWiring.h"
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 
@@ -77,6 +78,8 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     analytics_ = std::make_unique<Analytics>(*services_.defaults, services_.analyticsSettings,
                                              services_.analyticsClient, services_.analyticsDebug);
     made("analytics");
+    phone_ = makePhoneLink(services_.phone);
+    made("phone");
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");
     displaySystem_ = services_.displaySystem();

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "ClapWiring.h"
+#include "PhoneWiring.h"
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 #include "WarmUpWiring.h"
@@ -52,6 +53,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
             if (target) target->launchTask();
         });
     });
+    startPhoneLink(app, *window);
     warmUpModel(app, *window);
     return window;
 }

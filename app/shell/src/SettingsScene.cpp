@@ -1,5 +1,7 @@
 #include "quillaro/shell/SettingsScene.h"
 
+#include "quillaro/phone/PhoneSettingsTab.h"
+#include "quillaro/phone/PhoneTexts.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/GeneralSettingsTab.h"
 #include "quillaro/shell/MCPSettingsTab.h"
@@ -24,7 +26,9 @@ std::vector<SettingsTab> SettingsScene::tabs(CuelineApp& app) {
          [&app] { return new SpeechSettingsTab(app.session(), app.settings()); }},
         {title(ShellTexts::recordingTab), Symbol("record.circle"),
          [&app] { return new RecordingSettingsTab(app.settings()); }},
-        // The iPhone and AI tabs stand here, in that order.
+        {QString::fromUtf8(phoneText::settingsTab.data(), qsizetype(phoneText::settingsTab.size())), Symbol("iphone"),
+         [&app] { return new PhoneSettingsTab(app.phone(), app.settings()); }},
+        // The AI tab stands here.
         {title(ShellTexts::assistantsTab), Symbol("puzzlepiece.extension"),
          [&app] { return new MCPSettingsTab(app.mcp()); }},
         {title(ShellTexts::privacyTab), Symbol("hand.raised"),

@@ -4,6 +4,8 @@
 // recogniser of its own, a library and settings document in a scratch folder, and an analytics
 // client that keeps its calls.
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "support/FakeAnalyticsClient.h"
+#include "support/QuietBrowsing.h"
 
 namespace quillaro::testing {
 
@@ -50,6 +53,10 @@ struct AppFakes {
         s.analyticsClient = FakeAnalyticsClient::factory(calls);
         s.displaySystem = [] { return std::make_unique<QtDisplaySystem>(); };
         s.made = [this](std::string_view name) { made.emplace_back(name); };
+        // The test keyring under a prefix of this process, and no phone on the network.
+        s.phone.keyringPrefix = "com.tovanely.QuillaroTest.shell" + std::to_string(::getpid());
+        s.phone.browsing = std::make_shared<QuietBrowsing>();
+        s.phone.name = "Test computer";
         return s;
     }
 };

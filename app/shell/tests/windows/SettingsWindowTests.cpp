@@ -6,6 +6,7 @@
 #include <QTest>
 
 
+#include "PhoneLinkTestSupport.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitAppearance.h"
@@ -13,6 +14,8 @@
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/SettingsScene.h"
+#include "quillaro/kit/FormSection.h"
+#include "quillaro/phone/PhoneSettingsTab.h"
 #include "quillaro/shell/UpdateController.h"
 #include "support/AppFakes.h"
 #include "support/FeedSigner.h"
@@ -50,9 +53,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.currentIndex(), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("General"));
-        QCOMPARE(window.count(), 6);
+        QCOMPARE(window.count(), 7);
+        QCOMPARE(window.tabButton(3)->text(), QStringLiteral("iPhone"));
         const int width = window.width();
-        QCOMPARE(width, 460 + 2 * SettingsWindow::padding);
+        // As wide as the 460-wide form, or as the tab bar once its tabs need more.
+        int bar = -2;
+        for (int i = 0; i < window.count(); ++i) bar += window.tabButton(i)->sizeHint().width() + 2;
+        QCOMPARE(width, std::max(460, bar) + 2 * SettingsWindow::padding);
+        QCOMPARE(window.page(0)->width(), 460);
 
         window.select(window.indexOf(QStringLiteral("Privacy")));
         const QSize privacy = settledSize(window, window.sizeHint());
@@ -76,6 +84,43 @@ private slots:
             QVERIFY(pixelsLike(shots.light, tab, AppPalette::accent.resolved(AppAppearanceScheme::light), 40) > 20);
             QVERIFY(pixelsLike(shots.dark, tab, AppPalette::accent.resolved(AppAppearanceScheme::dark), 40) > 20);
         }
+    }
+
+    void theIPhoneTabShowsAConnectedANearbyAndANotNearbyPhone() {
+        PairedPhone connected("Ana’s iPhone");
+        const Date now = SystemClock::shared()->wallNow();
+        const PairedPeer nearby{Uuid::random(), "Bo’s iPhone", SymmetricKey(Bytes(32, 2)), now};
+        const PairedPeer away{Uuid::random(), "Cy’s iPhone", SymmetricKey(Bytes(32, 3)), now};
+        // The phone link's network and keyring, as the phone tests have them.
+        LinkRig link({connected.peer, nearby, away});
+        link.phone.reset();
+        link.reach(connected);
+        quillaro::testing::AppFakes fakes;
+        CuelineApp::Services services = fakes.services();
+        services.phone.keyringPrefix = link.prefix;
+        services.phone.browsing = link.browsing;
+        services.phone.connections.timer = link.timer;
+        services.phone.connections.resolver = link.resolver;
+        services.phone.timeline = link.timeline;
+        services.phone.interfaces = &link.interfaces;
+        CuelineApp app(std::move(services));
+        SettingsWindow& window = app.settingsScene().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!app.phone().isStarted());
+        window.select(window.indexOf(QStringLiteral("iPhone")));
+        QVERIFY2(app.phone().isStarted(), "showing the tab starts the phone link");
+        link.show({connected.seenOn(loopback),
+                   FakeBrowsing::seen("Bo’s iPhone", LinkService::paired, loopback, nearby.id.text())});
+        QVERIFY(waitUntil([&] { return app.phone().connection() && !app.phone().isConnecting(); }, 20000));
+        auto* tab = qobject_cast<PhoneSettingsTab*>(window.page(window.currentIndex()));
+        QVERIFY(tab);
+        QCOMPARE(tab->pairedRows().size(), std::size_t(3));
+        settledSize(window, window.sizeHint());
+        const auto shots = captureLightAndDark(window, "shell", "settings-iphone-phones");
+        const QRect rows(tab->pairedSection()->box()->mapTo(&window, QPoint(0, 0)), tab->pairedSection()->box()->size());
+        QVERIFY(pixelsLike(shots.light, rows, AppPalette::ink.resolved(AppAppearanceScheme::light)) > 50);
+        QVERIFY(pixelsLike(shots.dark, rows, AppPalette::ink.resolved(AppAppearanceScheme::dark)) > 50);
+        window.close();
     }
 
     void thereIsOneWindowAndClosingItFreesIt() {

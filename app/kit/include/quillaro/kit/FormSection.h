@@ -17,6 +17,9 @@ public:
     explicit FormSection(const QString& header, QWidget* parent = nullptr);
 
     void addRow(QWidget* row);
+    // Takes the row out at once and frees it once the events in hand are done, so a button of
+    // the row may remove it while it is being clicked.
+    void removeRow(QWidget* row);
     void setFooter(const QString& footer);
     KitLabel* header() const { return header_; }
     KitLabel* footer() const { return footer_; }

@@ -14,6 +14,7 @@
 #include "quillaro/engine/PersonSegmenter.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/library/ScriptLibrary.h"
+#include "quillaro/phone/PhoneLink.h"
 #include "quillaro/platform/Clock.h"
 #include "quillaro/shell/Analytics.h"
 #include "quillaro/shell/MCPStore.h"
@@ -68,6 +69,8 @@ public:
         bool analyticsDebug = false;
         // The screens and the cue window's windowing: Qt's screens and real windows.
         std::function<std::unique_ptr<DisplaySystem>()> displaySystem;
+        // The phone link's keyring items, browsing, connections and name; the real ones by default.
+        PhoneLink::Services phone;
         // Told the name of each store as it is made, in order.
         std::function<void(std::string_view)> made;
 
@@ -93,6 +96,7 @@ public:
     CuelineSettings& settings() const { return *settings_; }
     LibraryStore& store() const { return *store_; }
     Analytics& analytics() const { return *analytics_; }
+    PhoneLink& phone() const { return *phone_; }
     TakeController& takes() const { return *takes_; }
     ClapControl& claps() const { return *claps_; }
     DisplaySystem& displaySystem() const { return *displaySystem_; }
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<CuelineSettings> settings_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<PhoneLink> phone_;
     std::unique_ptr<TakeController> takes_;
     std::unique_ptr<DisplaySystem> displaySystem_;
     std::unique_ptr<CuelineDisplayController> controller_;
