@@ -102,6 +102,12 @@ void CuelineApp::setShowOnboarding(bool show) {
     emit showOnboardingChanged(show);
 }
 
+void CuelineApp::setSetupBurst(std::optional<double> startedAt) {
+    if (startedAt == setupBurst_) return;
+    setupBurst_ = startedAt;
+    emit setupBurstChanged();
+}
+
 void CuelineApp::launchTask() {
     setShowOnboarding(!onboarding_->isCompleted());
     if (analytics_->sendsAnalytics()) analytics_->start();

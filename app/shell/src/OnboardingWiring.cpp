@@ -2,15 +2,21 @@
 
 #include <QPointer>
 
+#include "quillaro/core/Celebration.h"
+#include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/SheetBackdrop.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/OnboardingSheet.h"
+#include "quillaro/takes/ConfettiBurst.h"
 
 namespace quillaro {
 
 namespace {
+
+// Where the confetti flies from: the top centre of the sheet, 80 points down.
+constexpr double burstDrop = 80;
 
 OnboardingView::Inputs inputsOf(CuelineApp& app) {
     OnboardingView::Inputs inputs;
@@ -24,7 +30,26 @@ OnboardingView::Inputs inputsOf(CuelineApp& app) {
     inputs.close = [presenter] {
         if (presenter) presenter->setShowOnboarding(false);
     };
+    // Arriving at the last step celebrates the first finished setup ever: the claim and the
+    // burst over the sheet go together, so the one celebration is never spent unseen.
+    inputs.onReady = [presenter] {
+        if (presenter && presenter->settings().claim(Celebration::finishedSetup)) {
+            presenter->setSetupBurst(presenter->timeline()->uptime());
+        }
+    };
     return inputs;
+}
+
+// The sheet's confetti, following the entry's burst.
+void addBurst(CuelineApp& app, OnboardingSheet& sheet) {
+    auto* burst = new ConfettiBurst(app.timeline());
+    sheet.setOverlay(burst);
+    burst->setOrigin(QPointF(sheet.width() / 2.0, burstDrop));
+    burst->setStartedAt(app.setupBurst());
+    QObject::connect(&app, &CuelineApp::setupBurstChanged, burst,
+                     [burst, stores = QPointer<CuelineApp>(&app)] {
+                         if (stores) burst->setStartedAt(stores->setupBurst());
+                     });
 }
 
 }  // namespace
@@ -42,7 +67,7 @@ void presentOnboarding(CuelineApp& app, MainWindow& window) {
             body->setGraphicsEffect(backdrop);
             backdrop->setActive(true);
             *sheet = new OnboardingSheet(inputsOf(*stores), host);
-            (*sheet)->setAttribute(Qt::WA_DeleteOnClose);
+            addBurst(*stores, **sheet);
             (*sheet)->show();
             return;
         }

@@ -16,6 +16,7 @@
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MainWindowContent.h"
 #include "quillaro/shell/OnboardingSheet.h"
+#include "quillaro/takes/ConfettiBurst.h"
 #include "support/AppFakes.h"
 #include "support/OnboardingRig.h"
 
@@ -83,6 +84,44 @@ private slots:
 
         sheet.dismiss();
         QVERIFY(!sheet.isVisible());
+    }
+
+    void theConfettiComesOnlyTheFirstTimeEverAlsoAfterARelaunch() {
+        quillaro::testing::AppFakes fakes;
+        std::optional<double> first;
+        for (const bool firstLaunch : {true, false}) {
+            CuelineApp app(fakes.services());
+            const auto window = makeMainWindow(app);
+            window->show();
+            QVERIFY(waitUntil([&] { return app.showOnboarding(); }, 5000));
+            auto* sheet = window->findChild<OnboardingSheet*>();
+            QVERIFY(sheet);
+            auto* burst = qobject_cast<ConfettiBurst*>(sheet->overlay());
+            QVERIFY(burst);
+            QCOMPARE(burst->geometry(), sheet->rect());
+            QCOMPARE(burst->origin(), QPointF(320, 80));
+            QVERIFY(!burst->startedAt());
+            static_cast<ManualTimeline&>(*app.timeline()).advanceSeconds(2);
+            while (app.onboarding().step() != Step::ready) app.onboarding().goForward();
+            if (firstLaunch) {
+                QVERIFY(app.setupBurst().has_value());
+                QCOMPARE(burst->startedAt(), app.setupBurst());
+                QVERIFY(burst->isRunning());
+                first = app.setupBurst();
+                // Back and forward again: the celebration was claimed.
+                app.onboarding().goBack();
+                app.onboarding().goForward();
+                QCOMPARE(app.setupBurst(), first);
+                QCOMPARE(burst->startedAt(), first);
+            } else {
+                // Quit before "Start Reading" the first time: the sheet came back, the confetti not.
+                QVERIFY(!app.setupBurst());
+                QVERIFY(!burst->startedAt());
+                QVERIFY(!burst->isRunning());
+            }
+            QVERIFY(!fakes.defaults.contains(OnboardingState::completedKey));
+        }
+        QVERIFY(first.has_value());
     }
 
     void theEntryShowsTheSheetOverTheRecededWindowUntilStartReading() {

@@ -231,6 +231,17 @@ private slots:
         QCOMPARE(card()->wordColour(1), read);
         QCOMPARE(card()->wordColour(2), reading);
         QCOMPARE(card()->wordColour(3), ahead);
+        const Screenshots shots = captureLightAndDark(view, "shell", "onboarding-welcome-reading");
+        // "There" already read, in the dim amber, on the card's black.
+        const QPoint firstWord = card()->mapTo(&view, QPoint(18, 18));
+        bool amber = false;
+        for (int x = 0; x < 40 && !amber; ++x) {
+            for (int y = 0; y < 20 && !amber; ++y) {
+                const QColor c = colourAt(shots.dark, firstWord + QPoint(x, y));
+                amber = c.red() > c.blue() + 40;
+            }
+        }
+        QVERIFY(amber);
         rig.timeline->advanceSeconds(5);
         QCOMPARE(card()->spoken(), 13);
         QCOMPARE(card()->wordColour(12), reading);

@@ -304,11 +304,15 @@ private slots:
 
         // Welcome, speech model, microphone, assistants, and "Start Reading".
         for (int press = 0; press < 5; ++press) {
-            QCOMPARE(run.typeInto(sheetName, {QStringLiteral("Return")}), QString());
+            const QString typed = run.typeInto(sheetName, {QStringLiteral("Return")});
+            // The last press closes the sheet before the key's release reaches it, which xdotool
+            // reports as an error: only what the program stored counts then.
+            if (press < 4) QCOMPARE(typed, QString());
             QTest::qWait(400);
         }
         QVERIFY(test::waitUntil([&] { return run.stored().value("completedOnboarding") == QJsonValue(true); }, 10000));
         QVERIFY(test::waitUntil([&] { return run.windows(sheetName).isEmpty(); }, 5000));
+        test::Pointer::run({QStringLiteral("keyup"), QStringLiteral("Return")});
         QVERIFY(!run.stored().contains("mcpEnabled"));
         run.stop();
 

@@ -81,6 +81,10 @@ public:
 
     bool showOnboarding() const { return showOnboarding_; }
     void setShowOnboarding(bool show);
+    // When the confetti of a finished setup started, on the session's timeline: none until the
+    // first finished setup ever.
+    std::optional<double> setupBurst() const { return setupBurst_; }
+    void setSetupBurst(std::optional<double> startedAt);
 
     AIStore& ai() const { return *ai_; }
     // Nothing when this build makes no update checks.
@@ -113,10 +117,12 @@ public:
 
 signals:
     void showOnboardingChanged(bool show);
+    void setupBurstChanged();
 
 private:
     Services services_;
     bool showOnboarding_ = false;
+    std::optional<double> setupBurst_;
     std::unique_ptr<AIStore> ai_;
     std::unique_ptr<UpdateController> updates_;
     std::unique_ptr<OnboardingState> onboarding_;
