@@ -74,6 +74,12 @@ OnboardingView::OnboardingView(Inputs inputs, QWidget* parent)
         if (step == Step::ready && inputs_.onReady) inputs_.onReady();
     });
     connect(&state, &OnboardingState::installedChanged, this, &OnboardingView::refreshFooter);
+    // A step that grows (every model listed, a long failure) may need a taller sheet, measured
+    // once the step has shown the change.
+    connect(&state, &OnboardingState::showsAllModelsChanged, this, &OnboardingView::neededHeightChanged,
+            Qt::QueuedConnection);
+    connect(inputs_.session, &CuelineSession::phaseChanged, this, &OnboardingView::neededHeightChanged,
+            Qt::QueuedConnection);
     connect(inputs_.session, &CuelineSession::phaseChanged, this, &OnboardingView::refreshFooter);
     connect(inputs_.session, &CuelineSession::microphoneChanged, this, &OnboardingView::refreshFooter);
     // The model step's title and work follow the chosen model.
