@@ -15,6 +15,7 @@
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/HttpAnalyticsClient.h"
+#include "quillaro/shell/OnboardingState.h"
 #include "quillaro/shell/SettingsScene.h"
 #include "quillaro/shell/SystemAppearance.h"
 #include "quillaro/shell/UpdateController.h"
@@ -53,6 +54,8 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     // The one thing that starts working at once: the daily update checks.
     updates_ = makeUpdateController(services_);
     if (updates_) made("updates");
+    onboarding_ = std::make_unique<OnboardingState>(*services_.defaults);
+    made("onboarding");
     MCPStore::Services mcp = services_.mcp;
     mcp.defaults = services_.defaults;
     mcp_ = std::make_unique<MCPStore>(std::move(mcp));
@@ -102,20 +105,18 @@ void CuelineApp::setShowOnboarding(bool show) {
     emit showOnboardingChanged(show);
 }
 
-bool CuelineApp::completedOnboarding() const {
-    try {
-        return services_.defaults->boolValue(completedOnboardingKey).value_or(false);
-    } catch (const std::exception&) {
-        return false;
-    }
+void CuelineApp::setSetupBurst(std::optional<double> startedAt) {
+    if (startedAt == setupBurst_) return;
+    setupBurst_ = startedAt;
+    emit setupBurstChanged();
 }
 
 void CuelineApp::launchTask() {
-    setShowOnboarding(!completedOnboarding());
+    setShowOnboarding(!onboarding_->isCompleted());
     if (analytics_->sendsAnalytics()) analytics_->start();
     if (launchSent_) return;
     launchSent_ = true;
-    analytics_->capture(TelemetryEvent::launched(!completedOnboarding()));
+    analytics_->capture(TelemetryEvent::launched(!onboarding_->isCompleted()));
 }
 
 }  // namespace quillaro

@@ -7,11 +7,15 @@
 
 namespace quillaro {
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), body_(new QWidget), bodyLayout_(new QVBoxLayout(body_)) {
     setObjectName(QStringLiteral("editor"));
     setWindowTitle(QStringLiteral("Quillaro"));
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
+    bodyLayout_->setContentsMargins(0, 0, 0, 0);
+    bodyLayout_->setSpacing(0);
+    layout_->addWidget(body_, 1);
     resize(defaultWidth, defaultHeight);
     new WindowChrome(this);
 }
@@ -21,7 +25,7 @@ void MainWindow::setMenuBar(QMenuBar* menuBar) {
     layout_->setMenuBar(menuBar);
 }
 
-void MainWindow::addContent(QWidget* content, int stretch) { layout_->addWidget(content, stretch); }
+void MainWindow::addContent(QWidget* content, int stretch) { bodyLayout_->addWidget(content, stretch); }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

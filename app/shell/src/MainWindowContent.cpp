@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "ClapWiring.h"
+#include "OnboardingWiring.h"
 #include "PhoneWiring.h"
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
@@ -45,6 +46,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
         QObject::connect(updates, &UpdateController::canCheckChanged, menus, &MenuBar::refresh);
     }
     watchClaps(app, *window);
+    presentOnboarding(app, *window);
     presentUpdates(app, *window);
     QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.

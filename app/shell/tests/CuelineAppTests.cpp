@@ -10,6 +10,7 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/ClapListener.h"
+#include "quillaro/shell/OnboardingState.h"
 #include "quillaro/shell/UpdateController.h"
 #include "support/AppFakes.h"
 #include "support/FeedSigner.h"
@@ -39,8 +40,8 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     withFeed.updateSettings =
         UpdateSettings::from("http://127.0.0.1:9/feed.json", "tovanely.com", FeedSigner().publicKeyBase64());
     CuelineApp app(std::move(withFeed));
-    EXPECT_EQ(made, (Log{"ai", "updates", "mcp", "system", "session", "camera", "recorder", "settings", "store",
-                         "analytics", "phone", "takes", "controller", "claps"}));
+    EXPECT_EQ(made, (Log{"ai", "updates", "onboarding", "mcp", "system", "session", "camera", "recorder", "settings",
+                         "store", "analytics", "phone", "takes", "controller", "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.phone().isStarted()) << "the phone link does not browse yet";
     EXPECT_FALSE(app.showOnboarding());
@@ -52,7 +53,7 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     made.clear();
     CuelineApp plain(services());
     EXPECT_EQ(plain.updates(), nullptr);
-    EXPECT_EQ(made.at(1), "mcp");
+    EXPECT_EQ(made.at(1), "onboarding");
 }
 
 TEST_F(AppFixture, TheAssistantSwitchesComeFromTheApplicationsDefaults) {
@@ -106,7 +107,7 @@ TEST_F(AppFixture, LaunchDecidesOnboardingAndSendsLaunchedOncePerProcess) {
     for (const Case& c : cases) {
         defaults.update([&](Json& document) {
             document = Json::object();
-            if (c.completed) document[std::string(CuelineApp::completedOnboardingKey)] = *c.completed;
+            if (c.completed) document[std::string(OnboardingState::completedKey)] = *c.completed;
             if (c.consent) document[std::string(Analytics::consentKey)] = *c.consent;
         });
         calls->log.clear();

@@ -23,6 +23,7 @@
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MainWindowContent.h"
+#include "quillaro/shell/OnboardingState.h"
 #include "quillaro/shell/MenuBar.h"
 
 namespace quillaro::test {
@@ -49,7 +50,7 @@ public:
     // file is left as it is (a first start shows onboarding).
     [[nodiscard]] bool start(bool onboarded = true) {
         defaults_ = std::make_unique<UserDefaults>(path() / "config" / "quillaro", std::string(UserDefaults::standardDomain));
-        if (onboarded) defaults_->set(CuelineApp::completedOnboardingKey, true);
+        if (onboarded) defaults_->set(OnboardingState::completedKey, true);
         auto services = CuelineApp::Services::real(desktop, {});
         services.defaults = defaults_.get();
         services.mcp = MCPStore::Services::real(*defaults_);

@@ -8,6 +8,10 @@
 
 #include <set>
 
+#include "EnvironmentFixture.h"
+#include "quillaro/engine/SpeechModel.h"
+#include "quillaro/engine/SpeechModelInstaller.h"
+#include "quillaro/engine/SpeechModelStore.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/kit/testing/LocalHttpServer.h"
 
@@ -77,6 +81,49 @@ struct Run {
         const QString out = QString::fromUtf8(search.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("Geometry: "));
         return at < 0 ? QString() : out.mid(at + 10).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+
+    // The program's visible windows of that name, where the window manager shows them.
+    QList<QRect> windows(const QString& name) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(process.processId()), QStringLiteral("--name"), name,
+                      QStringLiteral("getwindowgeometry"), QStringLiteral("%@")});
+        if (!search.waitForFinished(10000)) return {};
+        QList<QRect> found;
+        QPoint at;
+        for (const QString& line : QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (text.startsWith(QStringLiteral("Position: "))) {
+                const QStringList xy = text.mid(10).section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
+                at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+            } else if (text.startsWith(QStringLiteral("Geometry: "))) {
+                const QStringList wh = text.mid(10).split(QLatin1Char('x'));
+                found.append(QRect(at, QSize(wh.value(0).toInt(), wh.value(1).toInt())));
+            }
+        }
+        return found;
+    }
+
+    // Activates the program's window of that name and types the keys; empty, or what went wrong.
+    QString typeInto(const QString& name, const QStringList& keys) {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--limit"), QStringLiteral("1"), QStringLiteral("--pid"),
+                                  QString::number(process.processId()), QStringLiteral("--name"), name,
+                                  QStringLiteral("windowactivate"), QStringLiteral("--sync"), QStringLiteral("key")} +
+                          keys);
+        if (!xdotool.waitForFinished(5000)) return QStringLiteral("xdotool did not finish");
+        if (xdotool.exitCode() == 0) return {};
+        return QStringLiteral("xdotool: ") + QString::fromUtf8(xdotool.readAllStandardError() + xdotool.readAllStandardOutput());
+    }
+
+    QJsonObject stored() const {
+        QFile file(path(QStringLiteral("config/quillaro/com.tovanely.Quillaro.json")));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
     }
 
     void stop() {
@@ -168,7 +215,7 @@ private slots:
     void theViewMenuShortcutsChangeTheDisplaySettings() {
         LocalHttpServer server;
         Run run;
-        run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}});
+        run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}, {QStringLiteral("completedOnboarding"), true}});
         run.start(server.address());
         QVERIFY(!run.windowGeometry().isEmpty());
         for (const char* keys : {"ctrl+equal", "ctrl+equal", "ctrl+minus", "ctrl+shift+m"}) {
@@ -222,6 +269,58 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(stored.readAll()).object().value("lastOpenScript").toString(),
                  QStringLiteral("Second.txt"));
         QCOMPARE(server.requests.size(), 0);
+    }
+
+    void aFirstRunOpensTheOnboardingSheetUntilStartReading() {
+        LocalHttpServer server;
+        Run run;
+        // The speech model is already on this computer, so its step reads Continue.
+        {
+            test::ScopedEnvironment environment;
+            environment.set("XDG_DATA_HOME", run.path(QStringLiteral("data")).toStdString());
+            SpeechModelInstaller::install(RecogniserConfig::of(SpeechModel::lowLatency), *ModelStore::modelsDirectory(),
+                                          SpeechModelInstaller::packagedSource());
+        }
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        const QString sheetName = QStringLiteral("^Set up Quillaro$");
+        QVERIFY(test::waitUntil([&] { return !run.windows(sheetName).isEmpty(); }, 10000));
+        const QList<QRect> sheets = run.windows(sheetName);
+        QCOMPARE(sheets.size(), 1);
+        const QRect sheet = sheets.first();
+        QRect main;
+        for (const QRect& window : run.windows(QStringLiteral(".*"))) {
+            if (window.size() == QSize(1180, 720)) main = window;
+        }
+        QVERIFY(main.isValid());
+        QCOMPARE(sheet.width(), 640);
+        QVERIFY(sheet.height() >= 560);
+        QVERIFY2((sheet.center() - main.center()).manhattanLength() < 60, "centred over the main window");
+
+        // The window manager's close leaves the sheet up.
+        QCOMPARE(run.typeInto(sheetName, {QStringLiteral("alt+F4"), QStringLiteral("Escape")}), QString());
+        QTest::qWait(500);
+        QCOMPARE(run.windows(sheetName).size(), 1);
+
+        // Welcome, speech model, microphone, assistants, and "Start Reading".
+        for (int press = 0; press < 5; ++press) {
+            const QString typed = run.typeInto(sheetName, {QStringLiteral("Return")});
+            // The last press closes the sheet before the key's release reaches it, which xdotool
+            // reports as an error: only what the program stored counts then.
+            if (press < 4) QCOMPARE(typed, QString());
+            QTest::qWait(400);
+        }
+        QVERIFY(test::waitUntil([&] { return run.stored().value("completedOnboarding") == QJsonValue(true); }, 10000));
+        QVERIFY(test::waitUntil([&] { return run.windows(sheetName).isEmpty(); }, 5000));
+        test::Pointer::run({QStringLiteral("keyup"), QStringLiteral("Return")});
+        QVERIFY(!run.stored().contains("mcpEnabled"));
+        run.stop();
+
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        QTest::qWait(1500);
+        QVERIFY2(run.windows(sheetName).isEmpty(), "a finished onboarding stays finished");
+        run.stop();
     }
 
     void withoutAnAllowedAddressNothingIsSent() {

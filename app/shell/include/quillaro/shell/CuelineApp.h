@@ -31,6 +31,7 @@ class CuelinePresenter;
 class CuelineSettings;
 class DesktopSettings;
 class DisplaySystem;
+class OnboardingState;
 class Recorder;
 class SettingsScene;
 class SystemAppearance;
@@ -83,10 +84,15 @@ public:
 
     bool showOnboarding() const { return showOnboarding_; }
     void setShowOnboarding(bool show);
+    // When the confetti of a finished setup started, on the session's timeline: none until the
+    // first finished setup ever.
+    std::optional<double> setupBurst() const { return setupBurst_; }
+    void setSetupBurst(std::optional<double> startedAt);
 
     AIStore& ai() const { return *ai_; }
     // Nothing when this build makes no update checks.
     UpdateController* updates() const { return updates_.get(); }
+    OnboardingState& onboarding() const { return *onboarding_; }
     MCPStore& mcp() const { return *mcp_; }
     SystemAppearance& system() const { return *system_; }
     AudioTap& tap() const { return *tap_; }
@@ -113,18 +119,17 @@ public:
     // with consent and told of the launch, once per process however often the window is built.
     void launchTask();
 
-    static constexpr std::string_view completedOnboardingKey = "completedOnboarding";
-
 signals:
     void showOnboardingChanged(bool show);
+    void setupBurstChanged();
 
 private:
-    bool completedOnboarding() const;
-
     Services services_;
     bool showOnboarding_ = false;
+    std::optional<double> setupBurst_;
     std::unique_ptr<AIStore> ai_;
     std::unique_ptr<UpdateController> updates_;
+    std::unique_ptr<OnboardingState> onboarding_;
     std::unique_ptr<MCPStore> mcp_;
     std::unique_ptr<SystemAppearance> system_;
     std::unique_ptr<AudioTap> tap_;

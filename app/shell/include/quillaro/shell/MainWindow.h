@@ -21,6 +21,8 @@ public:
     QMenuBar* menuBar() const { return menuBar_; }
     // Below the menu bar, one after another: the toolbar, then the view that fills the window.
     void addContent(QWidget* content, int stretch = 0);
+    // What the contents sit in: what recedes behind a sheet.
+    QWidget* body() const { return body_; }
 
 signals:
     // Once, when the window is first shown.
@@ -31,6 +33,8 @@ protected:
 
 private:
     QVBoxLayout* layout_;
+    QWidget* body_;
+    QVBoxLayout* bodyLayout_;
     QMenuBar* menuBar_ = nullptr;
     bool shown_ = false;
 };
