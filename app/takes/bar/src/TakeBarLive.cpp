@@ -8,6 +8,7 @@
 #include "TakeBarColours.h"
 #include "quillaro/camera/LevelBars.h"
 #include "quillaro/core/ReadingProgress.h"
+#include "quillaro/display/ChapterBar.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/AppPalette.h"
@@ -16,6 +17,7 @@
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/takes/TakeBarButton.h"
+#include "quillaro/takes/RecordingTimer.h"
 #include "quillaro/takes/TakeController.h"
 
 namespace quillaro {
@@ -160,6 +162,9 @@ TakeBarLive::TakeBarLive(TakeActions actions, Values values, QWidget* parent)
     // The part of the script read, as a white line over a faint track.
     line_ = new ProgressLine(QColor(255, 255, 255, qRound(255 * 0.14)), [] { return QColor(Qt::white); }, 3, progress);
     column->addWidget(line_);
+    chapters_ = new ChapterBar(TakeBarColours::whiteTrack, TakeBarColours::white, 3,
+                               [this](const PromptChapter& c) { jump(c); }, progress);
+    column->addWidget(chapters_);
     column->addStretch(1);
     row->addWidget(progress, 1);
 
@@ -208,7 +213,28 @@ void TakeBarLive::apply() {
     stop_->setTitle(t.stopTitle);
     stop_->setToolTip(t.stopHelp);
     glow_->setActive(values_.finished);
+    followClock();
     refresh();
+}
+
+void TakeBarLive::followClock() {
+    // The clock counts from the take's start; a new start makes a new clock.
+    const bool shows = texts().showsClock;
+    if (clock_ && (!shows || clockSince_ != values_.startedAt)) {
+        delete clock_;
+        clock_ = nullptr;
+    }
+    if (!shows || clock_) return;
+    clockSince_ = values_.startedAt;
+    clock_ = new RecordingTimer(values_.startedAt, actions_.timeline ? actions_.timeline : Timeline::system(),
+                                actions_.clock ? actions_.clock : SystemClock::shared(), statusBox_);
+    clock_->setColour(TakeBarColours::white);
+    statusBox_->layout()->addWidget(clock_);
+}
+
+void TakeBarLive::jump(const PromptChapter& chapter) {
+    actions_.session->seek(chapter.firstToken);
+    actions_.session->resumeFollowing();
 }
 
 void TakeBarLive::refresh() {
@@ -216,6 +242,16 @@ void TakeBarLive::refresh() {
     const ReadingProgress progress(session.script(), session.cursor(), session.displayLines());
     position_->setText(QString::fromStdString(progress.label()));
     line_->setFraction(progress.fraction);
+    // One chapter followed, or fewer than two: the line.
+    std::vector<PromptChapter> chapters;
+    if (!session.chapter()) chapters = PromptChapters::chapters(session.script(), session.displayLines());
+    const bool bar = chapters.size() >= 2;
+    line_->setVisible(!bar);
+    chapters_->setVisible(bar);
+    if (bar && chapters != chapters_->chapters())
+        chapters_->setChapters(std::move(chapters), session.cursor(), int(session.script().tokens().size()));
+    else if (bar)
+        chapters_->setCursor(session.cursor());
     levels_->setActive(session.isSpeaking());
     const bool hidden = actions_.take->previewHidden();
     preview_->setSymbol(hidden ? Symbol("video.slash") : Symbol("video"));

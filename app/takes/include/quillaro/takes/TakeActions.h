@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "quillaro/core/TelemetryEvent.h"
+#include "quillaro/platform/Clock.h"
 
 namespace quillaro {
 
@@ -27,6 +28,8 @@ struct TakeActions {
     std::function<void(const TelemetryEvent&)> analytics;
     // The presenter's waits.
     std::shared_ptr<Timeline> timeline;
+    // The wall clock of the take clock.
+    std::shared_ptr<const Clock> clock = SystemClock::shared();
 
     // Reads the whole script with the chosen model, the cue window shown on the preferred screen.
     QCoro::Task<> practice() const;

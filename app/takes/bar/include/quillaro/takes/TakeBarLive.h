@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "quillaro/core/PromptChapters.h"
 #include "quillaro/core/RecordingMode.h"
 #include "quillaro/core/TakeBar.h"
 #include "quillaro/kit/MotionValue.h"
@@ -16,8 +17,10 @@
 
 namespace quillaro {
 
+class ChapterBar;
 class KitLabel;
 class LevelBars;
+class RecordingTimer;
 class TakeBarButton;
 
 // The red recording dot: full and 30 % opacity in turns every 0.6 s while shown; steady under
@@ -96,6 +99,10 @@ public:
     KitLabel* positionLabel() const { return position_; }
     KitLabel* statusLabel() const { return status_; }
     ProgressLine* progressLine() const { return line_; }
+    // Shown while the script has two chapters or more and the whole of it is followed.
+    ChapterBar* chapterBar() const { return chapters_; }
+    // The take clock, while recording.
+    RecordingTimer* clock() const { return clock_; }
     EndOfScriptGlow* glow() const { return glow_; }
 
 protected:
@@ -104,6 +111,8 @@ protected:
 
 private:
     void apply();
+    void followClock();
+    void jump(const PromptChapter& chapter);
 
     TakeActions actions_;
     Values values_;
@@ -111,9 +120,12 @@ private:
     QWidget* greenDot_;
     KitLabel* status_;
     QWidget* statusBox_;
+    RecordingTimer* clock_ = nullptr;
+    std::optional<Date> clockSince_;
     LevelBars* levels_;
     KitLabel* position_;
     ProgressLine* line_;
+    ChapterBar* chapters_;
     TakeBarButton* preview_;
     TakeBarButton* top_;
     TakeBarButton* stop_;
