@@ -2,27 +2,66 @@
 
 #include <QAction>
 #include <QEvent>
-#include <cmath>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitPaint.h"
+#include "quillaro/librarybrowser/LibraryStore.h"
+#include "quillaro/takes/ConfettiBurst.h"
+#include "quillaro/takes/FirstTakeCard.h"
+#include "quillaro/takes/FloatingPlate.h"
+#include "quillaro/takes/TakeAnnouncer.h"
 #include "quillaro/takes/TakeBarCountdown.h"
 #include "quillaro/takes/TakeBarLive.h"
 #include "quillaro/takes/TakeBarRest.h"
 #include "quillaro/takes/TakeController.h"
+#include "quillaro/takes/TakeNotice.h"
 
 namespace quillaro {
 
 using TakeBarRules::Key;
 using TakeBarRules::KeyAction;
 
-TakeBar::TakeBar(Inputs inputs, QWidget* parent) : QWidget(parent), in_(std::move(inputs)), width_(this) {
+namespace {
+constexpr FloatingPlate::Shadow capsuleShadow{20, 12};
+}
+
+TakeBar::TakeBar(Inputs inputs, QWidget* parent)
+    : QWidget(parent), in_(std::move(inputs)), width_(this), cardIn_(this, 0) {
     setObjectName(QStringLiteral("takeBar"));
     setAttribute(Qt::WA_TranslucentBackground);
+    announcer_ = new TakeAnnouncer({in_.actions.take, in_.recorder, in_.actions.settings, in_.actions.timeline,
+                                    in_.actions.analytics},
+                                   this);
+    connect(announcer_, &TakeAnnouncer::savedChanged, this, &TakeBar::followMessages);
+    connect(announcer_, &TakeAnnouncer::firstTakeChanged, this, &TakeBar::followMessages);
+    connect(announcer_, &TakeAnnouncer::burstStarted, this, [this] {
+        if (burst_) burst_->setStartedAt(announcer_->burstAt());
+    });
+    connect(&cardIn_, &MotionValue::valueChanged, this, [this](double in) {
+        if (card_) {
+            if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect()))
+                fade->setOpacity(std::clamp(in, 0.0, 1.0));
+        }
+        // Gone: the card leaves, and the notice may speak again.
+        if (in <= 0 && cardIn_.target() <= 0 && card_) {
+            card_->deleteLater();
+            card_ = nullptr;
+            followMessages();
+        }
+        placeMessages();
+    });
+    if (in_.store) {
+        connect(in_.store, &LibraryStore::selectionChanged, this, &TakeBar::followMessages);
+        connect(in_.store, &LibraryStore::recordingsChanged, this, &TakeBar::followMessages);
+    }
+    connect(in_.actions.settings, &CuelineSettings::recordingsFolderChanged, this, &TakeBar::followMessages);
     CuelineSession* session = in_.actions.session;
     TakeController* take = in_.actions.take;
     connect(take, &TakeStatus::phaseChanged, this, &TakeBar::follow);
@@ -37,11 +76,19 @@ TakeBar::TakeBar(Inputs inputs, QWidget* parent) : QWidget(parent), in_(std::mov
     follow();
 }
 
-TakeBar::~TakeBar() = default;
+TakeBar::~TakeBar() {
+    // The messages live beside the bar in its parent, and go with it.
+    delete notice_;
+    delete card_;
+    delete burst_;
+}
 
 TakeBarRest* TakeBar::rest() const { return rest_; }
 TakeBarCountdown* TakeBar::countdown() const { return countdown_; }
 TakeBarLive* TakeBar::live() const { return live_; }
+TakeNotice* TakeBar::notice() const { return notice_; }
+FirstTakeCard* TakeBar::firstTakeCard() const { return card_; }
+ConfettiBurst* TakeBar::burst() const { return burst_; }
 
 TakeBarMode TakeBar::mode() const { return in_.actions.take->barMode(*in_.actions.session); }
 
@@ -103,6 +150,7 @@ void TakeBar::follow() {
         v.finished = in_.finished && in_.finished(true);
         live_->setValues(v);
     }
+    announcer_->follow(s != 0, TakeBarRules::isLive(m) && in_.finished && in_.finished(true));
     // Escape reaches other widgets while nothing starts or runs.
     if (escape_) escape_->setEnabled(TakeBarRules::keyAction(Key::escape, m) != KeyAction::none);
     const double target = contentWidth();
@@ -115,7 +163,11 @@ void TakeBar::follow() {
 
 void TakeBar::rebuild(int stage) {
     shownStage_ = stage;
-    if (content_) content_->deleteLater();
+    // Later, not now: the old stage's button may be the one being clicked.
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
     content_ = nullptr;
     const TakeBarMode m = mode();
     const TakeBarLayout l = layout();
@@ -149,7 +201,75 @@ QRectF TakeBar::capsule() const {
 void TakeBar::placeIn(const QRect& area) {
     area_ = area;
     room_ = area.width();
+    makeMessages();
     follow();
+}
+
+int TakeBar::takeCount() const {
+    if (!in_.store) return 0;
+    return TakeBarRules::takeCount(in_.store->selectedItem(), in_.store->recordings());
+}
+
+void TakeBar::makeMessages() {
+    QWidget* host = parentWidget();
+    if (!host || burst_) return;
+    if (in_.recorder) {
+        notice_ = new TakeNotice(*in_.actions.take, *in_.recorder, FileReveal(), host);
+        connect(notice_, &TakeNotice::presenceChanged, this, &TakeBar::placeMessages);
+    }
+    burst_ = new ConfettiBurst(in_.actions.timeline, host);
+    followMessages();
+}
+
+void TakeBar::followMessages() {
+    const std::optional<std::filesystem::path>& first = announcer_->firstTake();
+    if (first && (!card_ || card_->recording() != *first)) {
+        if (card_) card_->deleteLater();
+        card_ = new FirstTakeCard(*first, [this] { announcer_->dismissFirstTake(); }, parentWidget());
+        auto* fade = new QGraphicsOpacityEffect(card_);
+        fade->setOpacity(cardIn_.value());
+        card_->setGraphicsEffect(fade);
+        card_->show();
+        cardIn_.animate(1, Motion::bouncy());
+    } else if (!first && card_ && cardIn_.target() > 0) {
+        if (cardIn_.value() <= 0)
+            cardIn_.jump(0);
+        else
+            cardIn_.animate(0, Motion::fade());
+    }
+    if (notice_) {
+        notice_->setTakeCount(takeCount());
+        notice_->setFolder(in_.actions.settings->recordingsFolder());
+        // While the card is up the notice is not shown at all.
+        notice_->setSaved(card_ ? std::nullopt : announcer_->saved());
+        if (card_) notice_->hide();
+    }
+    placeMessages();
+}
+
+void TakeBar::placeMessages() {
+    if (!area_.isValid()) return;
+    // The capsule's top edge, in the parent.
+    const QPointF top = mapToParent(capsule().topLeft().toPoint()) + QPointF(capsule().width() / 2, 0);
+    const double slotBottom = top.y() - messageSpacing;
+    if (notice_) {
+        const QRect c = notice_->capsuleRect();
+        const double drop = (1 - std::clamp(notice_->presence(), 0.0, 1.0)) * TakeNotice::rise;
+        notice_->move(int(std::round(top.x() - c.center().x())), int(std::round(slotBottom - c.bottom() - 1 + drop)));
+        notice_->raise();
+    }
+    if (card_) {
+        const QRect c = card_->cardRect();
+        const double drop = (1 - std::clamp(cardIn_.value(), 0.0, 1.0)) * 18;
+        card_->move(int(std::round(top.x() - c.center().x())), int(std::round(slotBottom - c.bottom() - 1 + drop)));
+        card_->raise();
+    }
+    if (burst_) {
+        burst_->setGeometry(parentWidget()->rect());
+        burst_->setOrigin(top);
+        burst_->raise();
+        burst_->show();
+    }
 }
 
 void TakeBar::relayout() {
@@ -168,6 +288,7 @@ void TakeBar::relayout() {
     QPainterPath path;
     path.addRoundedRect(c.translated(-c.topLeft()), height / 2.0, height / 2.0);
     if (content_) content_->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    placeMessages();
     update();
 }
 
@@ -181,16 +302,7 @@ void TakeBar::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF c = capsule();
     const double r = c.height() / 2;
-    // A soft shadow 12 points down, spread over 20 points.
-    const QColor shadow = AppPalette::shadow.colour();
-    for (int i = 10; i >= 1; --i) {
-        const double spread = i * 2.0;
-        QColor layer = shadow;
-        layer.setAlphaF(shadow.alphaF() * 0.16 * (1 - (i - 1) / 10.0));
-        const QRectF s = c.adjusted(-spread / 2, -spread / 2 + 12, spread / 2, spread / 2 + 12)
-                             .intersected(QRectF(rect()));
-        KitPaint::roundedFill(p, s, s.height() / 2, layer);
-    }
+    FloatingPlate::paintShadow(p, c, r, capsuleShadow, QRectF(rect()));
     QPainterPath shape;
     shape.addRoundedRect(c, r, r);
     const bool dark = shownStage_ != 0;
@@ -199,11 +311,9 @@ void TakeBar::paintEvent(QPaintEvent*) {
         p.fillPath(shape, AppPalette::window.resolved(AppAppearanceScheme::dark));
         p.fillPath(shape, AppPalette::scrim.colour());
     } else {
-        p.fillPath(shape, KitPaint::faded(AppPalette::surface.resolved(), 0.92));
+        p.fillPath(shape, FloatingPlate::material());
     }
-    p.setPen(QPen(dark ? QColor(255, 255, 255, qRound(255 * 0.09)) : AppPalette::hairline.resolved(), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(c.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
+    FloatingPlate::paintEdge(p, c, r, dark ? QColor(255, 255, 255, qRound(255 * 0.09)) : AppPalette::hairline.resolved());
 }
 
 }  // namespace quillaro

@@ -21,6 +21,12 @@ bool isLive(const TakeBarMode& mode) { return stage(mode) == 3; }
 
 bool isDark(const TakeBarMode& mode) { return stage(mode) != 0; }
 
+int takeCount(const std::optional<ScriptItem>& selected, const std::map<std::string, std::vector<Recording>>& recordings) {
+    if (!selected || selected->isFolder()) return 0;
+    const auto it = recordings.find(selected->id);
+    return it == recordings.end() ? 0 : int(it->second.size());
+}
+
 double ringFraction(int remaining) { return std::max(0.0, (remaining - 1) / 5.0); }
 
 LiveTexts liveTexts(bool recording, RecordingMode mode) {

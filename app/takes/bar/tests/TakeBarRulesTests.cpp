@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quillaro/takes/TakeBarRules.h"
+#include "quillaro/takes/TakeOverlay.h"
 
 namespace quillaro {
 namespace {
@@ -39,6 +40,20 @@ TEST(TakeBarRules, StageAndKeysByMode) {
 TEST(TakeBarRules, TheRingShowsOneFifthLessThanTheCount) {
     const std::pair<int, double> cases[] = {{5, 0.8}, {4, 0.6}, {3, 0.4}, {2, 0.2}, {1, 0.0}, {0, 0.0}, {-1, 0.0}};
     for (const auto& [n, f] : cases) EXPECT_DOUBLE_EQ(TakeBarRules::ringFraction(n), f) << n;
+    // The compact badge over the camera previews shows the count itself, a fifth more.
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_DOUBLE_EQ(CompactCountdown::ringFraction(n) - TakeBarRules::ringFraction(n), 0.2) << n;
+}
+
+TEST(TakeBarRules, TheTakeCountIsTheSelectedScriptsRecordings) {
+    const std::map<std::string, std::vector<Recording>> recordings{
+        {"Talk.txt", {Recording{"/v/a.mov", {}, 1}, Recording{"/v/b.mov", {}, 1}, Recording{"/v/c.m4a", {}, 1}}}};
+    EXPECT_EQ(TakeBarRules::takeCount(ScriptItem("Talk.txt", "Talk", ScriptItem::Kind::script), recordings), 3);
+    EXPECT_EQ(TakeBarRules::takeCount(ScriptItem("New.txt", "New", ScriptItem::Kind::script), recordings), 0);
+    EXPECT_EQ(TakeBarRules::takeCount(ScriptItem("Talk.txt", "Talk", ScriptItem::Kind::folder, std::vector<ScriptItem>{}),
+                                      recordings),
+              0);
+    EXPECT_EQ(TakeBarRules::takeCount(std::nullopt, recordings), 0);
 }
 
 TEST(TakeBarRules, LiveTextsByRecordingAndMode) {

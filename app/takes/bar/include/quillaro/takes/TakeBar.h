@@ -15,14 +15,22 @@ class QAction;
 namespace quillaro {
 
 class ClapControl;
+class ConfettiBurst;
+class FirstTakeCard;
+class LibraryStore;
+class Recorder;
+class TakeAnnouncer;
 class TakeBarCountdown;
 class TakeBarLive;
 class TakeBarRest;
+class TakeNotice;
 
 // The floating capsule at the bottom of the editor's page through which takes are recorded and
 // practised: at rest, counting down and live, following the take controller and the session.
 // Its window's Ctrl+R, Ctrl+Shift+R and Escape are bound once, here, and do what the bar's mode
-// says. The host places it (placeIn) and tells it the room it has.
+// says. The host places it (placeIn) and tells it the room it has. Above the capsule, in the same
+// parent, it shows how the last take ended, or the first-take card with confetti over the
+// capsule.
 class TakeBar : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +42,18 @@ public:
         std::function<bool(bool live)> finished;
         // Escape while live stops the reading (the host shows the reading in the window).
         std::function<bool()> escapeStopsLive;
+        // Its failure is the take notice's to show and dismiss; none for no notice.
+        Recorder* recorder = nullptr;
+        // The selected script's recordings, counted in the notice; none counts 0.
+        LibraryStore* store = nullptr;
     };
 
     static constexpr int bottomPadding = 24;
     static constexpr int height = 56;
     // Room round the capsule for its shadow.
     static constexpr int shadowMargin = 24;
+    // Between the message above and the capsule.
+    static constexpr int messageSpacing = 12;
 
     explicit TakeBar(Inputs inputs, QWidget* parent = nullptr);
     ~TakeBar() override;
@@ -60,6 +74,12 @@ public:
     TakeBarCountdown* countdown() const;
     TakeBarLive* live() const;
     QAction* keyAction(TakeBarRules::Key key) const;
+    TakeAnnouncer* announcer() const { return announcer_; }
+    TakeNotice* notice() const;
+    FirstTakeCard* firstTakeCard() const;
+    ConfettiBurst* burst() const;
+    // The recordings of the selected script.
+    int takeCount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +90,9 @@ private:
     void rebuild(int stage);
     int contentWidth() const;
     void relayout();
+    void makeMessages();
+    void followMessages();
+    void placeMessages();
 
     Inputs in_;
     double room_ = 0;
@@ -84,6 +107,12 @@ private:
     QAction* top_ = nullptr;
     QAction* escape_ = nullptr;
     bool appeared_ = false;
+    TakeAnnouncer* announcer_;
+    QPointer<TakeNotice> notice_;
+    QPointer<FirstTakeCard> card_;
+    QPointer<ConfettiBurst> burst_;
+    // The card coming in (1) and going (0).
+    MotionValue cardIn_;
 };
 
 }  // namespace quillaro

@@ -2,8 +2,15 @@
 
 #include <QString>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "quillaro/core/RecordingMode.h"
+#include "quillaro/core/ScriptItem.h"
 #include "quillaro/core/TakeBar.h"
+#include "quillaro/library/Recording.h"
 
 namespace quillaro {
 
@@ -52,6 +59,9 @@ RestSlots restSlots(Density density);
 QString recordKeyText();
 QString topKeyText();
 QString backToTopHelp();
+
+// The recordings held for the selected script; 0 for none, a folder, or a script without any.
+int takeCount(const std::optional<ScriptItem>& selected, const std::map<std::string, std::vector<Recording>>& recordings);
 
 // What one of the window's three keys does in a mode.
 enum class Key { record, top, escape };
