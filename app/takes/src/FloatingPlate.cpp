@@ -1,6 +1,8 @@
 #include "quillaro/takes/FloatingPlate.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -14,10 +16,11 @@ QMargins shadowRoom(Shadow shadow) {
     return {side, std::max(0, side - int(shadow.drop)), side, side + int(std::ceil(shadow.drop))};
 }
 
-void paintShadow(QPainter& painter, const QRectF& plate, double cornerRadius, Shadow shadow, const QRectF& bounds) {
+namespace {
+
+void drawShadowLayers(QPainter& painter, const QRectF& plate, double cornerRadius, Shadow shadow, const QRectF& bounds) {
     // Ten widening layers, fainter outwards, stand in for a blur.
     const QColor colour = AppPalette::shadow.colour();
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 10; i >= 1; --i) {
         const double spread = i * shadow.radius / 10.0;
@@ -27,6 +30,32 @@ void paintShadow(QPainter& painter, const QRectF& plate, double cornerRadius, Sh
                              .intersected(bounds);
         KitPaint::roundedFill(painter, s, std::min(cornerRadius + spread / 2, s.height() / 2), layer);
     }
+}
+
+}  // namespace
+
+void paintShadow(QPainter& painter, const QRectF& plate, double cornerRadius, Shadow shadow, const QRectF& bounds) {
+    // Drawn once per size: the take bar repaints while the cue display runs at 60 Hz.
+    const QMargins room = shadowRoom(shadow);
+    const QRectF area = plate.adjusted(-room.left(), -room.top(), room.right(), room.bottom());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("quillaro-plate-shadow:%1:%2:%3:%4:%5:%6")
+                            .arg(plate.width()).arg(plate.height()).arg(cornerRadius)
+                            .arg(shadow.radius).arg(shadow.drop).arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((area.size() * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        const QRectF local = plate.translated(-area.topLeft());
+        drawShadowLayers(p, local, cornerRadius, shadow, QRectF(QPointF(), area.size()));
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.save();
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    painter.drawPixmap(area.topLeft(), pixmap);
     painter.restore();
 }
 
