@@ -65,6 +65,8 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     TakeBar::Inputs bar{takeActions(), s_.claps,
                         [self](bool live) { return self && EditorRules::reachedScriptEnd(*self->s_.session, live); },
                         [self] { return self && self->stage_; }};
+    bar.recorder = s_.recorder;
+    bar.store = s_.store;
     takeBar_ = new TakeBar(std::move(bar), pageColumn_);
 
     splitter_->addWidget(sidebar_);
