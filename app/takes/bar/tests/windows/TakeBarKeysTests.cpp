@@ -10,6 +10,8 @@
 #include "support/FakeDisplaySystem.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/takes/ConfettiBurst.h"
+#include "quillaro/takes/FirstTakeCard.h"
 #include "quillaro/takes/TakeBar.h"
 #include "quillaro/takes/TakeBarButton.h"
 #include "quillaro/takes/TakeBarCountdown.h"
@@ -72,7 +74,12 @@ TEST_F(BarWindow, CtrlRStartsATakeFromRestEscapeCancelsItsCountdownAndCtrlRStops
     key(Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([&] { return rig.is<take_phase::Idle>() && rig.finishes == 1; })) << rig.describe();
     EXPECT_TRUE(test::eventually([&] { return bar->rest() != nullptr; }));
-    EXPECT_TRUE(rig.controller->lastSaved());
+    ASSERT_TRUE(rig.controller->lastSaved());
+    // The installation's first take, alone in its folder: the card above the bar and the confetti.
+    ASSERT_TRUE(bar->firstTakeCard());
+    EXPECT_EQ(bar->firstTakeCard()->recording(), *rig.controller->lastSaved());
+    EXPECT_TRUE(bar->burst()->isRunning());
+    EXPECT_LT(bar->firstTakeCard()->geometry().top(), bar->geometry().top());
 }
 
 TEST_F(BarWindow, PracticeFromTheBarIsLiveAndCtrlRAndEscapeOnlyStopWhatTheyShould) {
