@@ -5,6 +5,9 @@
 #include "TakeTestSupport.h"
 #include "support/FakeDisplaySystem.h"
 #include "quillaro/display/CuelineDisplayController.h"
+#include "quillaro/kit/testing/LocalHttpServer.h"
+#include "quillaro/shell/Analytics.h"
+#include "quillaro/shell/HttpAnalyticsClient.h"
 #include "quillaro/takes/TakeActions.h"
 
 namespace quillaro {
@@ -66,6 +69,48 @@ TEST_F(Actions, NoReadingStartedWhenTheSessionDoesNotRunOrThereIsNoAnalytics) {
     QCoro::waitFor(actions(false).practice());
     EXPECT_TRUE(running());
     EXPECT_TRUE(sent.empty());
+}
+
+// The real usage-event client, sending to a server on 127.0.0.1 that counts what it hears.
+TEST_F(Actions, ReadingStartedReachesTheServerOnlyWhenFollowingAndAllowed) {
+    quillaro::testing::LocalHttpServer server;
+    UserDefaults defaults{rig.folder / "analytics", std::string(UserDefaults::standardDomain)};
+    Analytics analytics{defaults, AnalyticsSettings::from("phc_test", server.address()),
+                        [] { return std::make_unique<HttpAnalyticsClient>(); }};
+    analytics.start();
+    const auto heard = [&] {
+        int n = 0;
+        for (const auto& request : server.requests) n += json::parse(request.body.toStdString())["event"] == "reading_started";
+        return n;
+    };
+    rig.make("Good evening, and welcome.");
+    TakeActions a = actions(false);
+    a.analytics = [&](const TelemetryEvent& e) { analytics.capture(e); };
+
+    QCoro::waitFor(a.practice());
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(test::eventually([&] { return heard() == 1; }));
+    rig.session.stop();
+
+    // The user said no: the reading runs, nothing is sent.
+    analytics.setSendsAnalytics(false);
+    QCoro::waitFor(a.practice());
+    EXPECT_TRUE(running());
+    rig.session.stop();
+    // Allowed again but the microphone refused: no reading, nothing sent.
+    analytics.setSendsAnalytics(true);
+    rig.microphone = MicrophoneAccess::denied;
+    QCoro::waitFor(a.practice());
+    EXPECT_FALSE(running());
+    // A last allowed reading, to know the server has heard everything before it.
+    rig.microphone = MicrophoneAccess::authorized;
+    QCoro::waitFor(a.practice());
+    ASSERT_TRUE(test::eventually([&] { return heard() >= 2; }));
+    // Time for a late event sent when it should not have been.
+    QElapsedTimer late;
+    late.start();
+    while (late.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(heard(), 2);
 }
 
 TEST_F(Actions, StopCancelsACountdownAndLeavesTheSessionElseEndsThePractice) {
