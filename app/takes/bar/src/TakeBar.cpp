@@ -33,7 +33,7 @@ constexpr FloatingPlate::Shadow capsuleShadow{20, 12};
 }
 
 TakeBar::TakeBar(Inputs inputs, QWidget* parent)
-    : QWidget(parent), in_(std::move(inputs)), width_(this), cardIn_(this, 0) {
+    : QWidget(parent), in_(std::move(inputs)), width_(this), stageIn_(this, 1), cardIn_(this, 0) {
     setObjectName(QStringLiteral("takeBar"));
     setAttribute(Qt::WA_TranslucentBackground);
     announcer_ = new TakeAnnouncer({in_.actions.take, in_.recorder, in_.actions.settings, in_.actions.timeline,
@@ -73,6 +73,7 @@ TakeBar::TakeBar(Inputs inputs, QWidget* parent)
     connect(in_.actions.settings, &CuelineSettings::recordingModeChanged, this, &TakeBar::follow);
     connect(in_.actions.settings, &CuelineSettings::phoneCameraIDChanged, this, &TakeBar::follow);
     connect(&width_, &MotionValue::valueChanged, this, [this] { relayout(); });
+    connect(&stageIn_, &MotionValue::valueChanged, this, &TakeBar::followStageChange);
     follow();
 }
 
@@ -163,6 +164,10 @@ void TakeBar::follow() {
 
 void TakeBar::rebuild(int stage) {
     shownStage_ = stage;
+    // The old stage leaves as a picture growing to 1.04 as it fades; the new one fades in.
+    const bool animated = content_ && appeared_ && isVisible();
+    leaving_ = animated ? content_->grab() : QPixmap();
+    if (animated) leavingRect_ = QRectF(content_->geometry());
     // Later, not now: the old stage's button may be the one being clicked.
     if (content_) {
         content_->hide();
@@ -184,7 +189,29 @@ void TakeBar::rebuild(int stage) {
     rest_ = qobject_cast<TakeBarRest*>(content_);
     countdown_ = qobject_cast<TakeBarCountdown*>(content_);
     live_ = qobject_cast<TakeBarLive*>(content_);
+    if (animated) {
+        auto* fade = new QGraphicsOpacityEffect(content_);
+        fade->setOpacity(0);
+        content_->setGraphicsEffect(fade);
+        stageIn_.jump(0);
+        stageIn_.animate(1, Motion::standard());
+    } else {
+        stageIn_.jump(1);
+    }
     content_->show();
+}
+
+void TakeBar::followStageChange(double in) {
+    if (content_) {
+        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect()))
+            fade->setOpacity(std::clamp(in, 0.0, 1.0));
+    }
+    if (in >= 1 && stageIn_.target() >= 1) {
+        // In place: the content draws straight again, with nothing over it.
+        if (content_) content_->setGraphicsEffect(nullptr);
+        leaving_ = QPixmap();
+    }
+    update();
 }
 
 int TakeBar::contentWidth() const {
@@ -314,6 +341,16 @@ void TakeBar::paintEvent(QPaintEvent*) {
         p.fillPath(shape, FloatingPlate::material());
     }
     FloatingPlate::paintEdge(p, c, r, dark ? QColor(255, 255, 255, qRound(255 * 0.09)) : AppPalette::hairline.resolved());
+    if (!leaving_.isNull()) {
+        const double t = std::clamp(stageIn_.value(), 0.0, 1.0);
+        p.save();
+        p.setClipPath(shape);
+        p.setOpacity(1 - t);
+        p.translate(QPointF(c.center().x(), leavingRect_.center().y()));
+        p.scale(1 + 0.04 * t, 1 + 0.04 * t);
+        p.drawPixmap(QPointF(-leavingRect_.width() / 2, -leavingRect_.height() / 2), leaving_);
+        p.restore();
+    }
 }
 
 }  // namespace quillaro

@@ -59,7 +59,9 @@ struct BarStage : TakeRig {
     // The capsule in the page's coordinates.
     QRect capsule() const { return bar->capsule().translated(bar->pos()).toAlignedRect(); }
     bool settled() {
-        return eventually([&] { return std::abs(bar->capsule().width() - bar->layout().width) < 0.5 || bar->rest(); });
+        return eventually([&] {
+            return !bar->isChangingStage() && (std::abs(bar->capsule().width() - bar->layout().width) < 0.5 || bar->rest());
+        });
     }
 };
 
@@ -92,6 +94,8 @@ private slots:
         BarStage stage(760);
         stage.controller->setPhase(take_phase::CountingDown{5});
         QVERIFY(stage.bar->countdown());
+        // The rest stage leaves as the countdown fades in.
+        QVERIFY(stage.bar->isChangingStage());
         QVERIFY(stage.settled());
         const Screenshots five = captureLightAndDark(stage.page, "takes", "take-bar-countdown-5");
         const QRect c = stage.capsule();

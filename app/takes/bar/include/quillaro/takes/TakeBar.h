@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ public:
     ConfettiBurst* burst() const;
     // The recordings of the selected script.
     int takeCount() const;
+    // A new stage is fading in over the old one.
+    bool isChangingStage() const { return stageIn_.isRunning(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +93,7 @@ private:
     void rebuild(int stage);
     int contentWidth() const;
     void relayout();
+    void followStageChange(double in);
     void makeMessages();
     void followMessages();
     void placeMessages();
@@ -103,6 +107,10 @@ private:
     QPointer<TakeBarLive> live_;
     QWidget* content_ = nullptr;
     MotionValue width_;
+    // The new stage coming in (0 to 1), and the old one's picture while it leaves.
+    MotionValue stageIn_;
+    QPixmap leaving_;
+    QRectF leavingRect_;
     QAction* record_ = nullptr;
     QAction* top_ = nullptr;
     QAction* escape_ = nullptr;
