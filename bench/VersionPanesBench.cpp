@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchApplication.h"
+#include "BenchLibrary.h"
 #include "BenchScript.h"
 #include "quillaro/editor/VersionDiffPane.h"
 #include "quillaro/editor/VersionHistoryPane.h"
@@ -42,38 +43,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A library with one script open, on the scratch disk; removed at the end.
-class BenchLibrary {
-public:
-    explicit BenchLibrary(const std::string& text) {
-        bench::viewApplication();
-        const char* scratch = std::getenv("QUILLARO_SCRATCH");
-        folder_ = fs::path(scratch && *scratch ? scratch : fs::temp_directory_path().c_str()) /
-                  ("bench-versions-" + std::to_string(std::random_device{}()));
-        const ScriptLibrary library(folder_ / "Scripts", Trash(folder_ / "Trash"));
-        library.prepare();
-        library.write(text, library.createScript("Talk", std::nullopt));
-        defaults_ = std::make_unique<UserDefaults>(folder_ / "config", std::string(UserDefaults::standardDomain));
-        defaults_->set(LibraryStore::lastOpenScriptKey, "Talk.txt");
-        LibraryStore::Services services = LibraryStore::Services::real();
-        services.timeline = timeline_;
-        services.defaults = defaults_.get();
-        store_ = std::make_unique<LibraryStore>(library, services);
-    }
-    ~BenchLibrary() {
-        store_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    LibraryStore& store() { return *store_; }
-
-private:
-    fs::path folder_;
-    std::shared_ptr<ManualTimeline> timeline_ = std::make_shared<ManualTimeline>();
-    std::unique_ptr<UserDefaults> defaults_;
-    std::unique_ptr<LibraryStore> store_;
-};
-
 QWidget* window(QWidget* pane, QSize size) {
     auto* w = new QWidget;
     auto* layout = new QVBoxLayout(w);
@@ -92,7 +61,7 @@ void BM_KeystrokeWithTheComparisonOpen(benchmark::State& state) {
     const std::string now = joined(lines);
     auto older = lines;
     for (std::size_t i = 0; i < older.size(); i += 100) older[i] = "An older line " + std::to_string(i);
-    BenchLibrary library(joined(older));
+    bench::BenchLibrary library(joined(older));
     LibraryStore& store = library.store();
     store.saveVersion("Older");
     store.setSelectedVersion(store.history().front());
@@ -116,7 +85,7 @@ BENCHMARK(BM_KeystrokeWithTheComparisonOpen)->Unit(benchmark::kMillisecond);
 
 // The pane made, laid out and painted once, on a history of 1,000 versions.
 void BM_OpenTheHistoryOf1000Versions(benchmark::State& state) {
-    BenchLibrary library("A first line.\n");
+    bench::BenchLibrary library("A first line.\n");
     LibraryStore& store = library.store();
     for (int i = 0; i < 1000; ++i) {
         store.edit("A script in its version number " + std::to_string(i) + ".\n");

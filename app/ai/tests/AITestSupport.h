@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ namespace quillaro::testing {
 // The server's base address, as the build setting's override.
 inline void pointAt(test::ScopedEnvironment& environment, const LocalHttpServer& server) {
     environment.set("QUILLARO_OPENAI_BASE_URL", server.address().toStdString() + "/v1");
+}
+
+// Whether any file under the folder holds the text.
+inline bool anyFileHolds(const std::filesystem::path& folder, const std::string& text) {
+    if (!std::filesystem::exists(folder)) return false;
+    return test::run("grep -rlF " + test::shellQuoted(text) + " " + test::shellQuoted(folder.string()) + " 2>/dev/null")
+               .status == 0;
 }
 
 // One streamed chunk's line as the API writes it, with the text as its first choice's delta.

@@ -11,14 +11,6 @@
 namespace quillaro::testing {
 namespace {
 
-// Whether any file under the folder holds the text.
-bool anyFileHolds(const fs::path& folder, const std::string& text) {
-    if (!fs::exists(folder)) return false;
-    return test::run("grep -rlF " + test::shellQuoted(text) + " " + test::shellQuoted(folder.string()) +
-                     " 2>/dev/null")
-               .status == 0;
-}
-
 TEST_F(AIFixture, TheKeyIsStoredTrimmedInTheKeyringAndNowhereElse) {
     AIStore& ai = open("", "");
     const std::string key = "sk-proj-" + Uuid::random().text();

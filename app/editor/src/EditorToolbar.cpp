@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "quillaro/ai/AISparkle.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/editor/EditorViewTexts.h"
 #include "quillaro/engine/CameraFeed.h"
@@ -36,7 +37,7 @@ EditorToolbar::EditorToolbar(CuelineSettings& settings, CameraFeed& camera, std:
     }, this);
     sound_ = new ToolbarIconButton(EditorViewTexts::sound.title, Symbol("waveform"), EditorViewTexts::sound.off,
                                    [s] { if (s) s->setShowSound(!s->showSound()); }, this);
-    ai_ = new ToolbarIconButton(EditorViewTexts::ai.title, Symbol("sparkles"), EditorViewTexts::ai.off,
+    ai_ = new ToolbarIconButton(EditorViewTexts::ai.title, &AISparkle::paintIcon, EditorViewTexts::ai.off,
                                 [s] { if (s) s->setShowAI(!s->showAI()); }, this);
     versions_ = new ToolbarIconButton(EditorViewTexts::versions.title, Symbol("clock.arrow.circlepath"),
                                       EditorViewTexts::versions.off,

@@ -20,41 +20,47 @@ namespace quillaro {
 
 namespace {
 
-// Made once: rows are measured with them whenever the lines change.
-const QFont& textFont() {
-    static const QFont font = KitFonts::serif(15);
-    return font;
-}
-const QFont& markerFont() {
-    static const QFont font = KitFonts::monospaced(12, QFont::DemiBold);
-    return font;
-}
-const QFontMetricsF& textMetrics() {
-    static const QFontMetricsF metrics(textFont());
-    return metrics;
-}
-
 // What a row shows: its text, or one space so that an empty line keeps the height of a line.
 QString displayText(const DiffLine& line) {
     const std::string text = line.text();
     return text.empty() ? QStringLiteral(" ") : QString::fromStdString(text);
 }
 
-constexpr double textLeft =
-    DiffLinesView::outerInset + DiffLinesView::innerInsetX + DiffLinesView::markerWidth + DiffLinesView::markerSpacing;
-constexpr double sideInsets = 2 * (DiffLinesView::outerInset + DiffLinesView::innerInsetX) +
-                              DiffLinesView::markerWidth + DiffLinesView::markerSpacing;
-
 }  // namespace
+
+const DiffLinesStyle& DiffLinesStyle::comparison() {
+    static const DiffLinesStyle style = [] {
+        DiffLinesStyle s;
+        s.textFont = KitFonts::serif(15);
+        s.markerFont = KitFonts::monospaced(12, QFont::DemiBold);
+        return s;
+    }();
+    return style;
+}
 
 struct DiffLinesView::Layout {
     QTextLayout text;
     double height = 0;
     double firstBaseline = 0;
+    // The changed words' runs, in UTF-16 units of the text.
+    struct Word {
+        int start = 0;
+        int length = 0;
+        DiffOperation operation = DiffOperation::equal;
+    };
+    std::vector<Word> words;
 };
 
 DiffLinesView::DiffLinesView(std::vector<DiffLine> lines, QWidget* parent)
-    : QAbstractScrollArea(parent), lines_(std::move(lines)), clock_(viewport()), arrival_(viewport(), 1) {
+    : DiffLinesView(DiffLinesStyle::comparison(), std::move(lines), parent) {}
+
+DiffLinesView::DiffLinesView(DiffLinesStyle style, std::vector<DiffLine> lines, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      style_(std::move(style)),
+      metrics_(style_.textFont),
+      lines_(std::move(lines)),
+      clock_(viewport()),
+      arrival_(viewport(), 1) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -76,26 +82,40 @@ void DiffLinesView::setLines(std::vector<DiffLine> lines) {
     viewport()->update();
 }
 
-std::string DiffLinesView::keyOf(const DiffLine& line) {
+std::string DiffLinesView::keyOf(const DiffLine& line) const {
     std::string key(1, char('0' + int(line.change)));
+    if (style_.highlightsWords()) {
+        // The same text with other changed words is another row.
+        for (const auto& segment : line.segments) {
+            key += char('0' + int(segment.operation));
+            key += std::to_string(segment.text.size());
+            key += '/';
+        }
+    }
     key += line.text();
     return key;
 }
 
-double DiffLinesView::textWidth() const { return std::max(20.0, viewport()->width() - sideInsets); }
+double DiffLinesView::textLeft() const {
+    return style_.outerInset + style_.innerInsetX + style_.markerWidth + style_.markerSpacing;
+}
+
+double DiffLinesView::textWidth() const {
+    return std::max(20.0, viewport()->width() - textLeft() - style_.outerInset - style_.innerInsetX);
+}
 
 double DiffLinesView::estimatedHeight(const DiffLine& line) const {
-    const QFontMetricsF& metrics = textMetrics();
+    const QFontMetricsF& metrics = metrics_;
     double chars = 0;
     for (const auto& segment : line.segments) chars += double(segment.text.size());  // bytes: near enough
     const double lines = std::max(1.0, std::ceil(chars * metrics.averageCharWidth() / textWidth()));
-    return lines * metrics.height() + 2 * innerInsetY;
+    return lines * metrics.height() + 2 * style_.innerInsetY;
 }
 
 std::shared_ptr<const DiffLinesView::Layout> DiffLinesView::layOut(const DiffLine& line) const {
     auto laid = std::make_shared<Layout>();
     laid->text.setText(displayText(line));
-    laid->text.setFont(textFont());
+    laid->text.setFont(style_.textFont);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid->text.setTextOption(option);
@@ -110,7 +130,15 @@ std::shared_ptr<const DiffLinesView::Layout> DiffLinesView::layOut(const DiffLin
     }
     laid->text.endLayout();
     laid->firstBaseline = laid->text.lineCount() > 0 ? laid->text.lineAt(0).ascent() : 0;
-    laid->height = y + 2 * innerInsetY;
+    laid->height = y + 2 * style_.innerInsetY;
+    if (style_.highlightsWords()) {
+        int at = 0;
+        for (const auto& segment : line.segments) {
+            const int length = int(QString::fromStdString(segment.text).size());
+            if (segment.operation != DiffOperation::equal && length > 0) laid->words.push_back({at, length, segment.operation});
+            at += length;
+        }
+    }
     return laid;
 }
 
@@ -139,12 +167,12 @@ void DiffLinesView::rebuildRows() {
 
 void DiffLinesView::placeRows() {
     tops_.resize(rows_.size());
-    double y = listInset;
+    double y = style_.listInset;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         tops_[i] = y;
-        y += rows_[i].height + rowSpacing;
+        y += rows_[i].height + style_.rowSpacing;
     }
-    contentHeight_ = rows_.empty() ? 2 * listInset : y - rowSpacing + listInset;
+    contentHeight_ = rows_.empty() ? 2 * style_.listInset : y - style_.rowSpacing + style_.listInset;
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, int(std::ceil(contentHeight_)) - viewport()->height()));
@@ -193,7 +221,8 @@ QRect DiffLinesView::rowRect(int row) {
         placeRows();
     }
     const double y = tops_[std::size_t(row)] - verticalScrollBar()->value();
-    return QRectF(outerInset, y, viewport()->width() - 2 * outerInset, rows_[std::size_t(row)].height).toAlignedRect();
+    return QRectF(style_.outerInset, y, viewport()->width() - 2 * style_.outerInset, rows_[std::size_t(row)].height)
+        .toAlignedRect();
 }
 
 DiffRowEntrance::State DiffLinesView::entrance(int row) const {
@@ -211,6 +240,7 @@ void DiffLinesView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    if (!style_.entrance) return;
     entranceReduced_ = KitAppearance::shared().reduceMotion();
     entranceLength_ = DiffRowEntrance::length(int(lines_.size()), entranceReduced_);
     const MotionToken clock{QEasingCurve(QEasingCurve::Linear),
@@ -251,23 +281,40 @@ void DiffLinesView::paintRow(QPainter& p, int row, const std::optional<std::pair
     const Row& r = rows_[std::size_t(row)];
     if (!r.layout) return;
     const DiffLine& line = lines_[std::size_t(row)];
-    const DiffRowLook look = DiffRowLook::of(line.change);
+    const DiffRowLook look = style_.look(line.change);
     const auto state = entrance(row);
     if (state.opacity <= 0) return;
     p.save();
     p.setOpacity(p.opacity() * state.opacity);
     p.translate(state.offsetX, tops_[std::size_t(row)] - verticalScrollBar()->value());
-    const QRectF box(outerInset, 0, viewport()->width() - 2 * outerInset, r.height);
-    if (look.background) KitPaint::roundedFill(p, box, cornerRadius, look.background->resolved());
+    const QRectF box(style_.outerInset, 0, viewport()->width() - 2 * style_.outerInset, r.height);
+    if (look.background) {
+        if (style_.cornerRadius > 0) {
+            KitPaint::roundedFill(p, box, style_.cornerRadius, look.background->resolved());
+        } else {
+            p.fillRect(box, look.background->resolved());
+        }
+    }
 
     const QColor ink = look.textColour.resolved();
-    const QPointF origin(textLeft, innerInsetY);
+    const QPointF origin(textLeft(), style_.innerInsetY);
     // The marker sits on the text's first baseline.
-    p.setFont(markerFont());
+    p.setFont(style_.markerFont);
     p.setPen(look.markerColour.resolved());
-    p.drawText(QPointF(outerInset + innerInsetX, origin.y() + r.layout->firstBaseline), look.marker);
+    p.drawText(QPointF(style_.outerInset + style_.innerInsetX, origin.y() + r.layout->firstBaseline), look.marker);
 
     QVector<QTextLayout::FormatRange> formats;
+    // Resolved while painting, so that the words recolour with the appearance.
+    for (const auto& word : r.layout->words) {
+        const auto& tint = word.operation == DiffOperation::insert ? style_.insertBackground : style_.deleteBackground;
+        if (!tint) continue;
+        QTextLayout::FormatRange range;
+        range.start = word.start;
+        range.length = word.length;
+        range.format.setBackground(tint->resolved());
+        range.format.setForeground(style_.wordText.resolved());
+        formats.push_back(range);
+    }
     if (selected && selected->first.row <= row && row <= selected->second.row) {
         const int length = displayLength(row);
         const int from = selected->first.row == row ? std::min(selected->first.offset, length) : 0;
@@ -284,7 +331,7 @@ void DiffLinesView::paintRow(QPainter& p, int row, const std::optional<std::pair
     p.setPen(ink);
     r.layout->text.draw(&p, origin, formats);
     if (look.struckThrough) {
-        const QFontMetricsF& metrics = textMetrics();
+        const QFontMetricsF& metrics = metrics_;
         const QColor strike = KitPaint::faded(ink, DiffRowLook::strikeOpacity);
         for (int i = 0; i < r.layout->text.lineCount(); ++i) {
             const QTextLine l = r.layout->text.lineAt(i);
@@ -349,13 +396,13 @@ DiffLinesView::Position DiffLinesView::positionAt(QPoint point) {
     const int row = int(std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin() - 1);
     rowRect(row);  // lays the row out
     const Row& r = rows_[std::size_t(row)];
-    const double inside = y - tops_[std::size_t(row)] - innerInsetY;
+    const double inside = y - tops_[std::size_t(row)] - style_.innerInsetY;
     const QTextLayout& text = r.layout->text;
-    if (inside >= r.height - innerInsetY) return {row, displayLength(row)};
+    if (inside >= r.height - style_.innerInsetY) return {row, displayLength(row)};
     for (int i = 0; i < text.lineCount(); ++i) {
         const QTextLine l = text.lineAt(i);
         if (inside < l.y() + l.height() || i == text.lineCount() - 1) {
-            return {row, l.xToCursor(point.x() - textLeft, QTextLine::CursorBetweenCharacters)};
+            return {row, l.xToCursor(point.x() - textLeft(), QTextLine::CursorBetweenCharacters)};
         }
     }
     return {row, 0};

@@ -1,5 +1,6 @@
 #include "quillaro/shell/SettingsScene.h"
 
+#include "quillaro/ai/AISettingsTab.h"
 #include "quillaro/phone/PhoneSettingsTab.h"
 #include "quillaro/phone/PhoneTexts.h"
 #include "quillaro/shell/CuelineApp.h"
@@ -28,7 +29,7 @@ std::vector<SettingsTab> SettingsScene::tabs(CuelineApp& app) {
          [&app] { return new RecordingSettingsTab(app.settings()); }},
         {QString::fromUtf8(phoneText::settingsTab.data(), qsizetype(phoneText::settingsTab.size())), Symbol("iphone"),
          [&app] { return new PhoneSettingsTab(app.phone(), app.settings()); }},
-        // The AI tab stands here.
+        {title(ShellTexts::aiTab), Symbol("sparkles"), [&app] { return new AISettingsTab(app.ai()); }},
         {title(ShellTexts::assistantsTab), Symbol("puzzlepiece.extension"),
          [&app] { return new MCPSettingsTab(app.mcp()); }},
         {title(ShellTexts::privacyTab), Symbol("hand.raised"),

@@ -91,7 +91,7 @@ TEST_F(TabsFixture, TheTabsStandInTheirOrderAndUpdatesOnlyWithAFeed) {
     CuelineApp without(services());
     EXPECT_EQ(without.updates(), nullptr);
     EXPECT_EQ(titles(without),
-              (std::vector<QString>{"General", "Speech", "Recording", "iPhone", "Assistants", "Privacy"}));
+              (std::vector<QString>{"General", "Speech", "Recording", "iPhone", "AI", "Assistants", "Privacy"}));
 
     CuelineApp::Services withFeed = services();
     withFeed.updateSettings =
@@ -99,9 +99,9 @@ TEST_F(TabsFixture, TheTabsStandInTheirOrderAndUpdatesOnlyWithAFeed) {
     CuelineApp with(std::move(withFeed));
     ASSERT_NE(with.updates(), nullptr);
     const std::vector<SettingsTab> tabs = SettingsScene::tabs(with);
-    ASSERT_EQ(tabs.size(), 7u);
+    ASSERT_EQ(tabs.size(), 8u);
     EXPECT_EQ(tabs.back().title, "Updates");
-    const char* symbols[] = {"gearshape", "waveform", "record.circle", "iphone", "puzzlepiece.extension", "hand.raised",
-                             "arrow.down.circle"};
+    const char* symbols[] = {"gearshape", "waveform",    "record.circle",    "iphone",
+                             "sparkles",  "puzzlepiece.extension", "hand.raised", "arrow.down.circle"};
     for (std::size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs[i].symbol.name(), symbols[i]) << i;
 }

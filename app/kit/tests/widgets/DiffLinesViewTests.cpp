@@ -93,7 +93,7 @@ private slots:
             const auto strikeRun = [&](int row, const DynamicColour& text, const DynamicColour& background) {
                 const QRect r = view.rowRect(row).translated(view.viewport()->mapTo(&host, QPoint()));
                 const QColor strike = over(KitPaint::faded(text.resolved(scheme), 0.6), background.resolved(scheme));
-                return mostOnOneLine(image, r.adjusted(DiffLinesView::innerInsetX + 18, 0, 0, 0), strike);
+                return mostOnOneLine(image, r.adjusted(view.style().innerInsetX + 18, 0, 0, 0), strike);
             };
             QVERIFY2(strikeRun(1, AppPalette::diffRemovedText, AppPalette::diffRemovedBackground) > 120,
                      "no strike line through the removed row");

@@ -53,8 +53,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.currentIndex(), 0);
         QCOMPARE(window.windowTitle(), QStringLiteral("General"));
-        QCOMPARE(window.count(), 7);
+        QCOMPARE(window.count(), 8);
         QCOMPARE(window.tabButton(3)->text(), QStringLiteral("iPhone"));
+        QCOMPARE(window.tabButton(4)->text(), QStringLiteral("AI"));
         const int width = window.width();
         // As wide as the 460-wide form, or as the tab bar once its tabs need more.
         int bar = -2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetricsF>
 
 #include <compare>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "quillaro/core/DiffLine.h"
+#include "quillaro/kit/DiffLinesStyle.h"
 #include "quillaro/kit/DiffRowLook.h"
 #include "quillaro/kit/MotionValue.h"
 
@@ -20,8 +22,8 @@ class QTextLayout;
 namespace quillaro {
 
 // The lines of a difference as one scrolling list, every line in order, unchanged ones included:
-// a sign in a narrow gutter, the text in the serif face in its change's colour on its tinted
-// rounded background, removed lines struck through. Rows are laid out when they first come into
+// a sign in a narrow gutter, the text in its change's colour on its tinted background, drawn in
+// the style it is given (the version comparison's by default). Rows are laid out when they first come into
 // view (the others stand at an estimated height) and only the visible ones are painted. The rows
 // make one staggered entrance when the list first shows, and their text can be selected across
 // rows (drag, Shift-click, Select All) and copied (the Copy key and menu item).
@@ -29,9 +31,11 @@ class DiffLinesView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit DiffLinesView(std::vector<DiffLine> lines = {}, QWidget* parent = nullptr);
+    DiffLinesView(DiffLinesStyle style, std::vector<DiffLine> lines, QWidget* parent = nullptr);
     ~DiffLinesView() override;
 
     const std::vector<DiffLine>& lines() const { return lines_; }
+    const DiffLinesStyle& style() const { return style_; }
     // New lines for the same list (the texts changed while it shows): the rows follow at once,
     // without an entrance of their own, keeping the layouts of lines they still show. The
     // selection is dropped.
@@ -72,16 +76,6 @@ public:
 
     QSize sizeHint() const override { return {320, 240}; }
 
-    // Geometry of a row, in points.
-    static constexpr int listInset = 10;  // above the first row and below the last
-    static constexpr int rowSpacing = 2;
-    static constexpr int outerInset = 8;
-    static constexpr int innerInsetX = 12;
-    static constexpr int innerInsetY = 3;
-    static constexpr int markerWidth = 10;
-    static constexpr int markerSpacing = 8;
-    static constexpr double cornerRadius = 6;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -100,7 +94,8 @@ private:
         double height = 0;
     };
 
-    static std::string keyOf(const DiffLine& line);
+    std::string keyOf(const DiffLine& line) const;
+    double textLeft() const;
     double textWidth() const;
     double estimatedHeight(const DiffLine& line) const;
     std::shared_ptr<const Layout> layOut(const DiffLine& line) const;
@@ -113,6 +108,8 @@ private:
     void paintRow(QPainter& painter, int row, const std::optional<std::pair<Position, Position>>& selected) const;
     int displayLength(int row) const;
 
+    DiffLinesStyle style_;
+    QFontMetricsF metrics_;
     std::vector<DiffLine> lines_;
     std::vector<Row> rows_;
     std::vector<double> tops_;  // each row's top in the content

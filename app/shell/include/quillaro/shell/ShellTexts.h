@@ -16,6 +16,7 @@ inline constexpr const char* manualSaveLabel = "Manual save";
 inline constexpr const char* generalTab = "General";
 inline constexpr const char* speechTab = "Speech";
 inline constexpr const char* recordingTab = "Recording";
+inline constexpr const char* aiTab = "AI";
 inline constexpr const char* assistantsTab = "Assistants";
 inline constexpr const char* privacyTab = "Privacy";
 inline constexpr const char* updatesTab = "Updates";

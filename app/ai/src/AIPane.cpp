@@ -1,0 +1,119 @@
+#include "quillaro/ai/AIPane.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "quillaro/ai/AIStore.h"
+#include "quillaro/ai/AIViewTexts.h"
+#include "quillaro/ai/DraftReviewView.h"
+#include "quillaro/ai/PromptComposer.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/PaneHeader.h"
+
+namespace quillaro {
+
+namespace {
+
+// The review comes from and goes to the right, the composer the left.
+double side(const QWidget* content) { return qobject_cast<const DraftReviewView*>(content) ? 1 : -1; }
+
+void fade(QWidget* content, double opacity) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(content);
+        content->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+    effect->setEnabled(opacity < 1);
+}
+
+}  // namespace
+
+AIPane::AIPane(AIStore& ai, LibraryStore& store, std::function<void()> onClose, std::function<void()> openSettings,
+               QWidget* parent)
+    : QWidget(parent),
+      ai_(ai),
+      store_(store),
+      openSettings_(std::move(openSettings)),
+      content_(AIViewRules::paneContent(ai.draft().has_value())),
+      header_(new PaneHeader(AIViewTexts::paneTitle, std::nullopt, PaneHeader::Icon{Symbol("sparkles"), AppPalette::faint},
+                             AIViewTexts::paneHelp)),
+      close_(new PaneHeaderButton(Symbol("xmark"), AIViewRules::hideHelp(ai.draft().has_value()), std::move(onClose))),
+      area_(new QWidget),
+      swap_(this, 1) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    header_->addTrailing(close_);
+    column->addWidget(header_);
+    column->addWidget(area_, 1);
+    area_->installEventFilter(this);
+    connect(&swap_, &MotionValue::valueChanged, this, [this] { place(); });
+    connect(&ai_, &AIStore::draftChanged, this, [this] { follow(true); });
+    follow(false);
+}
+
+void AIPane::follow(bool animated) {
+    const bool hasDraft = ai_.draft().has_value();
+    const QString help = AIViewRules::hideHelp(hasDraft);
+    close_->setToolTip(help);
+    close_->setAccessibleName(help);
+    const auto wanted = AIViewRules::paneContent(hasDraft);
+    if (wanted == content_ && (composer_ || review_)) return;
+    content_ = wanted;
+    // The one still leaving from an earlier switch goes at once.
+    if (leaving_) leaving_->deleteLater();
+    leaving_ = composer_ ? static_cast<QWidget*>(composer_) : static_cast<QWidget*>(review_);
+    composer_ = nullptr;
+    review_ = nullptr;
+    // Made afresh each time: the composer with an empty prompt and Write, the review on Diff.
+    QWidget* entering = nullptr;
+    if (wanted == AIViewRules::PaneContent::review) {
+        entering = review_ = new DraftReviewView(ai_, store_, area_);
+    } else {
+        entering = composer_ = new PromptComposer(ai_, store_, openSettings_, area_);
+    }
+    entering->show();
+    if (leaving_) leaving_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (animated) {
+        swap_.jump(0);
+        swap_.animate(1, Motion::effective(Motion::standard()));
+    } else {
+        swap_.jump(1);
+    }
+    place();
+}
+
+void AIPane::place() {
+    const double t = std::clamp(swap_.value(), 0.0, 1.0);
+    QWidget* entering = composer_ ? static_cast<QWidget*>(composer_) : static_cast<QWidget*>(review_);
+    if (entering) {
+        entering->setGeometry(QRect(QPoint(int(std::lround(side(entering) * slide * (1 - t))), 0), area_->size()));
+        fade(entering, t);
+    }
+    if (leaving_) {
+        if (t >= 1 || !swap_.isRunning()) {
+            leaving_->deleteLater();
+            leaving_ = nullptr;
+        } else {
+            leaving_->setGeometry(QRect(QPoint(int(std::lround(side(leaving_) * slide * t)), 0), area_->size()));
+            fade(leaving_, 1 - t);
+        }
+    }
+}
+
+bool AIPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && event->type() == QEvent::Resize) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AIPane::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppPalette::sidebar.resolved());
+}
+
+}  // namespace quillaro
