@@ -25,21 +25,30 @@ namespace quillaro {
 
 namespace {
 
-// The header and action bars: the window's colour behind a row of controls.
+// The header and action bars: the window's colour behind a row of controls, and a second row
+// for what does not fit beside them.
 class Bar : public QWidget {
 public:
-    Bar() {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(8);
+    Bar() : row_(new QHBoxLayout), second_(new QHBoxLayout) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 8, 12, 8);
+        column->setSpacing(6);
+        row_->setSpacing(8);
+        column->addLayout(row_);
+        column->addLayout(second_);
     }
-    QHBoxLayout* row() const { return static_cast<QHBoxLayout*>(layout()); }
+    QHBoxLayout* row() const { return row_; }
+    QHBoxLayout* second() const { return second_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), AppPalette::window.resolved());
     }
+
+private:
+    QHBoxLayout* row_;
+    QHBoxLayout* second_;
 };
 
 constexpr int nameLimit = 48;
@@ -51,7 +60,6 @@ DraftEditor::DraftEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(KitFonts::monospaced(14));
     document()->setDocumentMargin(12);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (setting_) return;
         shown_ = text();
@@ -99,6 +107,13 @@ DraftReviewView::DraftReviewView(AIStore& ai, LibraryStore& store, QWidget* pare
     column->setSpacing(0);
 
     auto* header = new Bar;
+    header_ = header;
+    trailing_ = new QWidget;
+    auto* trailing = new QHBoxLayout(trailing_);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(8);
+    trailing->addWidget(summaryText_);
+    trailing->addWidget(tabs_);
     title_->setToolTip(AIViewTexts::draftHelp);
     stop_->setToolTip(AIViewTexts::stopWriting);
     summaryText_->setToolTip(AIViewTexts::summaryHelp);
@@ -108,8 +123,7 @@ DraftReviewView::DraftReviewView(AIStore& ai, LibraryStore& store, QWidget* pare
     header->row()->addWidget(title_, 1);
     header->row()->addWidget(spinner_);
     header->row()->addWidget(stop_);
-    header->row()->addWidget(summaryText_);
-    header->row()->addWidget(tabs_);
+    header->row()->addWidget(trailing_);
     column->addWidget(header);
 
     statusLine_ = new QWidget;
@@ -189,6 +203,30 @@ void DraftReviewView::refresh() {
     statusLine_->setVisible(c.showsStatus);
     editor_->showDraft(*ai_.draft());
     compare();
+    placeHeader();
+}
+
+void DraftReviewView::placeHeader() {
+    // The counts and the tabs go under the title when they would cut it off.
+    int needed = 24 + title_->sizeHint().width() + 8 + trailing_->sizeHint().width();
+    if (spinner_->isVisibleTo(this)) needed += spinner_->sizeHint().width() + 8;
+    if (stop_->isVisibleTo(this)) needed += stop_->sizeHint().width() + 8;
+    const bool wrap = needed > width();
+    if (wrap == headerWrapped_) return;
+    headerWrapped_ = wrap;
+    auto* bar = static_cast<Bar*>(header_);
+    bar->row()->removeWidget(trailing_);
+    bar->second()->removeWidget(trailing_);
+    if (wrap) {
+        bar->second()->addWidget(trailing_, 0, Qt::AlignRight);
+    } else {
+        bar->row()->addWidget(trailing_);
+    }
+}
+
+void DraftReviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeHeader();
 }
 
 void DraftReviewView::saveAsNewScript() {

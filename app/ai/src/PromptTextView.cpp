@@ -24,7 +24,6 @@ PromptTextView::PromptTextView(double minHeight, double maxHeight, QWidget* pare
     setViewportMargins(int(insetX), int(insetY), int(insetX), int(insetY));
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     setFixedHeight(int(std::lround(height_)));
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         emit edited(text());

@@ -13,6 +13,7 @@
 #include "quillaro/ai/IntentSwitcher.h"
 #include "quillaro/ai/PromptComposer.h"
 #include "quillaro/ai/PromptTextView.h"
+#include "quillaro/ai/SuggestionChips.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/RevealBox.h"
@@ -139,6 +140,7 @@ private slots:
             {
                 PaneWindow w(rig, size);
                 QVERIFY(w.pane->composer()->noticeBox()->isVisible());
+                QVERIFY(rig.waitUntil([&] { return !w.pane->composer()->chips()->entering(); }));
                 const auto shots = captureLightAndDark(w.host->window, "ai", "pane-no-key-" + width);
                 const QPoint corner(size.width() - 3, size.height() - 3);
                 QVERIFY(sameColour(colourAt(shots.light, corner), QColor(0xEF, 0xED, 0xE8)));
@@ -147,7 +149,7 @@ private slots:
             rig.open();
             rig.openLibrary({{"Talk.txt", "Welcome to the show.\nToday we talk about bread."}}, "Talk.txt");
             PaneWindow w(rig, size);
-            QVERIFY(rig.waitUntil([&] { return !w.pane->switching(); }));
+            QVERIFY(rig.waitUntil([&] { return !w.pane->switching() && !w.pane->composer()->chips()->entering(); }));
             captureLightAndDark(w.host->window, "ai", "pane-composer-" + width);
             send(w.pane, "Make it about sourdough");
             QVERIFY(rig.piece("Welcome to the show.\nToday we bake sourdough."));

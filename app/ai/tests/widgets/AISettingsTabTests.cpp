@@ -97,6 +97,7 @@ private slots:
         emit w.tab->picker()->activated(0);
         QCOMPARE(rig.store->model(), std::string("gpt-4o"));
         QCOMPARE(rig.defaults.stringValue(AIStore::modelKey), std::optional<std::string>("gpt-4o"));
+        QVERIFY(rig.waitUntil([&] { return w.tab->rowSpinner()->opacity() == 0; }));  // faded out
         captureLightAndDark(w.host->window, "ai", "settings-models");
     }
 

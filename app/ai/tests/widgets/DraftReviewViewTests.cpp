@@ -247,8 +247,9 @@ private slots:
             QVERIFY(rig.piece("Welcome to the show.\nToday we bake sourdough bread."));
             const QString width = QString::number(size.width());
             captureLightAndDark(r.host->window, "ai", "review-streaming-" + width);
-            // Nothing in the header or the action bar is cut off.
-            for (QWidget* w : std::initializer_list<QWidget*>{r.view->stopButton(), r.view->tabs(), r.view->summaryText(),
+            // Nothing is cut off: at 340 the counts and the tabs take a second line.
+            QCOMPARE(r.view->headerWrapped(), size.width() < 400);
+            for (QWidget* w : std::initializer_list<QWidget*>{r.view->title(), r.view->stopButton(), r.view->tabs(), r.view->summaryText(),
                                                                r.view->discardButton(), r.view->appendButton(),
                                                                r.view->replaceButton(), r.view->saveAsNewButton()}) {
                 QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->metaObject()->className() + width));

@@ -64,6 +64,8 @@ public:
     ProgressSpinner* spinner() const { return spinner_; }
     SmallButton* stopButton() const { return stop_; }
     KitLabel* summaryText() const { return summaryText_; }
+    // Whether the counts and the tabs stand on a second line of the header.
+    bool headerWrapped() const { return headerWrapped_; }
     SegmentedSwitch* tabs() const { return tabs_; }
     KitLabel* statusText() const { return status_; }
     DiffView* diff() const { return diff_; }
@@ -75,9 +77,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void placeHeader();
     void compare();
 
     AIStore& ai_;
@@ -88,6 +92,9 @@ private:
     bool compared_ = false;
     DiffSummary summary_;
 
+    QWidget* header_ = nullptr;
+    QWidget* trailing_ = nullptr;
+    bool headerWrapped_ = false;
     KitLabel* title_;
     ProgressSpinner* spinner_;
     SmallButton* stop_;
