@@ -52,6 +52,8 @@ struct ReviewRig {
     std::unique_ptr<QWidget> window;
     DraftReviewView* review = nullptr;
     std::size_t sent = 0;
+    static constexpr std::size_t measuredBatches = 300;
+    static constexpr std::size_t batchSize = 48;  // a few pieces of an answer's tokens
 
     ReviewRig() {
         APIKeyStore(service).save("sk-bench");
@@ -74,8 +76,8 @@ struct ReviewRig {
         layout->addWidget(review);
         window->resize(360, 800);
         window->show();
-        // Most of the answer is in before the measured batches.
-        batch(answer.size() * 9 / 10);
+        // Most of the answer is in before the measured batches, which bring in the rest.
+        batch(answer.size() - std::min(answer.size(), measuredBatches * batchSize + 1000));
     }
     ~ReviewRig() {
         window.reset();
@@ -116,7 +118,7 @@ void BM_StreamedBatchIntoTheReview(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = Clock::now();
-        rig.batch(48);  // a few pieces of an answer's tokens
+        rig.batch(ReviewRig::batchSize);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1000);
@@ -124,7 +126,7 @@ void BM_StreamedBatchIntoTheReview(benchmark::State& state) {
     report(state, ms);
     state.counters["lines"] = double(rig.review->diff()->lines().size());
 }
-BENCHMARK(BM_StreamedBatchIntoTheReview)->Arg(0)->Arg(1)->ArgName("draftTab")->Iterations(300)->UseManualTime()
+BENCHMARK(BM_StreamedBatchIntoTheReview)->Arg(0)->Arg(1)->ArgName("draftTab")->Iterations(ReviewRig::measuredBatches)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeInThePageBesideTheReview(benchmark::State& state) {

@@ -79,10 +79,17 @@ std::string DraftEditor::text() const {
 
 void DraftEditor::showDraft(const std::string& draft) {
     if (draft == shown_) return;
-    shown_ = draft;
     setting_ = true;
-    setPlainText(QString::fromStdString(draft));
+    if (!shown_.empty() && draft.starts_with(shown_)) {
+        // A streamed batch only adds at the end: lay out the new text, not the whole draft again.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QString::fromUtf8(draft.data() + shown_.size(), qsizetype(draft.size() - shown_.size())));
+    } else {
+        setPlainText(QString::fromStdString(draft));
+    }
     setting_ = false;
+    shown_ = draft;
 }
 
 DraftReviewView::DraftReviewView(AIStore& ai, LibraryStore& store, QWidget* parent)
