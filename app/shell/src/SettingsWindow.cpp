@@ -28,7 +28,8 @@ SettingsTabButton::SettingsTabButton(const QString& title, Symbol symbol, QWidge
 }
 
 QSize SettingsTabButton::sizeHint() const {
-    return {std::max(64, KitPaint::textWidth(font(), text()) + 16), symbolPixels + 4 + QFontMetrics(font()).height() + 12};
+    // Narrow enough that all eight tabs fit over the 460-point form.
+    return {std::max(50, KitPaint::textWidth(font(), text()) + 10), symbolPixels + 4 + QFontMetrics(font()).height() + 12};
 }
 
 void SettingsTabButton::paintEvent(QPaintEvent*) {
