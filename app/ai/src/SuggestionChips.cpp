@@ -40,7 +40,8 @@ QSize SuggestionChip::sizeHint() const {
 void SuggestionChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto entrance = flow_.entrance(position_);
+    const bool leaving = std::find(flow_.leaving().begin(), flow_.leaving().end(), this) != flow_.leaving().end();
+    const auto entrance = leaving ? SuggestionChips::Entrance{flow_.leavingOpacity(), 0} : flow_.entrance(position_);
     p.setOpacity(entrance.opacity * (isEnabled() ? 1.0 : 0.5));
     p.translate(0, entrance.offsetY);
     const double hover = isEnabled() ? hoverMotion().value() : 0;
@@ -58,10 +59,16 @@ void SuggestionChip::paintEvent(QPaintEvent*) {
 }
 
 SuggestionChips::SuggestionChips(std::function<void(const QString&)> pick, QWidget* parent)
-    : QWidget(parent), pick_(std::move(pick)), clock_(this, 1) {
+    : QWidget(parent), pick_(std::move(pick)), clock_(this, 1), leave_(this, 0) {
     new FlowLayout(6, this);
     connect(&clock_, &MotionValue::valueChanged, this, [this] {
         for (SuggestionChip* chip : chips_) chip->update();
+    });
+    connect(&leave_, &MotionValue::valueChanged, this, [this](double opacity) {
+        for (SuggestionChip* chip : leaving_) chip->update();
+        if (opacity > 0) return;
+        for (SuggestionChip* chip : leaving_) chip->deleteLater();
+        leaving_.clear();
     });
     build();
 }
@@ -73,8 +80,19 @@ void SuggestionChips::setIntent(ScriptIntent intent) {
 }
 
 void SuggestionChips::build() {
-    for (SuggestionChip* chip : chips_) delete chip;
+    // The old chips leave the flow but stay where they stood, taking no clicks, while they fade.
+    for (SuggestionChip* chip : leaving_) delete chip;
+    leaving_.clear();
+    for (SuggestionChip* chip : chips_) {
+        layout()->removeWidget(chip);
+        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        leaving_.push_back(chip);
+    }
     chips_.clear();
+    if (!leaving_.empty()) {
+        leave_.jump(1);
+        leave_.animateExactly(0, Motion::fade());
+    }
     const auto suggestions = ScriptSuggestions::forIntent(intent_);
     for (std::size_t i = 0; i < suggestions.size(); ++i) {
         const QString text = QString::fromUtf8(suggestions[i].data(), qsizetype(suggestions[i].size()));

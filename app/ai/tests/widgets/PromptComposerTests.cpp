@@ -149,6 +149,10 @@ private slots:
         w.composer->switcher()->select(ScriptIntent::revise);
         QCOMPARE(w.composer->chips()->chips().size(), 4u);
         QCOMPARE(w.composer->chips()->intent(), ScriptIntent::revise);
+        // The three of Write fade out together where they stood, and then go.
+        QCOMPARE(w.composer->chips()->leaving().size(), 3u);
+        QVERIFY(w.composer->chips()->leaving()[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(rig.waitUntil([&] { return w.composer->chips()->leaving().empty(); }));
         // A script with only white space: Revise stays chosen but Write is what counts.
         library.setSelection("Empty.txt");
         QCOMPARE(w.composer->intent(), ScriptIntent::revise);

@@ -32,9 +32,9 @@ private:
     SuggestionChips& flow_;
 };
 
-// The suggestions of an intent as a wrapping row of chips. A new intent replaces every chip;
-// the new ones come in fading and rising from 4 points below, 0.04 s apart, with their own
-// 0.25 s ease-out whatever Reduce Motion says.
+// The suggestions of an intent as a wrapping row of chips. A new intent replaces every chip: the
+// old ones fade out together where they stood, the new ones come in fading and rising from 4
+// points below, 0.04 s apart, each with its own 0.25 s ease-out whatever Reduce Motion says.
 class SuggestionChips : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +51,9 @@ public:
     };
     Entrance entrance(int position) const;
     bool entering() const { return clock_.isRunning(); }
+    // The chips of the intent before, while they fade out.
+    const std::vector<SuggestionChip*>& leaving() const { return leaving_; }
+    double leavingOpacity() const { return leave_.value(); }
 
     static constexpr double stagger = 0.04;
     static constexpr double rise = 4;
@@ -61,7 +64,9 @@ private:
     std::function<void(const QString&)> pick_;
     ScriptIntent intent_ = ScriptIntent::write;
     std::vector<SuggestionChip*> chips_;
+    std::vector<SuggestionChip*> leaving_;
     MotionValue clock_;
+    MotionValue leave_;
     double length_ = 0;  // seconds of the running entrance
 };
 
