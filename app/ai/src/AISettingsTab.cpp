@@ -84,7 +84,7 @@ AISettingsTab::AISettingsTab(AIStore& ai, QWidget* parent)
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(6);
     statusLine->addWidget(statusSpinner_, 0, Qt::AlignVCenter);
-    statusLine->addWidget(status_, 1, Qt::AlignVCenter);
+    statusLine->addWidget(status_, 1);  // no alignment: it takes the height its lines need
     statusSection_->addRow(statusRow);
     addSection(statusSection_);
 

@@ -139,7 +139,7 @@ PromptComposer::PromptComposer(AIStore& ai, LibraryStore& store, std::function<v
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(6);
     statusLine->addWidget(spinner_, 0, Qt::AlignVCenter);
-    statusLine->addWidget(status_, 1, Qt::AlignVCenter);
+    statusLine->addWidget(status_, 1);  // no alignment: it takes the height its lines need
     statusBox_ = new RevealBox(statusRow, false);
     column->addWidget(statusBox_);
     column->addStretch(1);

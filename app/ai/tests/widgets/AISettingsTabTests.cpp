@@ -153,6 +153,11 @@ private slots:
             QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
             QVERIFY(w.tab->statusText()->text().startsWith(QStringLiteral("Could not use the keychain: ")));
             QVERIFY(w.tab->statusText()->text().size() > 30);
+            // The long sentence wraps onto the lines it needs, none cut off.
+            QApplication::processEvents();
+            KitLabel* status = w.tab->statusText();
+            QVERIFY(status->heightForWidth(status->width()) > QFontMetrics(status->font()).height());
+            QVERIFY(status->height() >= status->heightForWidth(status->width()));
             QCOMPARE(w.tab->keyField()->text(), QStringLiteral("sk-%1").arg(marker));  // the key is kept
             QVERIFY(!w.tab->storedMark()->isVisible());
             captureLightAndDark(w.host->window, "ai", "settings-no-keyring");

@@ -133,6 +133,8 @@ private slots:
         QCOMPARE(field->toPlainText(), QStringLiteral("Write my intro"));
         QVERIFY(rig.waitUntil([&] { return w.composer->statusBox()->progress() == 1; }));
         QCOMPARE(w.composer->statusText()->text(), QStringLiteral("Add an OpenAI API key in Settings → AI."));
+        KitLabel* status = w.composer->statusText();
+        QVERIFY(status->height() >= status->heightForWidth(status->width()));  // never cut off
         QCOMPARE(rig.server.requests.size(), 0);
     }
 
