@@ -138,6 +138,28 @@ private slots:
         QCOMPARE(rig.server.requests.size(), 0);
     }
 
+    void ctrlReturnSendsAndStopsOnlyWhileTheButtonIsEnabled() {
+        PaneRig rig;
+        rig.holdAnswers();
+        rig.open("sk-test-key", "");  // no model yet: the store cannot write
+        ComposerWindow w(*rig.store, rig.openLibrary({{"Talk.txt", "Text"}}, "Talk.txt"));
+        w.host->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.host->window));
+        QWidget* elsewhere = &w.host->window;
+        // The shortcut clicks the button as a click is shown, a moment later.
+        w.composer->pick(QStringLiteral("A short product walkthrough"));
+        QTest::keyClick(elsewhere, Qt::Key_Return, Qt::ControlModifier);  // disabled: not even a refusal
+        QTest::qWait(300);
+        QVERIFY(!rig.store->status());
+        rig.store->setModel("gpt-4o-mini");
+        QTest::keyClick(elsewhere, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(rig.waitUntil([&] { return rig.store->isStreaming(); }));
+        QCOMPARE(w.composer->prompt(), std::string());
+        QTest::qWait(300);
+        QTest::keyClick(elsewhere, Qt::Key_Return, Qt::ControlModifier);  // now it stops
+        QVERIFY(rig.waitUntil([&] { return rig.store->status() == std::optional<std::string>("Stopped."); }));
+    }
+
     void chipsFillThePromptAndFollowTheEffectiveIntent() {
         PaneRig rig;
         rig.open();
