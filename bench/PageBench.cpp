@@ -1,5 +1,6 @@
 // The script page with a 20,000-word script: a key press until its repaint is done, near the
-// start, the middle and the end (with the bridge writing the text back as the editor has it);
+// start, the middle and the end (with the bridge writing the text back as the editor has it, and
+// once more with the editor's load of every edit into the speech-following session);
 // the whole-text restyle that follows an edit; and the spoken-word wash moving word by word.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,9 @@
 #include "quillaro/editor/PageChapters.h"
 #include "quillaro/editor/PageTextView.h"
 #include "quillaro/editor/ScriptTextView.h"
+#include "quillaro/engine/AudioTap.h"
+#include "quillaro/engine/CuelineSession.h"
+#include "quillaro/engine/Timeline.h"
 
 namespace {
 
@@ -32,15 +36,43 @@ const std::string& longScript() {
     return text;
 }
 
+// A microphone that is never started: the session only loads scripts.
+class SilentCapture final : public quillaro::AudioCapture {
+public:
+    quillaro::AudioFormat format(const std::optional<std::string>&) override { return {48000, 1}; }
+    void start(const std::optional<std::string>&, int, Deliver) override {}
+    void stop() override {}
+};
+
+// The editor's session, at rest, as every edit of the page reaches it.
+struct Session {
+    quillaro::AudioTap tap{std::make_shared<SilentCapture>()};
+    quillaro::CuelineSession session{quillaro::Script(""), quillaro::SpeechModel::balanced, tap, services()};
+
+    static quillaro::CuelineSession::Services services() {
+        auto s = quillaro::CuelineSession::Services::real();
+        s.makeEngine = [](quillaro::SpeechModel) { return std::shared_ptr<quillaro::SpeechEngine>(); };
+        s.microphoneAccess = [] { return quillaro::MicrophoneAccess::authorized; };
+        s.availableInputs = [] { return std::vector<quillaro::AudioInput>(); };
+        s.timeline = std::make_shared<quillaro::ManualTimeline>();
+        return s;
+    }
+};
+
 struct Editor {
     std::string text = longScript();
     quillaro::PageChapters chapters;
+    std::unique_ptr<Session> speech;
     std::unique_ptr<quillaro::ScriptTextView> view;
 
-    Editor() {
+    explicit Editor(bool loadsSession = false) : speech(loadsSession ? std::make_unique<Session>() : nullptr) {
+        if (speech) speech->session.load(text);
         quillaro::ScriptTextView::Values values;
         values.text = text;
-        values.setText = [this](const std::string& t) { text = t; };
+        values.setText = [this](const std::string& t) {
+            text = t;
+            if (speech) speech->session.load(t);
+        };
         values.chapters = &chapters;
         values.onReadFrom = [](int) {};
         view = std::make_unique<quillaro::ScriptTextView>(values);
@@ -68,10 +100,11 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-// state.range(0): where the caret is, in tenths of the text.
+// state.range(0): where the caret is, in tenths of the text; state.range(1): 1 when each edit is
+// also loaded into the session, as the editor does.
 void BM_KeyPressToRepaint(benchmark::State& state) {
     application();
-    Editor editor;
+    Editor editor(state.range(1) == 1);
     quillaro::PageTextView* page = editor.page();
     const int at = int(page->textLength() * state.range(0) / 10);
     page->setSelectedRange({at, 0});
@@ -89,7 +122,11 @@ void BM_KeyPressToRepaint(benchmark::State& state) {
     }
     reportPercentiles(state, ms);
 }
-BENCHMARK(BM_KeyPressToRepaint)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_KeyPressToRepaint)
+    ->ArgsProduct({{0, 5, 10}, {0, 1}})
+    ->ArgNames({"tenth", "session"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 void BM_RestyleAfterEdit(benchmark::State& state) {
     application();

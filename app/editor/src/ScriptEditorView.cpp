@@ -14,10 +14,15 @@
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/ScriptPage.h"
+#include "quillaro/editor/SidePaneRow.h"
+#include "quillaro/editor/SoundPane.h"
+#include "quillaro/editor/VersionDiffPane.h"
+#include "quillaro/editor/VersionHistoryPane.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FileReveal.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/takes/TakeBar.h"
@@ -42,7 +47,9 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     sidebar_->setMaximumWidth(320);
 
     auto* detail = new QWidget(splitter_);
+    detail_ = detail;
     detail->setMinimumWidth(420);
+    detail->installEventFilter(this);
     auto* row = new QHBoxLayout(detail);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -57,9 +64,8 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     pages_->addWidget(page_);
     pages_->addWidget(empty_);
     row->addWidget(pageColumn_, 1);
-    panes_ = new QHBoxLayout;
-    panes_->setSpacing(0);
-    row->addLayout(panes_);
+    panes_ = new SidePaneRow(*s_.settings, detail);
+    row->addWidget(panes_);
 
     QPointer<ScriptEditorView> self(this);
     TakeBar::Inputs bar{takeActions(), s_.claps,
@@ -103,9 +109,55 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.recorder, &Recorder::isRecordingChanged, this, &ScriptEditorView::followReading);
     connect(s_.controller, &CuelineDisplayController::activeDisplayChanged, this, &ScriptEditorView::followReading);
 
+    for (auto changed : {&CuelineSettings::showAIChanged, &CuelineSettings::showCameraChanged,
+                         &CuelineSettings::cameraDetachedChanged, &CuelineSettings::showSoundChanged,
+                         &CuelineSettings::showHistoryChanged, &CuelineSettings::showInspectorChanged,
+                         &CuelineSettings::aiWidthChanged, &CuelineSettings::versionWidthChanged,
+                         &CuelineSettings::cameraWidthChanged, &CuelineSettings::soundWidthChanged,
+                         &CuelineSettings::historyWidthChanged, &CuelineSettings::appearanceWidthChanged})
+        connect(s_.settings, changed, this, &ScriptEditorView::followPanes);
+    connect(s_.store, &LibraryStore::selectedVersionChanged, this, &ScriptEditorView::followPanes);
+    connect(s_.take, &TakeController::previewHiddenChanged, this, &ScriptEditorView::followPanes);
+
     followSelection();
     followText();
+    hostPanes();
+    followPanes();
     reading_ = readingInWindow();
+}
+
+void ScriptEditorView::hostPanes() {
+    LibraryStore& store = *s_.store;
+    panes_->host(SidePane::version, [&store]() -> QWidget* {
+        return store.selectedVersion() ? new VersionDiffPane(store, *store.selectedVersion()) : nullptr;
+    });
+    panes_->host(SidePane::history, [&store] { return new VersionHistoryPane(store); });
+    QPointer<CuelineSettings> settings(s_.settings);
+    panes_->host(SidePane::sound, [this, settings] {
+        return new SoundPane(*s_.session, *s_.settings, *s_.recorder, *s_.take,
+                             [settings] { if (settings) settings->setShowSound(false); },
+                             RecordingControls::Services{FileReveal(), s_.timeline});
+    });
+}
+
+void ScriptEditorView::followPanes() {
+    const CuelineSettings& st = *s_.settings;
+    EditorRules::PaneFlags flags;
+    flags.showAI = st.showAI();
+    flags.hasSelectedVersion = s_.store->selectedVersion().has_value();
+    flags.showCamera = st.showCamera();
+    flags.cameraDetached = st.cameraDetached();
+    flags.previewHidden = s_.take->previewHidden();
+    flags.showSound = st.showSound();
+    flags.showHistory = st.showHistory();
+    flags.showInspector = st.showInspector();
+    flags.aiWidth = st.aiWidth();
+    flags.versionWidth = st.versionWidth();
+    flags.cameraWidth = st.cameraWidth();
+    flags.soundWidth = st.soundWidth();
+    flags.historyWidth = st.historyWidth();
+    flags.appearanceWidth = st.appearanceWidth();
+    panes_->setOpen(EditorRules::visiblePanes(flags));
 }
 
 ScriptEditorView::~ScriptEditorView() = default;
@@ -207,6 +259,7 @@ void ScriptEditorView::placeStage() {
 void ScriptEditorView::placeTakeBar() { takeBar_->placeIn(pageColumn_->rect()); }
 
 bool ScriptEditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == detail_ && event->type() == QEvent::Resize) panes_->setAvailable(detail_->width());
     if (watched == pageColumn_ && event->type() == QEvent::Resize) {
         placeStage();
         placeTakeBar();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "quillaro/core/ReadingTime.h"
+#include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/EditorRules.h"
 #include "quillaro/editor/EditorViewTexts.h"
 #include "quillaro/editor/PageChapters.h"
@@ -89,11 +90,22 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     setObjectName(QStringLiteral("scriptPage"));
     chapters_ = new PageChapters(this);
     values.chapters = chapters_;
-    auto* column = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    beside_ = new QWidget(this);
+    beside_->setFixedWidth(railLeading + EditorChapterRail::columnWidth + railTrailing);
+    auto* besideLayout = new QHBoxLayout(beside_);
+    besideLayout->setContentsMargins(railLeading, 0, railTrailing, 0);
+    beside_->hide();
+    row->addWidget(beside_);
+    auto* body = new QWidget(this);
+    row->addWidget(body, 1);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // The header keeps the page's 600 measure, centred in the column.
-    header_ = new QWidget(this);
+    header_ = new QWidget(body);
     header_->setMaximumWidth(600 + 2 * 28);
     auto* head = new QVBoxLayout(header_);
     head->setContentsMargins(28, 36, 28, 14);
@@ -106,9 +118,37 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     head->addWidget(title_);
     column->addWidget(header_, 0, Qt::AlignHCenter);
     header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    text_ = new ScriptTextView(values, this);
+    text_ = new ScriptTextView(values, body);
     column->addWidget(text_, 1);
+    connect(chapters_, &PageChapters::chaptersChanged, this, &ScriptPage::placeRail);
     setValues(std::move(values));
+}
+
+void ScriptPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeRail();
+}
+
+void ScriptPage::placeRail() {
+    const auto placement = EditorRules::railPlacement(width(), !chapters_->chapters().empty());
+    if (placement != placement_) {
+        // A new place brings a new rail, with nothing hovered or aimed at.
+        delete rail_;
+        rail_ = nullptr;
+        placement_ = placement;
+        beside_->setVisible(placement == EditorRules::RailPlacement::beside);
+        if (placement == EditorRules::RailPlacement::beside) {
+            rail_ = new EditorChapterRail(*chapters_, beside_);
+            beside_->layout()->addWidget(rail_);
+        } else if (placement == EditorRules::RailPlacement::inMargin) {
+            rail_ = new EditorChapterRail(*chapters_, this);
+        }
+        if (rail_) rail_->show();
+    }
+    if (rail_ && placement_ == EditorRules::RailPlacement::inMargin) {
+        rail_->setGeometry(railLeading, 0, EditorChapterRail::columnWidth, height());
+        rail_->raise();
+    }
 }
 
 void ScriptPage::setTitle(const QString& title) { title_->setText(title); }

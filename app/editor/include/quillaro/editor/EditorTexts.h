@@ -8,6 +8,9 @@ namespace quillaro {
 namespace EditorTexts {
 
 inline const QString addChapter = QStringLiteral("Add Chapter");
+// The chapter rail's button, and the menu command's key it echoes.
+inline const QString addChapterButton = QStringLiteral("+ Add chapter");
+inline const QString addChapterKey = QStringLiteral("Ctrl+Alt+C");
 inline const QString markAsChapter = QStringLiteral("Mark as Chapter");
 inline const QString readFromHere = QStringLiteral("Read from Here");
 // The read item's key, shown beside it in the menu; the page answers the key itself.

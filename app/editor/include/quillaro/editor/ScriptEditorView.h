@@ -15,7 +15,6 @@
 
 class QSplitter;
 class QStackedWidget;
-class QHBoxLayout;
 
 namespace quillaro {
 
@@ -30,6 +29,7 @@ class LibraryStore;
 class ClapControl;
 class Recorder;
 class ScriptPage;
+class SidePaneRow;
 class TakeBar;
 class TakeController;
 class Timeline;
@@ -78,8 +78,8 @@ public:
     EmptyPage* emptyPage() const { return empty_; }
     ReadingStage* stage() const { return stage_; }
     TakeBar* takeBar() const { return takeBar_; }
-    // Where the other pieces' side panes go, in their order.
-    QHBoxLayout* paneRow() const { return panes_; }
+    // The side panes beside the page: other modules host their panes here by kind.
+    SidePaneRow* paneRow() const { return panes_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,6 +90,8 @@ private:
     void followText();
     void followHighlight();
     void followReading();
+    void followPanes();
+    void hostPanes();
     void placeStage();
     void placeTakeBar();
     void applyColumns();
@@ -108,7 +110,8 @@ private:
     QStackedWidget* pages_;
     ScriptPage* page_;
     EmptyPage* empty_;
-    QHBoxLayout* panes_;
+    QWidget* detail_;
+    SidePaneRow* panes_;
     QPointer<ReadingStage> stage_;
     TakeBar* takeBar_;
     // Where the keyboard was before the stage took it.

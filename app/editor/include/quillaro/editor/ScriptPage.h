@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "quillaro/editor/EditorRules.h"
 #include "quillaro/editor/ScriptTextView.h"
 
 class QLabel;
@@ -14,6 +15,7 @@ class QProgressBar;
 namespace quillaro {
 
 class CuelineSession;
+class EditorChapterRail;
 class PageChapters;
 
 // The status line above the title: word count and reading time, the speech model's state with
@@ -53,9 +55,23 @@ public:
     ScriptTextView* text() const { return text_; }
     QLabel* title() const { return title_; }
     PageChapters* chapters() const { return chapters_; }
+    // Where the chapter rail is, and the rail while it shows.
+    EditorRules::RailPlacement railPlacement() const { return placement_; }
+    EditorChapterRail* rail() const { return rail_; }
+
+    // The rail's room: its column and its insets on either side.
+    static constexpr int railLeading = 20, railTrailing = 32;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeRail();
+
     PageChapters* chapters_;
+    EditorRules::RailPlacement placement_ = EditorRules::RailPlacement::hidden;
+    EditorChapterRail* rail_ = nullptr;
+    QWidget* beside_;
     PageStatus* status_;
     QLabel* title_;
     QWidget* header_;

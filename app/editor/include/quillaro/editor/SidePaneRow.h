@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "quillaro/editor/ResizablePane.h"
+#include "quillaro/editor/SidePane.h"
+
+class QHBoxLayout;
+
+namespace quillaro {
+
+class CuelineSettings;
+
+// The side panes right of the page, in SidePane order, each in its ResizablePane at the width the
+// fit gives and bound to its width setting. A pane is hosted by kind: its content is made each
+// time it opens and goes when it closes; a kind nobody hosts takes no room.
+class SidePaneRow : public QWidget {
+    Q_OBJECT
+public:
+    using Make = std::function<QWidget*()>;
+
+    explicit SidePaneRow(CuelineSettings& settings, QWidget* parent = nullptr);
+
+    void host(SidePane kind, Make make);
+    // The panes to show with their stored widths (EditorRules::visiblePanes), and the width of
+    // the page and the panes together.
+    void setOpen(std::vector<std::pair<SidePane, double>> open);
+    void setAvailable(double width);
+
+    // The shown panes, in their order; a pane's frame and content while it shows.
+    std::vector<SidePane> shown() const;
+    ResizablePane* frame(SidePane kind) const;
+    QWidget* content(SidePane kind) const;
+
+    // A width setting as the pane's frame reads and drags it.
+    static ResizablePane::Width widthSetting(CuelineSettings& settings, SidePane kind);
+
+private:
+    void layOut();
+
+    CuelineSettings& settings_;
+    QHBoxLayout* row_;
+    std::map<SidePane, Make> makers_;
+    std::vector<std::pair<SidePane, double>> open_;
+    std::map<SidePane, ResizablePane*> frames_;
+    double available_ = 0;
+};
+
+}  // namespace quillaro

@@ -1,0 +1,75 @@
+#include "quillaro/editor/ResizablePane.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/PaneGroup.h"
+
+namespace quillaro {
+
+namespace {
+
+// The 1-point rule over the content's leading edge.
+class LeadingHairline : public QWidget {
+public:
+    explicit LeadingHairline(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppPalette::hairline.resolved()); }
+};
+
+}  // namespace
+
+ResizablePane::ResizablePane(Width width, SidePanes::WidthRange range, QWidget* content, QWidget* parent)
+    : QWidget(parent), width_(std::move(width)), range_(range), content_(content) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    divider_ = new PaneDivider([this](double delta) { drag(delta); }, this);
+    divider_->setFixedWidth(handleWidth);
+    row->addWidget(divider_);
+    content_->setParent(this);
+    row->addWidget(content_);
+    edge_ = new LeadingHairline(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    layOut();
+}
+
+void ResizablePane::setShown(std::optional<double> shown) {
+    shown_ = shown;
+    layOut();
+}
+
+double ResizablePane::displayed() const { return shown_ ? *shown_ : width_.get(); }
+
+double ResizablePane::dragged(double displayed, double delta, SidePanes::WidthRange range) {
+    return std::clamp(displayed - delta, range.lower, range.upper);
+}
+
+void ResizablePane::drag(double delta) {
+    if (delta == 0) return;
+    width_.set(dragged(displayed(), delta, range_));
+}
+
+void ResizablePane::layOut() {
+    const int content = int(std::lround(displayed()));
+    content_->setFixedWidth(content);
+    setFixedWidth(handleWidth + content);
+}
+
+void ResizablePane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    edge_->setGeometry(handleWidth, 0, 1, height());
+    edge_->raise();
+}
+
+void ResizablePane::paintEvent(QPaintEvent*) {
+    // Under the content the pane colour; the strip shows the page's.
+    QPainter(this).fillRect(QRect(handleWidth, 0, width() - handleWidth, height()), AppPalette::sidebar.resolved());
+}
+
+}  // namespace quillaro

@@ -1,0 +1,234 @@
+// The editor view over the real stores: its side panes in their order at their fitted widths,
+// hosted by kind; read-from-here with a chapter focused starts at the paragraph; the keyboard
+// stays off the page while reading runs in the window; and the screenshots of the editor with
+// panes, the empty page, the status line while the speech model downloads and the toolbar.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "PageHost.h"
+#include "support/EditorViewRig.h"
+#include "quillaro/display/ReadingStage.h"
+#include "quillaro/editor/EditorToolbar.h"
+#include "quillaro/editor/PageTextView.h"
+#include "quillaro/editor/ScriptPage.h"
+#include "quillaro/editor/SidePaneRow.h"
+#include "quillaro/editor/SoundPane.h"
+#include "quillaro/editor/VersionDiffPane.h"
+#include "quillaro/editor/VersionHistoryPane.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/testing/Screenshots.h"
+#include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/librarybrowser/LibrarySidebar.h"
+
+using namespace quillaro;
+using namespace quillaro::test;
+
+namespace {
+
+// The main window's content as the shell lays it out: the toolbar above the editor.
+struct Window {
+    EditorViewRig rig;
+    QWidget window;
+
+    explicit Window(EditorViewRig::Options options = {}, QSize size = {1400, 820}) : rig(std::move(options)) {
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(rig.view->toolbar());
+        column->addWidget(rig.view.get(), 1);
+        window.resize(size);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
+        QApplication::processEvents();
+    }
+    ~Window() {
+        rig.view->setParent(nullptr);
+        rig.view->toolbar()->setParent(rig.view.get());
+    }
+
+    SidePaneRow& row() const { return *rig.view->paneRow(); }
+    PageTextView& page() const { return *rig.view->page()->text()->page(); }
+    bool running() const { return std::holds_alternative<session_phase::Running>(rig.session->phase()); }
+};
+
+const std::string chapters =
+    "A word before the chapters.\n\n# One\nThe first chapter has one paragraph.\n\n# Two\n"
+    "The second chapter opens here.\n\nIts second paragraph is where reading starts.\n";
+
+}  // namespace
+
+class ScriptEditorViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void theSidePanesShowInTheirOrderAndOnlyHostedPanesTakeRoom() {
+        Window w;
+        EditorViewRig& rig = w.rig;
+        QVERIFY(w.row().shown().empty());
+        rig.settings.setShowSound(true);
+        rig.settings.setShowHistory(true);
+        QVERIFY(rig.store->saveVersion("Draft"));
+        rig.store->setSelectedVersion(rig.store->history().front());
+        QCOMPARE(w.row().shown(), (std::vector<SidePane>{SidePane::version, SidePane::sound, SidePane::history}));
+        QVERIFY(qobject_cast<VersionDiffPane*>(w.row().content(SidePane::version)));
+        QVERIFY(qobject_cast<SoundPane*>(w.row().content(SidePane::sound)));
+        QVERIFY(qobject_cast<VersionHistoryPane*>(w.row().content(SidePane::history)));
+        // Right of the page, in their order.
+        const int pageRight = w.rig.view->page()->mapTo(&w.window, QPoint(w.rig.view->page()->width(), 0)).x();
+        QVERIFY(w.row().frame(SidePane::version)->mapTo(&w.window, QPoint()).x() >= pageRight);
+
+        // The camera's pane is another module's: open but not hosted, it takes no room.
+        rig.settings.setShowCamera(true);
+        QCOMPARE(w.row().shown().size(), 3u);
+        // A module hosts its pane by kind; a stored width beyond the range shows held to it.
+        rig.settings.setAiWidth(800);
+        rig.settings.setShowAI(true);
+        w.row().host(SidePane::ai, [] { return new QWidget; });
+        QCOMPARE(w.row().shown().front(), SidePane::ai);
+        QApplication::processEvents();
+        QCOMPARE(w.row().content(SidePane::ai)->width(), 600);
+        QCOMPARE(rig.settings.aiWidth(), 800.0);
+
+        // Dragging a pane's strip writes its width setting; the sound pane's close turns it off.
+        w.row().frame(SidePane::history)->drag(-40);
+        QCOMPARE(rig.settings.historyWidth(), 340.0);
+        auto* sound = qobject_cast<SoundPane*>(w.row().content(SidePane::sound));
+        QTest::mouseClick(sound->closeButton(), Qt::LeftButton);
+        QVERIFY(!rig.settings.showSound());
+        QVERIFY(!w.row().content(SidePane::sound));
+        // The comparison pane closes itself by clearing the selection.
+        qobject_cast<VersionDiffPane*>(w.row().content(SidePane::version))->close();
+        QCOMPARE(w.row().shown(), (std::vector<SidePane>{SidePane::ai, SidePane::history}));
+    }
+
+    void readFromHereWithAChapterFocusedStartsAtTheParagraph() {
+        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        EditorViewRig& rig = w.rig;
+        rig.session->focus(1);
+        QVERIFY(rig.session->chapter());
+        const int paragraph = offsetOf(chapters, "Its second paragraph");
+        w.page().setFocus();
+        w.page().setSelectedRange({paragraph + 6, 0});
+        QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(waitUntil([&] { return w.running(); }, 10000));
+        QVERIFY(!rig.session->chapter());
+        QCOMPARE(rig.session->cursor(), *Script(chapters).tokenAtUTF16(paragraph));
+    }
+
+    void theKeyboardStaysOffThePageWhileReadingRunsInTheWindow() {
+        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        EditorViewRig& rig = w.rig;
+        w.page().setFocus();
+        QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(waitUntil([&] { return w.running() && rig.view->stage(); }, 10000));
+        QVERIFY(rig.view->sidebar()->isHidden());
+        QVERIFY(rig.view->toolbar()->isHidden());
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus == rig.view->stage() || rig.view->stage()->isAncestorOf(focus));
+        const int cursor = rig.session->cursor();
+        QTest::keyClicks(focus, "typed meanwhile");
+        QCOMPARE(rig.store->text(), chapters);
+        QCOMPARE(w.page().scriptText(), chapters);
+        QCOMPARE(rig.session->cursor(), cursor);
+        QVERIFY(w.running());
+
+        rig.view->stopReading();
+        QVERIFY(waitUntil([&] { return !rig.view->stage(); }));
+        QVERIFY(!rig.view->sidebar()->isHidden());
+        QVERIFY(!rig.view->toolbar()->isHidden());
+        QCOMPARE(QApplication::focusWidget(), &w.page());
+    }
+
+    void editorWithPanesScreenshot() {
+        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        EditorViewRig& rig = w.rig;
+        QVERIFY(rig.store->saveVersion("Draft"));
+        rig.store->edit(chapters + "\nA closing line added since.\n");
+        rig.store->setSelectedVersion(rig.store->history().front());
+        rig.settings.setShowHistory(true);
+        rig.settings.setShowSound(true);
+        auto* diff = qobject_cast<VersionDiffPane*>(w.row().content(SidePane::version));
+        diff->askToRestore();
+        QTest::qWait(400);
+        const Screenshots shots = captureLightAndDark(w.window, "editor", "editor-with-panes");
+        const QRect sound(w.row().content(SidePane::sound)->mapTo(&w.window, QPoint()),
+                          w.row().content(SidePane::sound)->size());
+        for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
+            // The page on the window colour, the panes on theirs, split by a hairline.
+            const QPoint onPage = rig.view->page()->mapTo(&w.window, QPoint(rig.view->page()->width() - 20, 300));
+            QVERIFY(sameColour(colourAt(image, onPage), AppPalette::window.resolved(scheme)));
+            QVERIFY(sameColour(colourAt(image, sound.topLeft() + QPoint(sound.width() - 4, sound.height() - 4)),
+                               AppPalette::sidebar.resolved(scheme)));
+            QVERIFY(sameColour(colourAt(image, sound.topLeft() + QPoint(0, sound.height() - 4)),
+                               over(AppPalette::hairline.resolved(scheme), AppPalette::sidebar.resolved(scheme))));
+        }
+    }
+
+    void emptyPageScreenshot() {
+        Window w({}, {1000, 640});
+        w.rig.store->setSelection(std::nullopt);
+        QApplication::processEvents();
+        QVERIFY(w.rig.view->emptyPage()->isVisible());
+        QCOMPARE(w.rig.view->title(), QStringLiteral("Quillaro"));
+        QCOMPARE(w.rig.view->emptyPage()->text(), QStringLiteral("Choose a script from the library"));
+        const Screenshots shots = captureLightAndDark(w.window, "editor", "empty-page");
+        const QRect empty(w.rig.view->emptyPage()->mapTo(&w.window, QPoint()), w.rig.view->emptyPage()->size());
+        for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
+            QVERIFY(sameColour(colourAt(image, empty.topLeft() + QPoint(10, 10)), AppPalette::window.resolved(scheme)));
+            const QRect middle(empty.center() - QPoint(140, 40), QSize(280, 80));
+            QVERIFY(pixelsLike(image, middle, AppPalette::secondary.resolved(scheme), 40) > 30);
+            QVERIFY(pixelsLike(image, middle, AppPalette::faint.resolved(scheme), 40) > 30);
+        }
+    }
+
+    void statusLineWhileTheModelDownloadsScreenshot() {
+        Window w({{{"Talk.md", chapters}}, "Talk.md"}, {1000, 420});
+        EditorViewRig& rig = w.rig;
+        rig.speech.holdLoads();
+        auto start = rig.session->start();
+        QVERIFY(waitUntil([&] { return std::holds_alternative<session_phase::Loading>(rig.session->phase()); }));
+        QTest::qWait(200);  // the download watcher has measured the folder once
+        rig.modelBytes = 41'000'000;
+        QVERIFY(waitUntil([&] {
+            rig.manual->advance(CuelineSession::watcherPeriod);
+            return rig.session->download().has_value();
+        }));
+        PageStatus* status = rig.view->page()->status();
+        QVERIFY(status->text().contains(QStringLiteral("Downloading the speech model \u2014 ")));
+        QVERIFY(status->bar()->isVisible());
+        const Screenshots shots = captureLightAndDark(w.window, "editor", "status-downloading");
+        const QRect bar(status->bar()->mapTo(&w.window, QPoint()), status->bar()->size());
+        for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
+            const QRect line(status->mapTo(&w.window, QPoint()), status->size());
+            QVERIFY(pixelsLike(image, line, AppPalette::faint.resolved(scheme), 40) > 30);
+            QVERIFY(!sameColour(colourAt(image, bar.center()), AppPalette::window.resolved(scheme), 8));
+        }
+        rig.speech.releaseLoads();
+        QCoro::waitFor(std::move(start));
+    }
+
+    void toolbarScreenshot() {
+        Window w({}, {1000, 300});
+        w.rig.settings.setShowSound(true);
+        EditorToolbar* toolbar = w.rig.view->toolbar();
+        const Screenshots shots = captureLightAndDark(*toolbar, "editor", "toolbar");
+        for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
+            const QRect library = toolbar->library()->geometry();
+            QVERIFY(library.x() < toolbar->width() / 4);
+            QVERIFY(toolbar->sound()->geometry().x() > toolbar->width() / 2);
+            QVERIFY(pixelsLike(image, library, AppPalette::secondary.resolved(scheme), 60) > 5);
+        }
+    }
+};
+
+QUILLARO_WIDGET_TEST_MAIN(ScriptEditorViewTests)
+#include "ScriptEditorViewTests.moc"
