@@ -6,6 +6,9 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/editor/EditorViewTexts.h"
 #include "quillaro/engine/CameraFeed.h"
+#include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/KitFonts.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/ToolbarIconButton.h"
 
 namespace quillaro {
@@ -46,6 +49,9 @@ EditorToolbar::EditorToolbar(CuelineSettings& settings, CameraFeed& camera, std:
                                         EditorViewTexts::appearance.off,
                                         [s] { if (s) s->setShowInspector(!s->showInspector()); }, this);
     addWidget(library_);
+    breadcrumb_ = new KitLabel({}, KitFonts::system(KitFonts::calloutSize), AppPalette::secondary, KitLabel::Lines::cut, this);
+    breadcrumb_->setContentsMargins(8, 0, 0, 0);
+    addWidget(breadcrumb_);
     auto* spring = new QWidget(this);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spring);
@@ -55,6 +61,11 @@ EditorToolbar::EditorToolbar(CuelineSettings& settings, CameraFeed& camera, std:
                          &CuelineSettings::showInspectorChanged})
         connect(&settings, changed, this, &EditorToolbar::refresh);
     refresh();
+}
+
+void EditorToolbar::setBreadcrumb(const QString& breadcrumb) {
+    breadcrumb_->setText(breadcrumb);
+    breadcrumb_->setAccessibleName(breadcrumb);
 }
 
 void EditorToolbar::refresh() {

@@ -187,7 +187,7 @@ void ScriptEditorView::followSelection() {
         pages_->setCurrentWidget(empty_);
     }
     if (window() != this) window()->setWindowTitle(title_);
-    toolbar_->setWindowTitle(breadcrumb_);
+    toolbar_->setBreadcrumb(breadcrumb_);
     followText();
 }
 

@@ -16,15 +16,15 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
+#include "quillaro/kit/KitLabel.h"
 
 namespace quillaro {
 
 namespace {
 
-QLabel* captionLabel(QWidget* parent, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(KitFonts::system(KitFonts::captionSize));
-    return label;
+// Faint caption text, its colour taken as it paints so that it follows the appearance.
+KitLabel* captionLabel(QWidget* parent, const QString& text = {}) {
+    return new KitLabel(text, KitFonts::system(KitFonts::captionSize), AppPalette::faint, KitLabel::Lines::one, parent);
 }
 
 QString colourCss(const QColor& c) {
@@ -46,13 +46,12 @@ PageStatus::PageStatus(CuelineSession& session, QWidget* parent) : QWidget(paren
     bar_->setTextVisible(false);
     bar_->setRange(0, 1000);
     failureDot_ = captionLabel(this, EditorViewTexts::separator);
-    failure_ = captionLabel(this);
+    failure_ = new QLabel(this);
+    failure_->setFont(KitFonts::system(KitFonts::captionSize));
     for (QWidget* w : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(modelDot_), static_cast<QWidget*>(model_),
                        static_cast<QWidget*>(bar_), static_cast<QWidget*>(failureDot_), static_cast<QWidget*>(failure_)})
         row->addWidget(w);
     row->addStretch(1);
-    const QString faint = colourCss(AppPalette::faint.resolved());
-    for (QLabel* l : {summary_, modelDot_, model_, failureDot_}) l->setStyleSheet(faint);
     failure_->setStyleSheet(colourCss(AppPalette::red.colour()));
     connect(&session, &CuelineSession::phaseChanged, this, &PageStatus::follow);
     connect(&session, &CuelineSession::downloadChanged, this, &PageStatus::follow);
@@ -111,9 +110,8 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     head->setContentsMargins(28, 36, 28, 14);
     head->setSpacing(10);
     status_ = new PageStatus(session, header_);
-    title_ = new QLabel(header_);
-    title_->setWordWrap(true);
-    title_->setStyleSheet(colourCss(AppPalette::ink.resolved()));
+    title_ = new KitLabel({}, KitFonts::serif(EditorRules::titleSize(values.fontSize), QFont::DemiBold), AppPalette::ink,
+                          KitLabel::Lines::wrap, header_);
     head->addWidget(status_);
     head->addWidget(title_);
     column->addWidget(header_, 0, Qt::AlignHCenter);
@@ -155,7 +153,7 @@ void ScriptPage::setTitle(const QString& title) { title_->setText(title); }
 
 void ScriptPage::setValues(ScriptTextView::Values values) {
     values.chapters = chapters_;
-    title_->setFont(KitFonts::serif(EditorRules::titleSize(values.fontSize), QFont::DemiBold));
+    title_->setTextFont(KitFonts::serif(EditorRules::titleSize(values.fontSize), QFont::DemiBold));
     text_->setValues(std::move(values));
 }
 

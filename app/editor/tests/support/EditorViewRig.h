@@ -37,18 +37,20 @@
 
 namespace quillaro::test {
 
+struct EditorViewOptions {
+    // Scripts of the library by file name, and the one open (none: nothing selected).
+    std::map<std::string, std::string> scripts{{"Talk.txt", "Good evening.\n"}};
+    std::optional<std::string> open = "Talk.txt";
+    // The real recogniser, tap and clock; else the fakes and a timeline moved by hand.
+    bool realSpeech = false;
+    // An input the real session may use besides the catalogued ones (a sink's monitor).
+    std::optional<std::string> extraInput;
+    // The display system; none for one built-in fake screen.
+    std::unique_ptr<DisplaySystem> screens;
+};
+
 struct EditorViewRig {
-    struct Options {
-        // Scripts of the library by file name, and the one open (none: nothing selected).
-        std::map<std::string, std::string> scripts{{"Talk.md", "Good evening.\n"}};
-        std::optional<std::string> open = "Talk.md";
-        // The real recogniser, tap and clock; else the fakes and a timeline moved by hand.
-        bool realSpeech = false;
-        // An input the real session may use besides the catalogued ones (a sink's monitor).
-        std::optional<std::string> extraInput;
-        // The display system; none for one built-in fake screen.
-        std::unique_ptr<DisplaySystem> screens;
-    };
+    using Options = EditorViewOptions;
 
     explicit EditorViewRig(Options options = {}) {
         std::filesystem::create_directories(library());

@@ -21,8 +21,9 @@ using namespace quillaro::test;
 
 namespace {
 
-std::string chaptersText(const std::vector<std::string>& titles, int linesEach = 2) {
-    std::string text = "A word before the chapters.\n\n";
+std::string chaptersText(const std::vector<std::string>& titles, int linesEach = 2, int linesBefore = 1) {
+    std::string text;
+    for (int i = 0; i < linesBefore; ++i) text += "A line before the chapters.\n\n";
     for (const std::string& title : titles) {
         text += "# " + title + "\n";
         for (int i = 0; i < linesEach; ++i) text += title + " line " + std::to_string(i) + " of the chapter.\n";
@@ -86,7 +87,7 @@ class EditorChapterRailTests : public QObject {
     Q_OBJECT
 private slots:
     void rowsNameTheirChaptersAndMarkTheOneAtTheTopOfThePage() {
-        RailHost host(chaptersText({"Welcome", "Intro", "A title far too long to fit on one row of the rail"}, 30),
+        RailHost host(chaptersText({"Welcome", "Intro", "A title far too long to fit on one row of the rail"}, 30, 8),
                       {900, 300});
         QCOMPARE(host.rail->rows().size(), 3u);
         QCOMPARE(host.row(0)->toolTip(), QStringLiteral("Chapter 1: Welcome"));
@@ -203,9 +204,10 @@ private slots:
         host.rail->dragEnterRow(3);
         QTest::qWait(400);  // the hover and the indicator settle
         const Screenshots shots = captureLightAndDark(host.window, "editor", "chapter-rail");
-        const QRect visibleRow = host.row(1)->geometry();
-        const QRect hoveredRow = host.row(2)->geometry();
-        const QRect aimedRow = host.row(3)->geometry();
+        const auto inWindow = [&](int row) {
+            return QRect(host.row(row)->mapTo(&host.window, QPoint()), host.row(row)->size());
+        };
+        const QRect visibleRow = inWindow(1), hoveredRow = inWindow(2), aimedRow = inWindow(3);
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
             const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
             const QColor window = colourAt(image, {3, 3});
@@ -213,7 +215,7 @@ private slots:
             // The visible and the hovered rows sit on the quiet fill; the others on the window.
             QVERIFY(sameColour(colourAt(image, visibleRow.topLeft() + QPoint(40, 3)), quiet));
             QVERIFY(sameColour(colourAt(image, hoveredRow.topLeft() + QPoint(40, 3)), quiet));
-            QVERIFY(sameColour(colourAt(image, host.row(0)->geometry().topLeft() + QPoint(40, 3)), window));
+            QVERIFY(sameColour(colourAt(image, inWindow(0).topLeft() + QPoint(40, 3)), window));
             // The visible row's marker in the strong colour; the drop indicator in the accent.
             QVERIFY(sameColour(colourAt(image, visibleRow.topLeft() + QPoint(23, visibleRow.height() / 2)),
                                AppPalette::accent.resolved(scheme), 8));

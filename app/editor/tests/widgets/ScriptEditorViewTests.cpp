@@ -20,7 +20,9 @@
 #include "quillaro/editor/VersionDiffPane.h"
 #include "quillaro/editor/VersionHistoryPane.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
@@ -67,7 +69,7 @@ class ScriptEditorViewTests : public QObject {
     Q_OBJECT
 private slots:
     void theSidePanesShowInTheirOrderAndOnlyHostedPanesTakeRoom() {
-        Window w;
+        Window w({}, {2600, 820});
         EditorViewRig& rig = w.rig;
         QVERIFY(w.row().shown().empty());
         rig.settings.setShowSound(true);
@@ -107,7 +109,7 @@ private slots:
     }
 
     void readFromHereWithAChapterFocusedStartsAtTheParagraph() {
-        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
         EditorViewRig& rig = w.rig;
         rig.session->focus(1);
         QVERIFY(rig.session->chapter());
@@ -121,7 +123,7 @@ private slots:
     }
 
     void theKeyboardStaysOffThePageWhileReadingRunsInTheWindow() {
-        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
         EditorViewRig& rig = w.rig;
         w.page().setFocus();
         QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
@@ -138,14 +140,14 @@ private slots:
         QVERIFY(w.running());
 
         rig.view->stopReading();
-        QVERIFY(waitUntil([&] { return !rig.view->stage(); }));
+        QVERIFY(waitUntil([&] { return !rig.view->stage(); }, 5000));
         QVERIFY(!rig.view->sidebar()->isHidden());
         QVERIFY(!rig.view->toolbar()->isHidden());
         QCOMPARE(QApplication::focusWidget(), &w.page());
     }
 
     void editorWithPanesScreenshot() {
-        Window w({{{"Talk.md", chapters}}, "Talk.md"});
+        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
         EditorViewRig& rig = w.rig;
         QVERIFY(rig.store->saveVersion("Draft"));
         rig.store->edit(chapters + "\nA closing line added since.\n");
@@ -176,6 +178,7 @@ private slots:
         QApplication::processEvents();
         QVERIFY(w.rig.view->emptyPage()->isVisible());
         QCOMPARE(w.rig.view->title(), QStringLiteral("Quillaro"));
+        QCOMPARE(w.rig.view->toolbar()->breadcrumb()->text(), QString());
         QCOMPARE(w.rig.view->emptyPage()->text(), QStringLiteral("Choose a script from the library"));
         const Screenshots shots = captureLightAndDark(w.window, "editor", "empty-page");
         const QRect empty(w.rig.view->emptyPage()->mapTo(&w.window, QPoint()), w.rig.view->emptyPage()->size());
@@ -189,17 +192,18 @@ private slots:
     }
 
     void statusLineWhileTheModelDownloadsScreenshot() {
-        Window w({{{"Talk.md", chapters}}, "Talk.md"}, {1000, 420});
+        Window w({{{"Talk.txt", chapters}}, "Talk.txt"}, {1000, 420});
         EditorViewRig& rig = w.rig;
         rig.speech.holdLoads();
-        auto start = rig.session->start();
-        QVERIFY(waitUntil([&] { return std::holds_alternative<session_phase::Loading>(rig.session->phase()); }));
+        // As the speech model's warm-up prepares it before any reading.
+        auto prepare = rig.session->prepare();
+        QVERIFY(waitUntil([&] { return std::holds_alternative<session_phase::Loading>(rig.session->phase()); }, 5000));
         QTest::qWait(200);  // the download watcher has measured the folder once
         rig.modelBytes = 41'000'000;
         QVERIFY(waitUntil([&] {
             rig.manual->advance(CuelineSession::watcherPeriod);
             return rig.session->download().has_value();
-        }));
+        }, 5000));
         PageStatus* status = rig.view->page()->status();
         QVERIFY(status->text().contains(QStringLiteral("Downloading the speech model \u2014 ")));
         QVERIFY(status->bar()->isVisible());
@@ -212,13 +216,14 @@ private slots:
             QVERIFY(!sameColour(colourAt(image, bar.center()), AppPalette::window.resolved(scheme), 8));
         }
         rig.speech.releaseLoads();
-        QCoro::waitFor(std::move(start));
+        QCoro::waitFor(std::move(prepare));
     }
 
     void toolbarScreenshot() {
         Window w({}, {1000, 300});
         w.rig.settings.setShowSound(true);
         EditorToolbar* toolbar = w.rig.view->toolbar();
+        QCOMPARE(toolbar->breadcrumb()->text(), QStringLiteral("Scripts"));
         const Screenshots shots = captureLightAndDark(*toolbar, "editor", "toolbar");
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
             const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
@@ -226,6 +231,8 @@ private slots:
             QVERIFY(library.x() < toolbar->width() / 4);
             QVERIFY(toolbar->sound()->geometry().x() > toolbar->width() / 2);
             QVERIFY(pixelsLike(image, library, AppPalette::secondary.resolved(scheme), 60) > 5);
+            // The breadcrumb beside the library button.
+            QVERIFY(pixelsLike(image, toolbar->breadcrumb()->geometry(), AppPalette::secondary.resolved(scheme), 40) > 10);
         }
     }
 };

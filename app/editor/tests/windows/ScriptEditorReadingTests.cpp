@@ -93,7 +93,7 @@ private slots:
         // The window goes after the editor, which leaves it as it goes.
         QWidget window;
         EditorViewRig::Options options;
-        options.scripts = {{"Talk.md", text}};
+        options.scripts = {{"Talk.txt", text}};
         options.realSpeech = true;
         options.extraInput = sink.monitor();
         options.screens = std::make_unique<QtDisplaySystem>();
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(rig.view->sidebar()->geometry().width(), sidebarBefore.width());
         QCOMPARE(page.scriptText(), text);
         rig.store->save();
-        QCOMPARE(rig.fileText("Talk.md"), text);
+        QCOMPARE(rig.fileText("Talk.txt"), text);
     }
 };
 

@@ -10,6 +10,7 @@ namespace quillaro {
 
 class CameraFeed;
 class CuelineSettings;
+class KitLabel;
 class ToolbarIconButton;
 
 // The editor window's toolbar: the library button on the leading side, the five side-pane
@@ -26,6 +27,10 @@ public:
 
     // The columns changed elsewhere: the library button's help follows.
     void refresh();
+    // Where the open item is ("Scripts ▸ Work"), beside the library button: the window has no
+    // subtitle of its own.
+    void setBreadcrumb(const QString& breadcrumb);
+    KitLabel* breadcrumb() const { return breadcrumb_; }
 
     ToolbarIconButton* library() const { return library_; }
     ToolbarIconButton* camera() const { return camera_; }
@@ -38,6 +43,7 @@ private:
     CuelineSettings& settings_;
     std::function<Columns()> columns_;
     ToolbarIconButton* library_;
+    KitLabel* breadcrumb_;
     ToolbarIconButton* camera_;
     ToolbarIconButton* sound_;
     ToolbarIconButton* ai_;

@@ -16,6 +16,7 @@ namespace quillaro {
 
 class CuelineSession;
 class EditorChapterRail;
+class KitLabel;
 class PageChapters;
 
 // The status line above the title: word count and reading time, the speech model's state with
@@ -34,11 +35,11 @@ private:
     void follow();
 
     CuelineSession& session_;
-    QLabel* summary_;
-    QLabel* modelDot_;
-    QLabel* model_;
+    KitLabel* summary_;
+    KitLabel* modelDot_;
+    KitLabel* model_;
     QProgressBar* bar_;
-    QLabel* failureDot_;
+    KitLabel* failureDot_;
     QLabel* failure_;
 };
 
@@ -53,7 +54,7 @@ public:
     void setValues(ScriptTextView::Values values);
     PageStatus* status() const { return status_; }
     ScriptTextView* text() const { return text_; }
-    QLabel* title() const { return title_; }
+    KitLabel* title() const { return title_; }
     PageChapters* chapters() const { return chapters_; }
     // Where the chapter rail is, and the rail while it shows.
     EditorRules::RailPlacement railPlacement() const { return placement_; }
@@ -73,7 +74,7 @@ private:
     EditorChapterRail* rail_ = nullptr;
     QWidget* beside_;
     PageStatus* status_;
-    QLabel* title_;
+    KitLabel* title_;
     QWidget* header_;
     ScriptTextView* text_;
 };
