@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &w.page());
     }
 
+    void readingStageScreenshot() {
+        Window w({{{"Talk.txt", chapters}}, "Talk.txt"}, {1200, 700});
+        EditorViewRig& rig = w.rig;
+        w.page().setFocus();
+        QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(waitUntil([&] { return w.running() && rig.view->stage(); }, 10000));
+        ReadingStage& stage = *rig.view->stage();
+        // At the last word the end line shows; the self-view card as while a camera take records
+        // with the camera pane closed.
+        rig.session->seek(rig.session->script().words().back().tokenRange.lowerBound);
+        QVERIFY(waitUntil([&] { return stage.endLine()->isVisible(); }, 3000));
+        stage.setShowsSelfView(true);
+        QTest::qWait(500);
+        const Screenshots shots = captureLightAndDark(w.window, "editor", "reading-stage");
+        QVERIFY(stage.hint()->isVisible());
+        QVERIFY(stage.selfView()->isVisible());
+        const QRect hint(stage.hint()->mapTo(&w.window, QPoint()), stage.hint()->size());
+        const QRect end(stage.endLine()->mapTo(&w.window, QPoint()), stage.endLine()->size());
+        for (const QImage* image : {&shots.light, &shots.dark}) {
+            // The stage in place of the page column, the sidebar gone: the stage starts at the left.
+            QVERIFY(stage.mapTo(&w.window, QPoint()).x() == 0);
+            const QColor behind = colourAt(*image, {stage.width() / 2, stage.height() - 4});
+            QVERIFY(pixelsLike(*image, hint, behind, 10) < hint.width() * hint.height());
+            QVERIFY(pixelsLike(*image, end, behind, 10) < end.width() * end.height());
+        }
+        rig.view->stopReading();
+    }
+
     void editorWithPanesScreenshot() {
         Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
         EditorViewRig& rig = w.rig;
