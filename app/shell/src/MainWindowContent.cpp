@@ -9,16 +9,19 @@
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 #include "WarmUpWiring.h"
+#include "quillaro/appearance/AppearancePane.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/DisplaySystem.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/ScriptEditorView.h"
+#include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
 #include "quillaro/shell/UpdateController.h"
 #include "quillaro/takes/SidebarTakes.h"
+#include "quillaro/takes/TakeController.h"
 
 namespace quillaro {
 
@@ -40,6 +43,11 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     editorStores.analytics = [analytics](const TelemetryEvent& event) { if (analytics) analytics->capture(event); };
     auto* editor = new ScriptEditorView(std::move(editorStores), window.get());
     editor->sidebar()->setTakesList(makeTakesList(app));
+    // The side panes other modules make, hosted by kind.
+    editor->paneRow()->host(SidePane::appearance, [&app] {
+        return new AppearancePane(app.session(), app.settings(), app.takes(), app.defaults(),
+                                  AppearanceControls::Services{app.timeline(), {}});
+    });
     window->addContent(editor->toolbar());
     window->addContent(editor, 1);
     if (UpdateController* updates = app.updates()) {

@@ -47,6 +47,8 @@ struct EditorViewOptions {
     std::optional<std::string> extraInput;
     // The display system; none for one built-in fake screen.
     std::unique_ptr<DisplaySystem> screens;
+    // The recordings folder's scan; none for the real one.
+    std::function<LibraryStore::RecordingScan(const std::filesystem::path&)> scanRecordings;
 };
 
 struct EditorViewRig {
@@ -91,6 +93,7 @@ struct EditorViewRig {
         auto storeServices = LibraryStore::Services::real();
         storeServices.timeline = timeline;
         storeServices.defaults = &defaults;
+        if (options.scanRecordings) storeServices.scanRecordings = options.scanRecordings;
         store = std::make_unique<LibraryStore>(ScriptLibrary(library()), storeServices);
 
         TakeController::Closures closures;

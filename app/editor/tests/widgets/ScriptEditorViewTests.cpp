@@ -4,6 +4,9 @@
 // panes, the empty page, the status line while the speech model downloads and the toolbar.
 
 #include <QLabel>
+
+#include <condition_variable>
+#include <mutex>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 
 using namespace quillaro;
@@ -144,6 +148,48 @@ private slots:
         QVERIFY(!rig.view->sidebar()->isHidden());
         QVERIFY(!rig.view->toolbar()->isHidden());
         QCOMPARE(QApplication::focusWidget(), &w.page());
+    }
+
+    void twoQuickRecordingsFolderChangesEndWithTheLatestFoldersTakes() {
+        // The first folder's scan answers only after the second's.
+        std::mutex lock;
+        std::condition_variable wake;
+        bool released = false;
+        std::atomic<int> scans = 0;
+        EditorViewOptions options;
+        const auto script = std::make_shared<std::filesystem::path>();
+        options.scanRecordings = [&, script](const std::filesystem::path& folder) {
+            LibraryStore::RecordingScan found;
+            if (folder.filename() != "First" && folder.filename() != "Second") {
+                ++scans;
+                return found;
+            }
+            if (folder.filename() == "First") {
+                std::unique_lock held(lock);
+                wake.wait(held, [&] { return released; });
+            }
+            ++scans;
+            found[ScriptIdentity::identifier(*script)] = {Recording{folder / "take.mov", {}, 1}};
+            return found;
+        };
+        Window w(std::move(options));
+        EditorViewRig& rig = w.rig;
+        *script = rig.library() / "Talk.txt";
+        QVERIFY(rig.store->identity(*rig.store->selectedItem()));
+        QVERIFY(waitUntil([&] { return scans == 1; }, 5000));  // the scan as the view came on screen
+        rig.settings.setRecordingsFolder(rig.folder / "First");
+        rig.settings.setRecordingsFolder(rig.folder / "Second");
+        QVERIFY(waitUntil([&] { return scans == 2; }, 5000));
+        {
+            std::lock_guard held(lock);
+            released = true;
+        }
+        wake.notify_all();
+        QVERIFY(waitUntil([&] { return scans == 3; }, 5000));
+        QTest::qWait(100);
+        const auto& takes = rig.store->recordings().at("Talk.txt");
+        QCOMPARE(takes.size(), 1u);
+        QCOMPARE(takes.front().url, rig.folder / "Second" / "take.mov");
     }
 
     void readingStageScreenshot() {
