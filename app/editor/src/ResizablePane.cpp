@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/MotionValue.h"
 #include "quillaro/kit/PaneGroup.h"
 
 namespace quillaro {
@@ -25,7 +26,7 @@ protected:
 }  // namespace
 
 ResizablePane::ResizablePane(Width width, SidePanes::WidthRange range, QWidget* content, QWidget* parent)
-    : QWidget(parent), width_(std::move(width)), range_(range), content_(content) {
+    : QWidget(parent), width_(std::move(width)), range_(range), reveal_(new MotionValue(this, 1)), content_(content) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -36,8 +37,25 @@ ResizablePane::ResizablePane(Width width, SidePanes::WidthRange range, QWidget* 
     row->addWidget(content_);
     edge_ = new LeadingHairline(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    connect(reveal_, &MotionValue::valueChanged, this, &ResizablePane::layOut);
+    connect(&reveal_->animation(), &QAbstractAnimation::finished, this, [this] {
+        if (reveal_->target() == 0 && gone_) std::exchange(gone_, {})();
+    });
     layOut();
 }
+
+void ResizablePane::slideIn() {
+    reveal_->jump(0);
+    reveal_->animate(1, Motion::quick());
+}
+
+void ResizablePane::slideOut(std::function<void()> gone) {
+    gone_ = std::move(gone);
+    divider_->setEnabled(false);
+    reveal_->animate(0, Motion::quick());
+}
+
+bool ResizablePane::isLeaving() const { return reveal_->target() == 0; }
 
 void ResizablePane::setShown(std::optional<double> shown) {
     shown_ = shown;
@@ -58,7 +76,7 @@ void ResizablePane::drag(double delta) {
 void ResizablePane::layOut() {
     const int content = int(std::lround(displayed()));
     content_->setFixedWidth(content);
-    setFixedWidth(handleWidth + content);
+    setFixedWidth(int(std::lround((handleWidth + content) * reveal_->value())));
 }
 
 void ResizablePane::resizeEvent(QResizeEvent* event) {

@@ -114,8 +114,15 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
                           KitLabel::Lines::wrap, header_);
     head->addWidget(status_);
     head->addWidget(title_);
-    column->addWidget(header_, 0, Qt::AlignHCenter);
+    // Centred at its full measure (an aligned widget would shrink to its content and leave the
+    // page's text edge).
     header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centred = new QHBoxLayout;
+    centred->setSpacing(0);
+    centred->addStretch(1);
+    centred->addWidget(header_, 1000);
+    centred->addStretch(1);
+    column->addLayout(centred);
     text_ = new ScriptTextView(values, body);
     column->addWidget(text_, 1);
     connect(chapters_, &PageChapters::chaptersChanged, this, &ScriptPage::placeRail);

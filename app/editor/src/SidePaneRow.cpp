@@ -1,6 +1,7 @@
 #include "quillaro/editor/SidePaneRow.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ void SidePaneRow::host(SidePane kind, Make make) {
     if (auto found = frames_.find(kind); found != frames_.end()) {
         delete found->second;
         frames_.erase(found);
+        order();
     }
     makers_[kind] = std::move(make);
     layOut();
@@ -79,10 +81,17 @@ void SidePaneRow::layOut() {
         const bool stays = std::any_of(hosted.begin(), hosted.end(), [&](const auto& p) { return p.first == it->first; });
         if (stays) {
             ++it;
-        } else {
-            delete it->second;
-            it = frames_.erase(it);
+            continue;
         }
+        QPointer<ResizablePane> frame = it->second;
+        leaving_.emplace_back(it->first, frame);
+        frame->slideOut([this, frame] {
+            std::erase_if(leaving_, [&](const auto& p) { return p.second == frame; });
+            // Not from inside its own animation's step.
+            QTimer::singleShot(0, this, [frame] { delete frame.data(); });
+            setVisible(!frames_.empty() || !leaving_.empty());
+        });
+        it = frames_.erase(it);
     }
     const auto widths = SidePanes::fit(hosted, available_);
     for (const auto& [kind, stored] : hosted) {
@@ -90,16 +99,25 @@ void SidePaneRow::layOut() {
             QWidget* content = makers_[kind]();
             if (!content) continue;
             frames_[kind] = new ResizablePane(widthSetting(settings_, kind), SidePanes::widthRange(kind), content, this);
+            frames_[kind]->slideIn();
         }
         frames_[kind]->setShown(widths.at(kind));
     }
-    // The layout holds the frames in SidePane order (the map's).
+    order();
+}
+
+void SidePaneRow::order() {
+    // The layout holds the frames, leaving ones too, in SidePane order.
+    std::vector<std::pair<SidePane, ResizablePane*>> all(frames_.begin(), frames_.end());
+    for (const auto& [kind, frame] : leaving_)
+        if (frame) all.emplace_back(kind, frame.data());
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     while (row_->count() > 0) delete row_->takeAt(0);
-    for (const auto& [kind, frame] : frames_) {
+    for (const auto& [kind, frame] : all) {
         row_->addWidget(frame);
         frame->show();
     }
-    setVisible(!frames_.empty());
+    setVisible(!all.empty());
 }
 
 }  // namespace quillaro

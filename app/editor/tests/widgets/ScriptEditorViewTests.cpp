@@ -63,6 +63,12 @@ struct Window {
     bool running() const { return std::holds_alternative<session_phase::Running>(rig.session->phase()); }
 };
 
+EditorViewOptions withScript(const std::string& text) {
+    EditorViewOptions options;
+    options.scripts = {{"Talk.txt", text}};
+    return options;
+}
+
 const std::string chapters =
     "A word before the chapters.\n\n# One\nThe first chapter has one paragraph.\n\n# Two\n"
     "The second chapter opens here.\n\nIts second paragraph is where reading starts.\n";
@@ -113,7 +119,7 @@ private slots:
     }
 
     void readFromHereWithAChapterFocusedStartsAtTheParagraph() {
-        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
+        Window w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         rig.session->focus(1);
         QVERIFY(rig.session->chapter());
@@ -127,7 +133,7 @@ private slots:
     }
 
     void theKeyboardStaysOffThePageWhileReadingRunsInTheWindow() {
-        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
+        Window w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         w.page().setFocus();
         QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
@@ -193,7 +199,7 @@ private slots:
     }
 
     void readingStageScreenshot() {
-        Window w({{{"Talk.txt", chapters}}, "Talk.txt"}, {1200, 700});
+        Window w(withScript(chapters), {1200, 700});
         EditorViewRig& rig = w.rig;
         w.page().setFocus();
         QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
@@ -221,7 +227,7 @@ private slots:
     }
 
     void editorWithPanesScreenshot() {
-        Window w({{{"Talk.txt", chapters}}, "Talk.txt"});
+        Window w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         QVERIFY(rig.store->saveVersion("Draft"));
         rig.store->edit(chapters + "\nA closing line added since.\n");
@@ -230,10 +236,14 @@ private slots:
         rig.settings.setShowSound(true);
         auto* diff = qobject_cast<VersionDiffPane*>(w.row().content(SidePane::version));
         diff->askToRestore();
-        QTest::qWait(400);
+        QTest::qWait(800);  // the panes have moved in
         const Screenshots shots = captureLightAndDark(w.window, "editor", "editor-with-panes");
         const QRect sound(w.row().content(SidePane::sound)->mapTo(&w.window, QPoint()),
                           w.row().content(SidePane::sound)->size());
+        // The title starts where the page's text does.
+        const ScriptPage& page = *rig.view->page();
+        QCOMPARE(page.title()->mapTo(&w.window, QPoint()).x(),
+                 w.page().viewport()->mapTo(&w.window, w.page().textContainerOrigin().toPoint()).x());
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
             const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
             // The page on the window colour, the panes on theirs, split by a hairline.
@@ -266,7 +276,7 @@ private slots:
     }
 
     void statusLineWhileTheModelDownloadsScreenshot() {
-        Window w({{{"Talk.txt", chapters}}, "Talk.txt"}, {1000, 420});
+        Window w(withScript(chapters), {1000, 420});
         EditorViewRig& rig = w.rig;
         rig.speech.holdLoads();
         // As the speech model's warm-up prepares it before any reading.
@@ -298,6 +308,7 @@ private slots:
         w.rig.settings.setShowSound(true);
         EditorToolbar* toolbar = w.rig.view->toolbar();
         QCOMPARE(toolbar->breadcrumb()->text(), QStringLiteral("Scripts"));
+        QTest::qWait(400);  // the on look settles
         const Screenshots shots = captureLightAndDark(*toolbar, "editor", "toolbar");
         for (const auto scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
             const QImage& image = scheme == AppAppearanceScheme::light ? shots.light : shots.dark;
@@ -305,6 +316,10 @@ private slots:
             QVERIFY(library.x() < toolbar->width() / 4);
             QVERIFY(toolbar->sound()->geometry().x() > toolbar->width() / 2);
             QVERIFY(pixelsLike(image, library, AppPalette::secondary.resolved(scheme), 60) > 5);
+            // Sound is on, Camera off: only Sound's plate is filled.
+            const QRect sound = toolbar->sound()->geometry(), camera = toolbar->camera()->geometry();
+            QVERIFY(!sameColour(colourAt(image, sound.topLeft() + QPoint(4, sound.height() / 2)),
+                                colourAt(image, camera.topLeft() + QPoint(4, camera.height() / 2)), 4));
             // The breadcrumb beside the library button.
             QVERIFY(pixelsLike(image, toolbar->breadcrumb()->geometry(), AppPalette::secondary.resolved(scheme), 40) > 10);
         }

@@ -48,7 +48,9 @@ private slots:
         QCOMPARE(r.shownWidth(SidePane::ai), 600);        // 800 shown held to its range
         QCOMPARE(r.shownWidth(SidePane::sound), 300);
         QCOMPARE(r.shownWidth(SidePane::history), 240);   // 100 raised to its lower bound
-        QCOMPARE(r.row.width(), 3 * ResizablePane::handleWidth + 600 + 300 + 240);
+        // Each pane moves in from the trailing edge, its content at its width all the while.
+        QVERIFY(r.row.frame(SidePane::ai)->width() < ResizablePane::handleWidth + 600);
+        QVERIFY(waitUntil([&] { return r.row.width() == 3 * ResizablePane::handleWidth + 600 + 300 + 240; }, 3000));
         // Left to right in SidePane order.
         QVERIFY(r.row.frame(SidePane::ai)->x() < r.row.frame(SidePane::sound)->x());
         QVERIFY(r.row.frame(SidePane::sound)->x() < r.row.frame(SidePane::history)->x());
@@ -106,7 +108,10 @@ private slots:
         QCOMPARE(r.made[SidePane::sound], 1);
         QCOMPARE(r.row.content(SidePane::sound), first.data());
         r.row.setOpen({});
-        QVERIFY(!first);
+        QVERIFY(!r.row.content(SidePane::sound));
+        // It moves out to the trailing edge, then goes.
+        QVERIFY(first);
+        QVERIFY(waitUntil([&] { return !first; }, 3000));
         QVERIFY(r.row.isHidden());
         r.row.setOpen({{SidePane::sound, 300}});
         QCOMPARE(r.made[SidePane::sound], 2);

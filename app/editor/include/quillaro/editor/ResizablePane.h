@@ -9,6 +9,7 @@
 
 namespace quillaro {
 
+class MotionValue;
 class PaneDivider;
 
 // A side pane's frame: a 10-point grab strip on its leading edge, then the content at the width
@@ -33,6 +34,11 @@ public:
     double displayed() const;
     // One reported movement of the strip, positive to the right.
     void drag(double delta);
+    // Moving in from the trailing edge, and out to it (then `gone` runs); the content keeps its
+    // width and is clipped meanwhile.
+    void slideIn();
+    void slideOut(std::function<void()> gone);
+    bool isLeaving() const;
 
     // The width a drag of `delta` from the displayed width gives: moving the strip left widens
     // the pane, never beyond the range.
@@ -51,6 +57,8 @@ private:
     Width width_;
     SidePanes::WidthRange range_;
     std::optional<double> shown_;
+    MotionValue* reveal_;
+    std::function<void()> gone_;
     QWidget* content_;
     PaneDivider* divider_;
     QWidget* edge_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +19,8 @@ class CuelineSettings;
 
 // The side panes right of the page, in SidePane order, each in its ResizablePane at the width the
 // fit gives and bound to its width setting. A pane is hosted by kind: its content is made each
-// time it opens and goes when it closes; a kind nobody hosts takes no room.
+// time it opens and goes when it closes, moving in from and out to the trailing edge; a kind
+// nobody hosts takes no room.
 class SidePaneRow : public QWidget {
     Q_OBJECT
 public:
@@ -42,12 +44,15 @@ public:
 
 private:
     void layOut();
+    void order();
 
     CuelineSettings& settings_;
     QHBoxLayout* row_;
     std::map<SidePane, Make> makers_;
     std::vector<std::pair<SidePane, double>> open_;
     std::map<SidePane, ResizablePane*> frames_;
+    // Panes on their way out, in their place until they are gone.
+    std::vector<std::pair<SidePane, QPointer<ResizablePane>>> leaving_;
     double available_ = 0;
 };
 
