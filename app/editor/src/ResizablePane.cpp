@@ -1,6 +1,7 @@
 #include "quillaro/editor/ResizablePane.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -52,6 +53,17 @@ void ResizablePane::slideIn() {
 void ResizablePane::slideOut(std::function<void()> gone) {
     gone_ = std::move(gone);
     divider_->setEnabled(false);
+    // A picture of the pane leaves in its place: the pane itself is hidden at once, which stops
+    // what it runs while shown (a microphone's level, a camera), and goes once the event that
+    // closed it (maybe its own button's) is done.
+    auto* still = new QLabel(this);
+    still->setPixmap(content_->grab());
+    still->setFixedSize(content_->size());
+    delete layout()->replaceWidget(content_, still);
+    content_->hide();
+    content_->deleteLater();
+    content_ = still;
+    edge_->raise();
     reveal_->animate(0, Motion::quick());
 }
 

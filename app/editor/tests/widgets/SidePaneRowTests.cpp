@@ -109,10 +109,12 @@ private slots:
         QCOMPARE(r.row.content(SidePane::sound), first.data());
         r.row.setOpen({});
         QVERIFY(!r.row.content(SidePane::sound));
-        // It moves out to the trailing edge, then goes.
-        QVERIFY(first);
-        QVERIFY(waitUntil([&] { return !first; }, 3000));
-        QVERIFY(r.row.isHidden());
+        // The pane is hidden at once (nothing it runs while shown outlives it) and goes; its
+        // picture moves out to the trailing edge.
+        QVERIFY(!first || first->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!first, 3000);
+        QVERIFY(!r.row.isHidden());
+        QVERIFY(waitUntil([&] { return r.row.isHidden(); }, 3000));
         r.row.setOpen({{SidePane::sound, 300}});
         QCOMPARE(r.made[SidePane::sound], 2);
     }

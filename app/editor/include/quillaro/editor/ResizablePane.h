@@ -35,7 +35,8 @@ public:
     // One reported movement of the strip, positive to the right.
     void drag(double delta);
     // Moving in from the trailing edge, and out to it (then `gone` runs); the content keeps its
-    // width and is clipped meanwhile.
+    // width and is clipped meanwhile. A leaving pane's content goes at once, a picture of it
+    // in its place.
     void slideIn();
     void slideOut(std::function<void()> gone);
     bool isLeaving() const;
