@@ -1,5 +1,9 @@
 #include "quillaro/editor/ScriptPage.h"
 
+#include <QGraphicsOpacityEffect>
+
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +21,7 @@
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/MotionValue.h"
 
 namespace quillaro {
 
@@ -125,6 +130,8 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     column->addLayout(centred);
     text_ = new ScriptTextView(values, body);
     column->addWidget(text_, 1);
+    railEntry_ = new MotionValue(this, 1);
+    connect(railEntry_, &MotionValue::valueChanged, this, &ScriptPage::showRailEntry);
     connect(chapters_, &PageChapters::chaptersChanged, this, &ScriptPage::placeRail);
     setValues(std::move(values));
 }
@@ -148,11 +155,30 @@ void ScriptPage::placeRail() {
         } else if (placement == EditorRules::RailPlacement::inMargin) {
             rail_ = new EditorChapterRail(*chapters_, this);
         }
-        if (rail_) rail_->show();
+        if (rail_) {
+            rail_->setGraphicsEffect(new QGraphicsOpacityEffect);
+            railEntry_->jump(0);
+            rail_->show();
+            railEntry_->animate(1, Motion::quick());
+        }
     }
-    if (rail_ && placement_ == EditorRules::RailPlacement::inMargin) {
-        rail_->setGeometry(railLeading, 0, EditorChapterRail::columnWidth, height());
+    showRailEntry(railEntry_->value());
+}
+
+void ScriptPage::showRailEntry(double shown) {
+    if (!rail_) return;
+    const int offset = int(std::lround(railEntryOffset * (1 - shown)));
+    if (placement_ == EditorRules::RailPlacement::inMargin) {
+        rail_->setGeometry(railLeading - offset, 0, EditorChapterRail::columnWidth, height());
         rail_->raise();
+    } else {
+        beside_->layout()->setContentsMargins(railLeading - offset, 0, railTrailing + offset, 0);
+    }
+    // The effect only while it fades: text draws sharper without one.
+    if (shown >= 1) {
+        rail_->setGraphicsEffect(nullptr);
+    } else if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(rail_->graphicsEffect())) {
+        fade->setOpacity(shown);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "PageHost.h"
 #include "support/EditorViewRig.h"
 #include "quillaro/display/ReadingStage.h"
+#include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/PageTextView.h"
 #include "quillaro/editor/ScriptPage.h"
@@ -196,6 +197,34 @@ private slots:
         const auto& takes = rig.store->recordings().at("Talk.txt");
         QCOMPARE(takes.size(), 1u);
         QCOMPARE(takes.front().url, rig.folder / "Second" / "take.mov");
+    }
+
+    void theChapterRailComesInWhereThePagesWidthPutsIt() {
+        Window w(withScript(chapters), {1100, 600});
+        w.rig.view->setColumns(EditorRules::Columns::detailOnly);
+        ScriptPage& page = *w.rig.view->page();
+        const struct {
+            int width;
+            EditorRules::RailPlacement placement;
+        } cases[] = {{1100, EditorRules::RailPlacement::inMargin},
+                     {800, EditorRules::RailPlacement::beside},
+                     {700, EditorRules::RailPlacement::hidden},
+                     {1100, EditorRules::RailPlacement::inMargin}};
+        for (const auto& c : cases) {
+            w.window.resize(c.width, 600);
+            QVERIFY(waitUntil([&] { return page.width() == c.width; }, 3000));
+            QCOMPARE(page.railPlacement(), c.placement);
+            if (c.placement == EditorRules::RailPlacement::hidden) {
+                QVERIFY(!page.rail());
+                continue;
+            }
+            // It moves in from the leading edge to 20 from the page's, over the page's margin or
+            // beside the text, and fades in.
+            QVERIFY(waitUntil([&] { return !page.rail()->graphicsEffect(); }, 3000));
+            QCOMPARE(page.rail()->mapTo(&page, QPoint()).x(), ScriptPage::railLeading);
+            const int textLeft = page.text()->mapTo(&page, QPoint()).x();
+            QCOMPARE(textLeft, c.placement == EditorRules::RailPlacement::beside ? 228 : 0);
+        }
     }
 
     void readingStageScreenshot() {

@@ -17,6 +17,7 @@ namespace quillaro {
 class CuelineSession;
 class EditorChapterRail;
 class KitLabel;
+class MotionValue;
 class PageChapters;
 
 // The status line above the title: word count and reading time, the speech model's state with
@@ -62,16 +63,21 @@ public:
 
     // The rail's room: its column and its insets on either side.
     static constexpr int railLeading = 20, railTrailing = 32;
+    // How far the rail moves in from as it comes on screen.
+    static constexpr int railEntryOffset = 16;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeRail();
+    // Where the rail stands as it comes in: moved in from the leading edge and faded in.
+    void showRailEntry(double shown);
 
     PageChapters* chapters_;
     EditorRules::RailPlacement placement_ = EditorRules::RailPlacement::hidden;
     EditorChapterRail* rail_ = nullptr;
+    MotionValue* railEntry_;
     QWidget* beside_;
     PageStatus* status_;
     KitLabel* title_;
