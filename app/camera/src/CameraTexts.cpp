@@ -19,4 +19,8 @@ QString CameraTexts::downloadHelp(SpeechModel model) {
            QString::fromStdString(detail(model));
 }
 
+QString CameraTexts::noCameraCaption(const QString& modeTitle) {
+    return QStringLiteral("Takes don't use the camera: Record is set to ") + modeTitle + QStringLiteral(" in the Sound pane.");
+}
+
 }  // namespace quillaro

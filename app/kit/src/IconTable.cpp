@@ -154,6 +154,11 @@ void drawPainted(QPainter& p, const QRectF& box, const SymbolEntry& entry) {
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(at(3.75, 1.25), at(12.25, 14.75)), 2 * u, 2 * u);
             break;
+        case SymbolDrawing::landscape:
+            p.setPen(stroke);
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(at(1.25, 3.75), at(14.75, 12.25)), 2 * u, 2 * u);
+            break;
         case SymbolDrawing::textLarger:
             drawText(p, box, 0.95);
             break;

@@ -125,7 +125,14 @@ void KitLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void KitLabel::setCentred(bool centred) {
+    if (centred == centred_) return;
+    centred_ = centred;
+    update();
+}
+
 void KitLabel::paintEvent(QPaintEvent*) {
+    const Qt::Alignment across = centred_ ? Qt::AlignHCenter : Qt::AlignLeft;
     QPainter p(this);
     p.setPen(colour_.resolved());
     p.setFont(font());
@@ -133,12 +140,12 @@ void KitLabel::paintEvent(QPaintEvent*) {
         const QStringList lines = wrappedLines(text_, font(), std::max(1, width()), maximumLines_);
         for (int i = 0; i < lines.size(); ++i) {
             p.drawText(QRect(0, i * p.fontMetrics().lineSpacing(), width(), p.fontMetrics().lineSpacing()),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
+                       across | Qt::AlignTop | Qt::TextSingleLine, lines[i]);
         }
     } else if (lines_ == Lines::wrap) {
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+        p.drawText(rect(), across | Qt::AlignTop | Qt::TextWordWrap, text_);
     } else {
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(rect(), across | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(text_, lines_ == Lines::cutMiddle ? Qt::ElideMiddle : Qt::ElideRight,
                                               width()));
     }

@@ -18,7 +18,7 @@ namespace quillaro {
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
 // nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it; a
 // filled symbol is the theme's outline icon with the hollow at its centre filled.
-enum class SymbolDrawing { theme, knockoutDisc, filled, sparkles, waveform, sliders, portrait, textLarger,
+enum class SymbolDrawing { theme, knockoutDisc, filled, sparkles, waveform, sliders, portrait, landscape, textLarger,
                            textSmaller, recordRing, ring, arrowUp };
 
 struct SymbolEntry {
@@ -69,6 +69,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"puzzlepiece.extension", "application-x-addon"},
     SymbolEntry{"questionmark.circle", "dialog-question"},
     SymbolEntry{"record.circle", "media-record"},
+    SymbolEntry{"rectangle", "", SymbolDrawing::landscape},
     SymbolEntry{"rectangle.on.rectangle", "view-dual"},
     SymbolEntry{"rectangle.portrait", "", SymbolDrawing::portrait},
     SymbolEntry{"sidebar.left", "sidebar-show"},

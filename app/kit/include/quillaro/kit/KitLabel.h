@@ -27,6 +27,8 @@ public:
     void setTextFont(const QFont& font);
     // A wrapped text stops after so many lines, its last one cut off at its end; 0 for no limit.
     void setMaximumLines(int lines);
+    // Each line centred across the label's width instead of starting at its left edge.
+    void setCentred(bool centred);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,6 +50,7 @@ private:
     DynamicColour colour_;
     Lines lines_;
     int maximumLines_ = 0;
+    bool centred_ = false;
 };
 
 }  // namespace quillaro
