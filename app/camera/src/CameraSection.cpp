@@ -45,8 +45,8 @@ QComboBox* picker(const char* name) {
     auto* box = new QComboBox;
     box->setAccessibleName(name);
     box->setFont(KitFonts::system(KitFonts::calloutSize));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
+    // As wide as its longest entry; its share of the pane's row cuts that down where it must.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 

@@ -66,7 +66,7 @@ bool CameraStage::canDrag() const {
 
 QRect CameraStage::frameRect() const {
     const Rect& w = layout().window;
-    return QRectF(w.minX(), w.minY(), w.width(), w.height()).toAlignedRect();
+    return QRectF(w.minX(), w.minY(), w.width(), w.height()).toRect();
 }
 
 void CameraStage::refresh() {

@@ -19,6 +19,9 @@ namespace quillaro::test {
 
 struct CameraPaneRig : TakeRig {
     CameraPaneRig() {
+        // The colour bars, so that a picture shows wherever it lies.
+        cameras->remove("cam");
+        cameras->add(testCamera("cam", {rawFormat(320, 180, {30})}, true, testSource({{"pattern", "smpte"}})));
         settings.setRecordingMode(RecordingMode::cameraAndSound);
         make();
     }

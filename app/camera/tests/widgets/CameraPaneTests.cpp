@@ -17,6 +17,7 @@
 #include "quillaro/camera/FramingControl.h"
 #include "quillaro/camera/PhoneStage.h"
 #include "quillaro/camera/PreviewHiddenStage.h"
+#include "quillaro/kit/InkLinkButton.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/OverlayRow.h"
 #include "quillaro/kit/PaneHeader.h"
@@ -211,7 +212,7 @@ private slots:
         QVERIFY(stage->guides()->isVisible());
         QCOMPARE(stage->guides()->geometry(), QRect(0, 31, 288, 162));
         rig.phoneSide.camera.showPreview(true, 270);
-        QCOMPARE(stage->guides()->size(), QSize(125, 223));
+        QCOMPARE(stage->guides()->size(), QSize(126, 223));
         rig.phoneSide.camera.showPreview(true, 180);
         QCOMPARE(stage->guides()->size(), QSize(288, 162));
         rig.phoneSide.camera.showPreview(false);

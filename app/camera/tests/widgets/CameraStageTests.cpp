@@ -26,7 +26,7 @@ struct StageRig : CameraPaneRig {
     // A 4:3 camera: the 16:9 frame can slide up and down it.
     explicit StageRig(bool fourByThree = true) {
         if (fourByThree) {
-            cameras->add(testCamera("wide", {rawFormat(640, 480, {30})}));
+            cameras->add(testCamera("wide", {rawFormat(640, 480, {30})}, false, testSource({{"pattern", "smpte"}})));
             settings.setCameraDeviceID("wide");
         }
     }
@@ -85,10 +85,13 @@ private slots:
         QVERIFY(stage.outside()->revealing());
         QTRY_COMPARE(stage.outside()->reveal(), 1.0);
         const auto shots = captureLightAndDark(stage, "camera", "stage-dragging");
-        // Outside the frame the picture shows through 55 % black; the frame is outlined in white.
-        const QColor outside = colourAt(shots.light, {200, 10});
-        QVERIFY2(!isBlack(outside), qPrintable(outside.name()));
-        QVERIFY(pixelsLike(shots.light, QRect(0, stage.frameRect().top() - 1, 400, 3), QColor(200, 200, 200), 60) > 200);
+        // The picture has moved down under the frame: below it the picture shows through 55 % black.
+        const QImage bare = stage.layerView()->grab().toImage();
+        const QPoint below(230, 280);
+        const QColor under = colourAt(bare, below), seen = colourAt(shots.light, below);
+        QVERIFY2(under.value() > 40, qPrintable(under.name()));
+        QVERIFY2(sameColour(seen, QColor(int(under.red() * 0.45), int(under.green() * 0.45), int(under.blue() * 0.45)), 6),
+                 qPrintable(seen.name() + " over " + under.name()));
 
         // The offset reached the feed, which frames the recording with it.
         QCOMPARE(rig.stored().value("cameraOffsetY", 0.0), -1.0);
@@ -199,7 +202,7 @@ private slots:
         QTest::mouseDClick(guides.ring(), Qt::LeftButton, {}, centre);
         QCOMPARE(rig.settings.lensMarker(), LensMarker::defaultMarker());
 
-        QEnterEvent enter(QPointF(centre), QPointF(centre), QPointF(ring.mapToGlobal(centre)));
+        QEnterEvent enter{QPointF(centre), QPointF(centre), QPointF(ring.mapToGlobal(centre))};
         QApplication::sendEvent(&ring, &enter);
         QVERIFY(ring.hovering());
         rig.settings.setCameraGuides(false);
