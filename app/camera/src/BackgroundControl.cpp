@@ -48,19 +48,19 @@ BackgroundChoosers BackgroundChoosers::dialogs() {
     return choosers;
 }
 
-ColourWell::ColourWell(std::function<void()> open, QWidget* parent) : QWidget(parent), open_(std::move(open)) {
+BackgroundWell::BackgroundWell(std::function<void()> open, QWidget* parent) : QWidget(parent), open_(std::move(open)) {
     setToolTip(CameraTexts::colourHelp);
     setAccessibleName(CameraTexts::colourHelp);
     setCursor(Qt::PointingHandCursor);
 }
 
-void ColourWell::setColour(const QColor& colour) {
+void BackgroundWell::setColour(const QColor& colour) {
     if (colour == colour_) return;
     colour_ = colour;
     update();
 }
 
-void ColourWell::paintEvent(QPaintEvent*) {
+void BackgroundWell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -71,7 +71,7 @@ void ColourWell::paintEvent(QPaintEvent*) {
     KitPaint::roundedFill(p, r.adjusted(3, 3, -3, -3), 3, colour_);
 }
 
-void ColourWell::mouseReleaseEvent(QMouseEvent* event) {
+void BackgroundWell::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && open_) open_();
 }
 
@@ -81,7 +81,7 @@ BackgroundControl::BackgroundControl(std::function<void(CameraBackground)> write
       write_(std::move(write)),
       choosers_(std::move(choosers)),
       menu_(new QComboBox),
-      well_(new ColourWell([this] { chooseColour(); })),
+      well_(new BackgroundWell([this] { chooseColour(); })),
       image_(new SmallButton(QString(), AppPalette::ink, [this] { chooseImage(); })) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -180,7 +180,7 @@ void CameraPane::refreshStage() {
         case CameraStageKind::computerCamera:
             frame_->setStage(new CameraStage(session_, feed_, settings_, recorder_, take_));
             break;
-        case CameraStageKind::phone: frame_->setStage(new PhoneStage(phone_, settings_, recorder_, take_)); break;
+        case CameraStageKind::phone: frame_->setStage(new PhoneStage(session_, phone_, settings_, recorder_, take_)); break;
     }
 }
 

@@ -12,15 +12,18 @@
 #include "quillaro/camera/OutsideTheTake.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
+#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/takes/RecordingBadge.h"
 #include "quillaro/takes/TakeController.h"
+#include "quillaro/takes/TakeOverlay.h"
 
 namespace quillaro {
 
-CameraStage::CameraStage(CuelineSession&, CameraFeed& feed, CuelineSettings& settings, Recorder& recorder,
+CameraStage::CameraStage(CuelineSession& session, CameraFeed& feed, CuelineSettings& settings, Recorder& recorder,
                          TakeController& take, QWidget* parent)
     : QWidget(parent),
+      session_(session),
       feed_(feed),
       settings_(settings),
       recorder_(recorder),
@@ -28,6 +31,7 @@ CameraStage::CameraStage(CuelineSession&, CameraFeed& feed, CuelineSettings& set
       layer_(new CameraLayerView(feed, this)),
       outside_(new OutsideTheTake(this)),
       guides_(new CameraGuides([&settings](LensMarker marker) { settings.setLensMarker(marker); }, this)),
+      overlay_(new TakeOverlay(true, this)),
       badge_(new RecordingBadge(this)),
       unavailable_(new CameraUnavailable([&feed, &settings] { feed.start(settings.cameraDeviceID()); }, this)) {
     setAutoFillBackground(true);
@@ -51,6 +55,7 @@ CameraStage::CameraStage(CuelineSession&, CameraFeed& feed, CuelineSettings& set
     follow(&settings, &CuelineSettings::phoneCameraIDChanged);
     follow(&recorder, &Recorder::isRecordingChanged);
     follow(&take, &TakeStatus::phaseChanged);
+    follow(&session, &CuelineSession::downloadChanged);
     refresh();
 }
 
@@ -92,6 +97,10 @@ void CameraStage::refresh() {
     guides_->setGeometry(frame);
     guides_->display(picture && CameraPaneRules::guidesVisible(settings_.cameraGuides(), take_.phase()),
                      settings_.lensMarker());
+    overlay_->setGeometry(frame);
+    overlay_->setPhase(take_.phase());
+    overlay_->setDownload(session_.download());
+    overlay_->raise();
     badge_->setVisible(picture && CameraStageRules::showsRecordingBadge(recorder_.isRecording(),
                                                                        settings_.effectiveRecordingMode()));
     badge_->setGeometry(QRect(frame.topLeft(), badge_->sizeHint()));

@@ -4,15 +4,17 @@
 #include "quillaro/camera/CameraPaneRules.h"
 #include "quillaro/camera/PhoneCameraSource.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/takes/RecordingBadge.h"
 #include "quillaro/takes/TakeController.h"
+#include "quillaro/takes/TakeOverlay.h"
 
 namespace quillaro {
 
-PhoneStage::PhoneStage(PhoneSide phone, CuelineSettings& settings, Recorder& recorder, TakeController& take,
-                       QWidget* parent)
-    : QWidget(parent), phone_(phone), settings_(settings), recorder_(recorder), take_(take) {
+PhoneStage::PhoneStage(CuelineSession& session, PhoneSide phone, CuelineSettings& settings, Recorder& recorder,
+                       TakeController& take, QWidget* parent)
+    : QWidget(parent), session_(session), phone_(phone), settings_(settings), recorder_(recorder), take_(take) {
     setAutoFillBackground(true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -22,6 +24,7 @@ PhoneStage::PhoneStage(PhoneSide phone, CuelineSettings& settings, Recorder& rec
         preview_ = phone_.views->preview(this);
     }
     guides_ = new CameraGuides([&settings](LensMarker marker) { settings.setLensMarker(marker); }, this);
+    overlay_ = new TakeOverlay(true, this);
     badge_ = new RecordingBadge(this);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (phone_.camera) {
@@ -32,6 +35,7 @@ PhoneStage::PhoneStage(PhoneSide phone, CuelineSettings& settings, Recorder& rec
     connect(&settings, &CuelineSettings::lensMarkerChanged, this, &PhoneStage::refresh);
     connect(&recorder, &Recorder::isRecordingChanged, this, &PhoneStage::refresh);
     connect(&take, &TakeStatus::phaseChanged, this, &PhoneStage::refresh);
+    connect(&session, &CuelineSession::downloadChanged, this, &PhoneStage::refresh);
     refresh();
 }
 
@@ -54,6 +58,10 @@ void PhoneStage::refresh() {
     } else {
         guides_->display(false, settings_.lensMarker());
     }
+    overlay_->setGeometry(rect());
+    overlay_->setPhase(take_.phase());
+    overlay_->setDownload(session_.download());
+    overlay_->raise();
     badge_->setVisible(recorder_.isRecording());
     badge_->setGeometry(QRect(QPoint(0, 0), badge_->sizeHint()));
     badge_->raise();

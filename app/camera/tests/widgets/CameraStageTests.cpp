@@ -16,6 +16,7 @@
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/takes/RecordingBadge.h"
+#include "quillaro/takes/TakeOverlay.h"
 
 using namespace quillaro;
 using namespace quillaro::test;
@@ -120,6 +121,24 @@ private slots:
         QCOMPARE(stage.toolTip(), QString());
         QVERIFY(stage.badge()->isVisible());
         QTest::mouseRelease(&stage, Qt::LeftButton, {}, QPoint(200, 150));
+        rig.wait(rig.controller->stop());
+    }
+
+    void theTakeOverlayCoversTheFrameWhileTheGuidesStepAside() {
+        StageRig rig(false);
+        rig.camera.start(std::nullopt);
+        auto& stage = rig.show();
+        QVERIFY(stage.guides()->isVisible());
+        QCOMPARE(stage.overlay()->shown(), TakeOverlay::Form::none);
+        rig.controller->start();
+        QVERIFY(eventually([&] { return rig.is<take_phase::CountingDown>(); }));
+        QCOMPARE(stage.overlay()->shown(), TakeOverlay::Form::countdown);
+        QVERIFY(stage.overlay()->isCompact());
+        QCOMPARE(stage.overlay()->geometry(), stage.frameRect());
+        QVERIFY(!stage.guides()->isVisible());
+        rig.countDown();
+        QVERIFY(eventually([&] { return rig.is<take_phase::Running>(); }));
+        QVERIFY(stage.guides()->isVisible());
         rig.wait(rig.controller->stop());
     }
 

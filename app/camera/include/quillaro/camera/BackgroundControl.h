@@ -26,11 +26,11 @@ struct BackgroundChoosers {
     static BackgroundChoosers dialogs();
 };
 
-// A colour swatch that opens the colour chooser.
-class ColourWell : public QWidget {
+// A colour swatch that opens the injected colour chooser, for an opaque colour.
+class BackgroundWell : public QWidget {
     Q_OBJECT
 public:
-    explicit ColourWell(std::function<void()> open, QWidget* parent = nullptr);
+    explicit BackgroundWell(std::function<void()> open, QWidget* parent = nullptr);
     void setColour(const QColor& colour);
     QColor colour() const { return colour_; }
     QSize sizeHint() const override { return {38, 22}; }
@@ -55,7 +55,7 @@ public:
 
     void display(const CameraBackground& background);
     QComboBox* menu() const { return menu_; }
-    ColourWell* well() const { return well_; }
+    BackgroundWell* well() const { return well_; }
     SmallButton* imageButton() const { return image_; }
 
     // What choosing a kind writes: the switched background, or an image from the chooser; nothing
@@ -76,7 +76,7 @@ private:
     BackgroundChoosers choosers_;
     CameraBackground background_;
     QComboBox* menu_;
-    ColourWell* well_;
+    BackgroundWell* well_;
     SmallButton* image_;
 };
 

@@ -18,10 +18,11 @@ class OutsideTheTake;
 class Recorder;
 class RecordingBadge;
 class TakeController;
+class TakeOverlay;
 
 // The computer camera's picture on the camera pane: the live picture cut to the take's frame,
-// slid under the frame by dragging (from 2 points) and centred by a double-click, the guides and
-// the recording badge inside the frame, or why the camera can't be shown. Its only state is the
+// slid under the frame by dragging (from 2 points) and centred by a double-click, the guides, the
+// take's overlay and the recording badge inside the frame, or why the camera can't be shown. Its only state is the
 // drag in progress; everything else follows the feed, the settings, the recorder and the take.
 class CameraStage : public QWidget {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     OutsideTheTake* outside() const { return outside_; }
     CameraGuides* guides() const { return guides_; }
     RecordingBadge* badge() const { return badge_; }
+    TakeOverlay* overlay() const { return overlay_; }
     CameraUnavailable* unavailable() const { return unavailable_; }
     // The take's frame in the stage.
     QRect frameRect() const;
@@ -52,6 +54,7 @@ protected:
 private:
     void refresh();
 
+    CuelineSession& session_;
     CameraFeed& feed_;
     CuelineSettings& settings_;
     Recorder& recorder_;
@@ -59,6 +62,7 @@ private:
     CameraLayerView* layer_;
     OutsideTheTake* outside_;
     CameraGuides* guides_;
+    TakeOverlay* overlay_;
     RecordingBadge* badge_;
     CameraUnavailable* unavailable_;
     std::optional<QPointF> pressedAt_;
