@@ -11,7 +11,9 @@
 namespace quillaro {
 
 // What the capture thread reaches: the newest frame and one pending repaint request. The view
-// clears `view` before it goes, so no request is posted to a view that no longer exists.
+// clears `view` before it goes, so no request is posted to a view that no longer exists. The
+// feed's callbacks are left to the next view to replace: clearing them here would also clear
+// those of a view made meanwhile (the window's pane comes up before the editor's goes).
 struct CameraLayerView::Inbox {
     std::mutex lock;
     std::optional<CameraFrame> newest;
@@ -20,8 +22,9 @@ struct CameraLayerView::Inbox {
 
     void put(const CameraFrame* frame) {
         std::lock_guard guard(lock);
+        if (!view) return;
         if (frame) newest = *frame;
-        if (posted || !view) return;
+        if (posted) return;
         posted = true;
         QMetaObject::invokeMethod(view, [v = view] { v->repaintRequested(); }, Qt::QueuedConnection);
     }
@@ -33,18 +36,17 @@ struct CameraLayerView::Inbox {
 };
 
 CameraLayerView::CameraLayerView(CameraFeed& feed, QWidget* parent)
-    : QWidget(parent), feed_(feed), inbox_(std::make_shared<Inbox>()) {
+    : QWidget(parent), inbox_(std::make_shared<Inbox>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     inbox_->view = this;
-    feed_.sendPreview([inbox = inbox_](const CameraFrame& frame) { inbox->put(&frame); });
+    feed.sendPreview([inbox = inbox_](const CameraFrame& frame) { inbox->put(&frame); });
 }
 
 CameraLayerView::~CameraLayerView() {
-    feed_.sendPreview({});
-    if (composited_) composited_->onFrame({});
     std::lock_guard guard(inbox_->lock);
     inbox_->view = nullptr;
+    inbox_->newest.reset();
 }
 
 void CameraLayerView::repaintRequested() { update(); }

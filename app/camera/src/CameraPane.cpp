@@ -57,7 +57,11 @@ StageFrame::StageFrame(QWidget* parent) : QWidget(parent), corners_(new StageCor
 }
 
 void StageFrame::setStage(QWidget* stage) {
-    delete stage_;
+    // The old stage may be the one whose button asked for the change.
+    if (stage_) {
+        stage_->hide();
+        stage_->deleteLater();
+    }
     stage_ = stage;
     stage_->setParent(this);
     stage_->setGeometry(rect());

@@ -198,6 +198,17 @@ private slots:
         QVERIFY(!layer.composited());
     }
 
+    void aPictureMadeBeforeTheLastOneWentKeepsItsFrames() {
+        StageRig rig(false);
+        rig.camera.start(std::nullopt);
+        auto going = std::make_unique<CameraLayerView>(rig.camera);
+        CameraLayerView coming(rig.camera);
+        coming.resize(160, 90);
+        coming.show();
+        going.reset();
+        QVERIFY(waitUntil([&] { return coming.hasPainted(); }, 10000));
+    }
+
     void theLensRingDragsResetsAndLetsGoOfItsCursor() {
         StageRig rig(false);
         rig.camera.start(std::nullopt);

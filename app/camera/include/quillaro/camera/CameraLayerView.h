@@ -53,7 +53,6 @@ private:
     void place();
     std::optional<CameraFrame> newestFrame();
 
-    CameraFeed& feed_;
     std::shared_ptr<Inbox> inbox_;
     std::optional<FramePreviewLayout> placement_;
     CompositedPreviewLayer* composited_ = nullptr;
