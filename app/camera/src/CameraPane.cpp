@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -50,21 +51,41 @@ protected:
 
 }  // namespace
 
-StageFrame::StageFrame(QWidget* parent) : QWidget(parent), corners_(new StageCorners(this)) {
+StageFrame::StageFrame(QWidget* parent) : QWidget(parent), corners_(new StageCorners(this)), fade_(this, 1) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    connect(&fade_, &MotionValue::valueChanged, this, [this](double opacity) {
+        if (auto* effect = stage_ ? qobject_cast<QGraphicsOpacityEffect*>(stage_->graphicsEffect()) : nullptr) {
+            effect->setOpacity(opacity);
+        }
+        if (opacity >= 1) dropLeaving();
+    });
+}
+
+void StageFrame::dropLeaving() {
+    if (stage_) stage_->setGraphicsEffect(nullptr);
+    if (!leaving_) return;
+    // The leaving stage may be the one whose button asked for the change: it goes once that
+    // click has ended.
+    leaving_->hide();
+    leaving_->deleteLater();
+    leaving_ = nullptr;
 }
 
 void StageFrame::setStage(QWidget* stage) {
-    // The old stage may be the one whose button asked for the change.
-    if (stage_) {
-        stage_->hide();
-        stage_->deleteLater();
-    }
+    dropLeaving();
+    leaving_ = stage_;
     stage_ = stage;
     stage_->setParent(this);
     stage_->setGeometry(rect());
+    if (leaving_) {
+        auto* effect = new QGraphicsOpacityEffect(stage_);
+        effect->setOpacity(0);
+        stage_->setGraphicsEffect(effect);
+        fade_.jump(0);
+        fade_.animate(1, Motion::fade());
+    }
     stage_->show();
     corners_->raise();
 }
@@ -75,6 +96,7 @@ QSize StageFrame::sizeHint() const { return {288, heightForWidth(288)}; }
 
 void StageFrame::resizeEvent(QResizeEvent*) {
     if (stage_) stage_->setGeometry(rect());
+    if (leaving_) leaving_->setGeometry(rect());
     corners_->setGeometry(rect());
 }
 

@@ -154,6 +154,10 @@ private slots:
         QCOMPARE(rig.stored().value("phoneCameraID", ""), phoneID.text());
         QCOMPARE(pane.stageKind(), CameraStageKind::phone);
         QVERIFY(qobject_cast<PhoneStage*>(pane.stageFrame()->stage()));
+        // The phone's stage fades in over the camera's, which then goes.
+        QVERIFY(qobject_cast<CameraStage*>(pane.stageFrame()->leaving()));
+        QTRY_VERIFY(!pane.stageFrame()->leaving());
+        QVERIFY(!pane.stageFrame()->stage()->graphicsEffect());
 
         choose(picker, "Default camera");
         QCOMPARE(rig.settings.phoneCameraID(), std::nullopt);

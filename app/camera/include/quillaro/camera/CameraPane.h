@@ -7,6 +7,7 @@
 #include "quillaro/camera/BackgroundControl.h"
 #include "quillaro/camera/CameraPaneRules.h"
 #include "quillaro/camera/PhoneStageViews.h"
+#include "quillaro/kit/MotionValue.h"
 #include "quillaro/takes/RecordingControls.h"
 
 class QScrollArea;
@@ -24,7 +25,8 @@ class PaneHeaderButton;
 class SwitchRow;
 class TakeController;
 
-// The rounded, 97:75 frame the pane's stage sits in; it takes the width it is given.
+// The rounded, 97:75 frame the pane's stage sits in; it takes the width it is given. A new stage
+// fades in over the one it replaces, which goes once it is covered.
 class StageFrame : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // Replaces the stage shown.
     void setStage(QWidget* stage);
     QWidget* stage() const { return stage_; }
+    // The stage being faded out, until it is covered.
+    QWidget* leaving() const { return leaving_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,8 +47,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void dropLeaving();
+
     QWidget* stage_ = nullptr;
+    QWidget* leaving_ = nullptr;
     QWidget* corners_;
+    MotionValue fade_;
 };
 
 // The camera pane, beside the script or alone in the camera window: a header with the host's
