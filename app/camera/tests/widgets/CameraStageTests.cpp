@@ -136,6 +136,11 @@ private slots:
         QVERIFY(stage.overlay()->isCompact());
         QCOMPARE(stage.overlay()->geometry(), stage.frameRect());
         QVERIFY(!stage.guides()->isVisible());
+        QTRY_COMPARE(stage.overlay()->presence(), 1.0);
+        const auto shots = captureLightAndDark(stage, "camera", "stage-countdown");
+        // The scrim darkens the picture inside the frame; the ring badge sits at its centre.
+        QVERIFY(pixelsLike(shots.light, QRect(stage.frameRect().center() - QPoint(52, 52), QSize(104, 104)),
+                           QColor(Qt::white), 40) > 50);
         rig.countDown();
         QVERIFY(eventually([&] { return rig.is<take_phase::Running>(); }));
         QVERIFY(stage.guides()->isVisible());
