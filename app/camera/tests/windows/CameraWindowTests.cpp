@@ -9,6 +9,7 @@
 #include "support/CameraPaneRig.h"
 #include "quillaro/camera/CameraWindow.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 
 using namespace quillaro;
@@ -59,6 +60,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Camera"));
         QCOMPARE(window->size(), QSize(420, 360));
         QCOMPARE(window->minimumSize(), QSize(320, 260));
+        const auto shots = captureLightAndDark(*window, "camera", "window");
+        QCOMPARE(shots.light.size() / shots.light.devicePixelRatio(), QSize(420, 360));
+        QVERIFY(sameColour(colourAt(shots.dark, {4, 300}), AppPalette::sidebar.resolved(AppAppearanceScheme::dark)));
         window->resize(200, 100);
         QTRY_VERIFY(window->width() >= 320 && window->height() >= 260);
         QVERIFY(rig.camera.isRunning());
