@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "CameraWiring.h"
 #include "ClapWiring.h"
 #include "OnboardingWiring.h"
 #include "PhoneWiring.h"
@@ -48,6 +49,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
         return new AppearancePane(app.session(), app.settings(), app.takes(), app.defaults(),
                                   AppearanceControls::Services{app.timeline(), {}});
     });
+    hostCamera(app, *window, *editor);
     window->addContent(editor->toolbar());
     window->addContent(editor, 1);
     if (UpdateController* updates = app.updates()) {

@@ -6,8 +6,12 @@
 #include <QTest>
 
 #include "EnvironmentFixture.h"
+#include "quillaro/camera/CameraPane.h"
+#include "quillaro/camera/CameraWindow.h"
 #include "quillaro/camera/ClapControl.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/editor/ScriptEditorView.h"
+#include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
@@ -64,6 +68,26 @@ private slots:
         window.reset();
         settings.setClapToStartAndStop(true);
         QVERIFY(!listener.isListening());
+    }
+
+    void theCameraShowsBesideTheScriptOrInItsOwnWindow() {
+        quillaro::testing::AppFakes fakes;
+        CuelineApp app(fakes.services());
+        CuelineSettings& settings = app.settings();
+        auto window = makeMainWindow(app);
+        window->resize(1400, 900);
+        window->show();
+        auto* editor = window->findChild<ScriptEditorView*>();
+        QVERIFY(editor);
+        settings.setShowCamera(true);
+        QVERIFY(waitUntil([&] { return qobject_cast<CameraPane*>(editor->paneRow()->content(SidePane::camera)); }));
+        settings.setCameraDetached(true);
+        CameraWindow* camera = nullptr;
+        QVERIFY(waitUntil([&] { return (camera = window->findChild<CameraWindow*>()) && camera->isVisible(); }));
+        camera->close();
+        QVERIFY(!settings.cameraDetached());
+        QVERIFY(!settings.showCamera());
+        QVERIFY(waitUntil([&] { return !window->findChild<CameraWindow*>(); }));
     }
 
     void theLibrarySidebarHoldsTheTakesOfTheSelectedScript() {

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace quillaro {
+
+class CuelineApp;
+class MainWindow;
+class ScriptEditorView;
+
+// The camera pane beside the script, and the camera window the two camera settings open and
+// dismiss for as long as the main window lives. No phone is offered until the phone side can be
+// read by the camera views.
+void hostCamera(CuelineApp& app, MainWindow& window, ScriptEditorView& editor);
+
+}  // namespace quillaro
