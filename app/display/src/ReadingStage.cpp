@@ -141,6 +141,8 @@ bool ReadingStage::endReached() const {
 
 void ReadingStage::follow() {
     endText_->setText(take_.isRecording() ? stopAndSave : stopWhenReady);
+    // The recording badge takes the top centre while a take records; the hint would run under it.
+    hint_->setVisible(!take_.isRecording());
     endLine_->setVisible(endReached());
     place();
 }

@@ -10,6 +10,7 @@
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 #include "WarmUpWiring.h"
+#include "quillaro/ai/AIPane.h"
 #include "quillaro/appearance/AppearancePane.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/DisplaySystem.h"
@@ -20,6 +21,7 @@
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
+#include "quillaro/shell/SettingsScene.h"
 #include "quillaro/shell/UpdateController.h"
 #include "quillaro/takes/SidebarTakes.h"
 #include "quillaro/takes/TakeController.h"
@@ -50,6 +52,13 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
                                   AppearanceControls::Services{app.timeline(), {}});
     });
     hostCamera(app, *window, *editor);
+    QPointer<CuelineSettings> settings = &app.settings();
+    QPointer<SettingsScene> scene = &app.settingsScene();
+    editor->paneRow()->host(SidePane::ai, [&app, settings, scene] {
+        return new AIPane(
+            app.ai(), app.store(), [settings] { if (settings) settings->setShowAI(false); },
+            [scene] { if (scene) scene->show(); });
+    });
     window->addContent(editor->toolbar());
     window->addContent(editor, 1);
     if (UpdateController* updates = app.updates()) {

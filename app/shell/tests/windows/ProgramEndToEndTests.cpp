@@ -11,10 +11,14 @@
 
 #include "McpProcess.h"
 #include "quillaro/core/LibraryTree.h"
+#include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/PageTextView.h"
+#include "quillaro/editor/SidePane.h"
+#include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/editor/ScriptPage.h"
 #include "quillaro/kit/InlineTextField.h"
 #include "quillaro/kit/KitButton.h"
+#include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/librarybrowser/DeletionToast.h"
 #include "quillaro/librarybrowser/LibraryOutline.h"
 #include "quillaro/librarybrowser/LibraryTexts.h"
@@ -233,6 +237,32 @@ private slots:
         }));
         QCOMPARE(fileText(welcome), std::string("Rewritten by the assistant."));
         QCOMPARE(mcp.finish(), 0);
+    }
+
+    // Each toolbar button opens its pane beside the page, and a second press closes it.
+    void theToolbarOpensAndClosesTheSidePanes() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        EditorToolbar& toolbar = *rig.editor().toolbar();
+        const std::vector<std::tuple<ToolbarIconButton*, SidePane, const char*>> panes{
+            {toolbar.ai(), SidePane::ai, "pane-ai"},
+            {toolbar.versions(), SidePane::history, "pane-history"},
+            {toolbar.sound(), SidePane::sound, "pane-sound"},
+            {toolbar.appearance(), SidePane::appearance, "pane-appearance"}};
+        for (const auto& [button, kind, shot] : panes) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(until([&, kind = kind] {
+                QWidget* pane = rig.editor().paneRow()->content(kind);
+                return pane && pane->isVisible() && pane->width() > 200;
+            }));
+            rig.shoot(shot);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(until([&, kind = kind] {
+                QWidget* pane = rig.editor().paneRow()->content(kind);
+                return !pane || !pane->isVisible();
+            }));
+        }
     }
 
     void aSecondStartOpensTheScriptLeftOpen() {

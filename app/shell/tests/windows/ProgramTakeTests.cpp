@@ -7,6 +7,7 @@
 #include "SoundTestSupport.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "quillaro/platform/Json.h"
 #include "quillaro/display/CuelineSettings.h"
+#include "quillaro/display/ReadingStage.h"
 #include "quillaro/engine/AudioInputCatalog.h"
 #include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/takes/TakeController.h"
@@ -98,6 +100,9 @@ private slots:
         // The last words' way through the recogniser.
         QTest::qWait(2000);
         rig.shoot("take-live");
+        // Reading in the window: the stage's hint makes way for the recording badge.
+        QVERIFY(rig.editor().readingInWindow() && rig.editor().stage());
+        QVERIFY(rig.editor().stage()->hint()->isHidden());
         const int tokens = static_cast<int>(rig.app->session().script().tokens().size());
         const int last = rig.app->session().cursor();
         // It went with the voice, word by word, and ends in the last sentence (10 of its 11 words

@@ -6,16 +6,16 @@
 #include <functional>
 
 #include "quillaro/ai/AIViewRules.h"
+#include "quillaro/ai/DraftReviewView.h"
+#include "quillaro/ai/PromptComposer.h"
 #include "quillaro/kit/MotionValue.h"
 
 namespace quillaro {
 
 class AIStore;
-class DraftReviewView;
 class LibraryStore;
 class PaneHeader;
 class PaneHeaderButton;
-class PromptComposer;
 
 // The AI side pane: its header over the composer while the store holds no draft, and the draft
 // review while it holds one (from the moment writing starts). The store alone decides; the pane
