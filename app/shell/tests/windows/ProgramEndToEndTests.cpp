@@ -254,7 +254,10 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
             QVERIFY(until([&, kind = kind] {
                 QWidget* pane = rig.editor().paneRow()->content(kind);
-                return pane && pane->isVisible() && pane->width() > 200;
+                if (!pane || !pane->isVisible() || pane->width() < 200) return false;
+                // In the window once it has slid in: its right edge on the window's.
+                const QRect shown(pane->mapTo(rig.window.get(), QPoint(0, 0)), pane->size());
+                return rig.window->rect().contains(shown);
             }));
             rig.shoot(shot);
             QTest::mouseClick(button, Qt::LeftButton);
