@@ -189,6 +189,26 @@ inline std::vector<float> floatSamples(const std::filesystem::path& wav) {
     return samples;
 }
 
+// A script of chapters, each a "# title" line over its sentences, and its sentences in reading order.
+struct ChapteredScript {
+    std::string text;
+    std::vector<std::string> sentences;
+};
+
+inline ChapteredScript chapteredScript(const std::vector<std::string>& titles,
+                                       const std::vector<std::vector<std::string>>& chapters) {
+    ChapteredScript script;
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        script.text += "# " + titles[c] + "\n";
+        for (const auto& sentence : chapters[c]) {
+            script.sentences.push_back(sentence);
+            script.text += sentence + " ";
+        }
+        script.text += "\n";
+    }
+    return script;
+}
+
 // A reading of sentences synthesised one by one and joined with sox, 48 kHz mono, with the time
 // each sentence's speech begins in the joined sound. It begins with a second of quiet, and a faint
 // noise lies under all of it, as a microphone hears a room: the recogniser finds words in digital

@@ -46,16 +46,7 @@ struct RealTake : ::testing::Test {
 
 TEST_F(RealTake, ACameraTakeOfThreeChaptersCarriesItsTagsAndChapterTrack) {
     QUILLARO_REQUIRE_SOUND_SERVER();
-    std::vector<std::string> sentences;
-    std::string text;
-    for (std::size_t c = 0; c < chapters.size(); ++c) {
-        text += "# " + titles[c] + "\n";
-        for (const auto& sentence : chapters[c]) {
-            sentences.push_back(sentence);
-            text += sentence + " ";
-        }
-        text += "\n";
-    }
+    const auto [text, sentences] = test::chapteredScript(titles, chapters);
     const auto reading = test::readSentences(sentences, test::scratch("take-reading-" + std::to_string(::getpid())));
 
     test::PrivateSink sink("quillaro_take_" + std::to_string(::getpid()));

@@ -70,6 +70,15 @@ bool lists(const ProgramRig& rig, const std::string& id) { return LibraryTree::f
 
 PageTextView& page(const ProgramRig& rig) { return *rig.editor().page()->text()->page(); }
 
+// A script made with File ▸ New Script, once the library is open; its identifier.
+std::string newScriptFromTheMenu(const ProgramRig& rig) {
+    until([&] { return rig.store().selection().has_value(); });
+    const auto before = rig.store().selection();
+    rig.menus().action(MenuCommand::newScript)->trigger();
+    until([&] { return rig.store().selection() != before; });
+    return rig.store().selection().value_or("");
+}
+
 QPoint rowCentre(const ProgramRig& rig, const std::string& id) {
     return rig.sidebar().outline()->rowRect(id).value_or(QRect()).center();
 }
@@ -97,11 +106,8 @@ private slots:
     void writingFilingDeletingAndUndoingAgreeWithTheDisk() {
         ProgramRig rig;
         QVERIFY(rig.start());
-        QVERIFY(until([&] { return rig.store().selection().has_value(); }));
-
-        rig.menus().action(MenuCommand::newScript)->trigger();
-        QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
-        const std::string created = *rig.store().selection();
+        const std::string created = newScriptFromTheMenu(rig);
+        QVERIFY(created != "Welcome.txt");
         QVERIFY(fs::exists(rig.scripts() / created));
         // The new script's name is being edited in the sidebar: put it down, then write.
         if (InlineTextField* field = rig.sidebar().outline()->renameField(); field && field->isVisible()) {
@@ -271,10 +277,8 @@ private slots:
     void aSecondStartOpensTheScriptLeftOpen() {
         ProgramRig rig;
         QVERIFY(rig.start());
-        QVERIFY(until([&] { return rig.store().selection().has_value(); }));
-        rig.menus().action(MenuCommand::newScript)->trigger();
-        QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
-        const std::string created = *rig.store().selection();
+        const std::string created = newScriptFromTheMenu(rig);
+        QVERIFY(!created.empty() && created != "Welcome.txt");
         rig.quit();
         QVERIFY(rig.start());
         QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>(created); }));

@@ -46,16 +46,7 @@ class ProgramTakeTests : public QObject {
 private slots:
     void aTakeRecordedFromTheWindowFollowsTheVoiceAndLandsInTheTakesList() {
         if (!test::soundServerRuns()) QSKIP("no test sound server: run through scripts/test-env");
-        std::vector<std::string> sentences;
-        std::string text;
-        for (std::size_t c = 0; c < chapters.size(); ++c) {
-            text += "# " + titles[c] + "\n";
-            for (const auto& sentence : chapters[c]) {
-                sentences.push_back(sentence);
-                text += sentence + " ";
-            }
-            text += "\n";
-        }
+        const auto [text, sentences] = test::chapteredScript(titles, chapters);
         const auto reading =
             test::readSentences(sentences, test::scratch("program-take-" + std::to_string(::getpid())));
         test::PrivateSink sink("quillaro_program_" + std::to_string(::getpid()));
