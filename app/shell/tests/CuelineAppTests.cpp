@@ -41,7 +41,7 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
         UpdateSettings::from("http://127.0.0.1:9/feed.json", "tovanely.com", FeedSigner().publicKeyBase64());
     CuelineApp app(std::move(withFeed));
     EXPECT_EQ(made, (Log{"ai", "updates", "onboarding", "mcp", "system", "session", "camera", "recorder", "settings",
-                         "store", "analytics", "phone", "takes", "controller", "claps"}));
+                         "store", "analytics", "phone", "phoneCamera", "takes", "controller", "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.phone().isStarted()) << "the phone link does not browse yet";
     EXPECT_FALSE(app.showOnboarding());
