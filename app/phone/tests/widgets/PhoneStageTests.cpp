@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QTest>
 
+#include "PhoneLinkTestSupport.h"
 #include "PhoneTestSupport.h"
 #include "PreviewPictures.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/kit/AppPalette.h"
 #include "quillaro/phone/PhonePreviewPlaceholder.h"
+#include "quillaro/phone/PhoneStatusLine.h"
 #include "quillaro/phone/PreviewLayerView.h"
 
 using namespace quillaro;
@@ -52,6 +55,43 @@ private slots:
         QVERIFY(preview.picture().isNull());
         const QImage black = capture(view, AppAppearanceScheme::dark, "phone", "stage-ended");
         QVERIFY(sameColour(colourAt(black, {240, 75}), Qt::black));
+    }
+
+    void theStatusLineShowsTheRecordingPhoneItsPictureACopyAndItsWarnings() {
+        PhoneRig rig;
+        LinkRig link;
+        double arrival = 0;
+        PhonePreview preview([&] { return arrival; });
+        PhoneStatusLine line(*rig.control, *link.phone, preview);
+        line.resize(320, 10);
+        line.show();
+        QCOMPARE(line.content().status, std::string("Open Quillaro on the iPhone and keep it near this computer."));
+
+        rig.control->handle(LinkMessage::status({0.12, false, DeviceStatus::Thermal::serious, 200'000'000, true}));
+        rig.control->handle(LinkMessage::settingsApplied(phoneSettings()));
+        rig.control->handle(LinkMessage::takeStarted({Uuid::random(), 1.0}));
+        const auto packets = quarterPackets(3);
+        for (std::size_t i = 0; i < packets.size(); ++i) {
+            PreviewPacket packet = packets[i];
+            packet.sentAt = double(i);
+            arrival = double(i) + 0.010 + 0.004 * double(i % 2);
+            preview.display(packet);
+        }
+        TransferProgress copy(1000, 420, 0);
+        rig.receiver->inProgress.emplace(Uuid::random(), copy);
+        rig.receiver->copiesChanged();
+        QCoreApplication::processEvents();
+        QVERIFY(!line.content().ready);
+        QVERIFY(line.content().status.starts_with("Connected · battery 12%"));
+        QCOMPARE(line.content().picture, std::optional<std::string>("Picture timing varies by 4 ms"));
+        QCOMPARE(line.content().copy, std::optional<std::string>("Copying from iPhone · 42%"));
+        QCOMPARE(line.content().warnings.size(), std::size_t(3));  // hot, short of space, low battery
+        line.resize(320, line.sizeHint().height());
+        const auto shots = captureLightAndDark(line, "phone", "status-line");
+        QVERIFY(pixelsLike(shots.light, QRect(0, 0, 10, 10), QColor(0xFF9500)) > 5);
+        QVERIFY(pixelsLike(shots.light, line.rect(), AppPalette::secondary.resolved(AppAppearanceScheme::light), 20) > 50);
+        QVERIFY(pixelsLike(shots.dark, line.rect(), AppPalette::secondary.resolved(AppAppearanceScheme::dark), 20) > 50);
+        QVERIFY(pixelsLike(shots.dark, QRect(0, line.height() / 2, 320, line.height() / 2), QColor(0xFF9500)) > 30);
     }
 
     void thePlaceholderNamesThePhoneAndSaysWhyItWaits() {
