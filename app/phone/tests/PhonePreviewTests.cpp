@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "HevcPackets.h"
 #include "PhoneTestSupport.h"
 #include "PreviewPictures.h"
 #include "quillaro/phone/PhonePreview.h"
@@ -45,6 +46,17 @@ TEST(PhonePreview, NothingShowsBeforeAKeyframeWithItsSetsButEveryPacketIsRecorde
     EXPECT_TRUE(shown.preview.isShowing());
     EXPECT_TRUE(waitUntil([&] { return showsQuarters(shown.preview.picture()); }));
     EXPECT_EQ(shown.preview.picture().size(), QSize(packets[0].width, packets[0].height));
+}
+
+TEST(PhonePreview, AnHevcPreviewShowsToo) {
+    const auto packets = test::hevcQuarterPackets(5);
+    ASSERT_FALSE(packets.empty()) << "libx265 made nothing";
+    ASSERT_TRUE(packets[0].isKeyframe);
+    ASSERT_EQ(packets[0].parameterSets.size(), 3u) << "VPS, SPS and PPS";
+    Shown shown;
+    for (const auto& packet : packets) shown.preview.display(packet);
+    EXPECT_TRUE(shown.preview.isShowing());
+    EXPECT_TRUE(waitUntil([&] { return showsQuarters(shown.preview.picture()); }));
 }
 
 TEST(PhonePreview, AFrameWithAnotherVersionOrCodecIsNeitherShownNorRecorded) {
