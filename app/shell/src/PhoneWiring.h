@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "quillaro/camera/PhoneStageViews.h"
 #include "quillaro/phone/PhoneCameraControl.h"
 #include "quillaro/phone/PhoneLink.h"
 #include "quillaro/phone/PhonePreview.h"
@@ -21,6 +22,10 @@ std::unique_ptr<PhoneLinkHooks> makePhoneHooks(PhoneLink& link, PhonePreview& pr
 // The phone camera control with its ledger, take receiver, preview takes and finisher; the link
 // asks it whether a take is running, and it reads and refreshes the library store's scripts.
 std::unique_ptr<PhoneCameraControl> makePhoneCamera(CuelineApp& app, PhoneLinkHooks& hooks);
+
+// The phone as the camera pane takes it: the control and live preview, the link, and the phone's
+// own stage views and rows. Made once, with the control, and shared by both camera panes.
+PhoneSide phoneSideOf(CuelineApp& app);
 
 // The main window's phone task: once the window shows, the phone link starts when a phone was
 // paired before; with none, nothing browses until the iPhone tab is shown.

@@ -11,6 +11,7 @@
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/shell/OnboardingState.h"
+#include "quillaro/takes/TakeController.h"
 #include "quillaro/shell/UpdateController.h"
 #include "support/AppFakes.h"
 #include "support/FeedSigner.h"
@@ -54,6 +55,14 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp plain(services());
     EXPECT_EQ(plain.updates(), nullptr);
     EXPECT_EQ(made.at(1), "onboarding");
+}
+
+TEST_F(AppFixture, ThePhoneCameraIsTheTakesPhoneAndTheLinkPlaysTheLivePreview) {
+    CuelineApp app(services());
+    EXPECT_EQ(app.takes().phone(), static_cast<PhoneTakeControl*>(&app.phoneCamera()));
+    EXPECT_EQ(app.phone().preview(), static_cast<PhoneLinkPreview*>(&app.phonePreview()));
+    EXPECT_FALSE(app.phonePreview().isShowing());
+    EXPECT_EQ(app.phoneCamera().notReadyReason(), "Open Quillaro on the iPhone and keep it near this computer.");
 }
 
 TEST_F(AppFixture, TheAssistantSwitchesComeFromTheApplicationsDefaults) {
