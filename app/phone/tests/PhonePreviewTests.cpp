@@ -54,9 +54,12 @@ TEST(PhonePreview, AnHevcPreviewShowsToo) {
     ASSERT_TRUE(packets[0].isKeyframe);
     ASSERT_EQ(packets[0].parameterSets.size(), 3u) << "VPS, SPS and PPS";
     Shown shown;
-    for (const auto& packet : packets) shown.preview.display(packet);
+    // One at a time: a burst beyond the decoder's backlog waits for the next keyframe.
+    for (const auto& packet : packets) {
+        shown.preview.display(packet);
+        EXPECT_TRUE(waitUntil([&] { return showsQuarters(shown.preview.picture()); }));
+    }
     EXPECT_TRUE(shown.preview.isShowing());
-    EXPECT_TRUE(waitUntil([&] { return showsQuarters(shown.preview.picture()); }));
 }
 
 TEST(PhonePreview, AFrameWithAnotherVersionOrCodecIsNeitherShownNorRecorded) {
