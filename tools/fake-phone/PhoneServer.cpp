@@ -36,7 +36,7 @@ LinkListener::Options listenOn(const std::string& address) {
 
 PhoneServer::PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say)
     : options_(options), phone_(phone), say_(std::move(say)) {
-    if (options_.sendsPreview) preview_ = std::make_unique<PreviewFeed>();
+    if (options_.sendsPreview) preview_ = std::make_unique<PreviewFeed>(options_.filmsQuarters);
     phone_.serveChunksWith([this](const ChunkRequest& request) {
         if (sender_) sender_->serve(request);
     });
@@ -203,6 +203,9 @@ void PhoneServer::command(const InputCommand& command) {
             } else if constexpr (std::is_same_v<C, InputCommand::WrongDigest>) {
                 phone_.offerWrongDigest();
                 say_("wrong digest next");
+            } else if constexpr (std::is_same_v<C, InputCommand::Rotate>) {
+                if (preview_) preview_->setRotation(c.degrees);
+                say_("rotated " + std::to_string(c.degrees));
             } else if constexpr (std::is_same_v<C, InputCommand::Record>) {
                 auto messages = phone_.recordOnPhone();
                 if (const auto* offer = messages.empty() ? nullptr : messages.back().getIf<LinkKind::fileOffer>())

@@ -7,7 +7,7 @@
 
 namespace quillaro::fakephone {
 
-PreviewFeed::PreviewFeed()
+PreviewFeed::PreviewFeed(bool quarters)
     : encoder_(PreviewQuality::hd720,
                [this](std::optional<PreviewPacket> packet) {
                    if (packet && connection_) {
@@ -16,7 +16,8 @@ PreviewFeed::PreviewFeed()
                        gate_.sent();  // nothing to wait for
                    }
                }),
-      luma_(std::size_t(width) * height), chroma_(std::size_t(width) * height / 2) {
+      luma_(std::size_t(width) * height), chroma_(std::size_t(width) * height / 2), quarters_(quarters) {
+    if (quarters_) paintQuarters();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1000 / (2 * cameraRate));  // the gate spaces the pictures
     QObject::connect(&timer_, &QTimer::timeout, [this] { capture(); });
@@ -38,6 +39,11 @@ void PreviewFeed::capture() {
     const auto rate = PreviewPacing::frameRate(cameraRate, DeviceStatus::Thermal::nominal);
     const double now = LinkClock::now();
     if (!rate || !gate_.admit(now, *rate)) return;
+    if (quarters_) {
+        const PreviewPicture still{width, height, luma_.data(), width, chroma_.data(), width};
+        encoder_.encode(still, now, rotation_, *rate);
+        return;
+    }
     // A diagonal ramp sliding by two pixels a picture, and chroma that drifts: every picture
     // differs from the one before, as a camera's do.
     const auto shift = static_cast<int>(pictures_++ * 2);
@@ -49,7 +55,24 @@ void PreviewFeed::capture() {
             chroma_[std::size_t(y) * width + x + 1] = std::uint8_t((128 + x / 2 - shift / 2) & 0xFF);
         }
     const PreviewPicture picture{width, height, luma_.data(), width, chroma_.data(), width};
-    encoder_.encode(picture, now, 0, *rate);
+    encoder_.encode(picture, now, rotation_, *rate);
+}
+
+void PreviewFeed::paintQuarters() {
+    struct Colour {
+        std::uint8_t y, u, v;  // BT.601, video range
+    };
+    // Red, green; blue, yellow.
+    const Colour colours[2][2] = {{{81, 90, 240}, {145, 54, 34}}, {{41, 240, 110}, {210, 16, 146}}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            luma_[std::size_t(y) * width + x] = colours[y * 2 / height][x * 2 / width].y;
+    for (int y = 0; y < height / 2; ++y)
+        for (int x = 0; x < width; x += 2) {
+            const Colour& c = colours[y * 4 / height][x * 2 / width];
+            chroma_[std::size_t(y) * width + x] = c.u;
+            chroma_[std::size_t(y) * width + x + 1] = c.v;
+        }
 }
 
 QCoro::Task<> PreviewFeed::send(std::shared_ptr<FramedConnection> connection, LinkFrame frame) {

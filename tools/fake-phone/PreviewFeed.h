@@ -15,7 +15,7 @@
 namespace quillaro::fakephone {
 
 // The phone's live preview from a simulated camera: 640 by 360 pictures whose pattern moves with
-// each picture, at the preview rate of a 30 fps camera, admitted two in flight at most, encoded
+// each picture (or four still coloured quarters), at the preview rate of a 30 fps camera, admitted two in flight at most, encoded
 // at 720p and sent on the preview channel of the connection it is given. Runs on the thread of
 // its event loop.
 class PreviewFeed {
@@ -24,14 +24,18 @@ public:
     static constexpr int height = 360;
     static constexpr int cameraRate = 30;
 
-    PreviewFeed();
+    explicit PreviewFeed(bool quarters = false);
     ~PreviewFeed();
+
+    // The rotation the packets carry from the next picture on.
+    void setRotation(int degrees) { rotation_ = degrees; }
 
     // Sends to `connection` from now on, starting with a keyframe; null stops.
     void sendTo(std::shared_ptr<FramedConnection> connection);
 
 private:
     void capture();
+    void paintQuarters();
     QCoro::Task<> send(std::shared_ptr<FramedConnection> connection, LinkFrame frame);
 
     QTimer timer_;
@@ -40,6 +44,8 @@ private:
     std::shared_ptr<FramedConnection> connection_;
     std::vector<std::uint8_t> luma_, chroma_;
     std::int64_t pictures_ = 0;
+    bool quarters_ = false;
+    int rotation_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -72,6 +72,8 @@ ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, 
             options.keepsSentCopies = true;
         } else if (option == "--preview") {
             options.sendsPreview = true;
+        } else if (option == "--quarters") {
+            options.filmsQuarters = true;
         } else {
             throw Error("Unknown option " + option + ".");
         }
@@ -89,6 +91,13 @@ std::optional<InputCommand> InputCommand::parse(const std::string& line) {
         const auto n = count(bytes);
         if (!n || words >> extra) return std::nullopt;
         return InputCommand{DropAfter{*n}};
+    }
+    if (word == "rotate") {
+        std::string degrees;
+        words >> degrees;
+        const auto n = count(degrees);
+        if (!n || *n > 65535 || words >> extra) return std::nullopt;
+        return InputCommand{Rotate{int(*n)}};
     }
     if (words >> extra) return std::nullopt;
     if (word == "close") return InputCommand{Close{}};

@@ -25,6 +25,8 @@ namespace quillaro::fakephone {
 //   --take-movie FILE    each take file a copy of this movie (its size, not --take-size)
 //   --keep-sent          keep a take's file once the computer has it
 //   --preview            send the live preview of a simulated camera to the computer it serves
+//   --quarters           the simulated camera films four coloured quarters, still: red top left,
+//                        green top right, blue bottom left, yellow bottom right
 struct ProgramOptions {
     std::optional<std::filesystem::path> state;
     std::string listen = "127.0.0.1";
@@ -36,6 +38,7 @@ struct ProgramOptions {
     std::optional<std::filesystem::path> takeMovie;
     bool keepsSentCopies = false;
     bool sendsPreview = false;
+    bool filmsQuarters = false;
 
     // Throws Error with the text to print for an unknown option, a missing or bad value, the
     // application's own keyring prefix, or a listen address beyond loopback outside a namespace of
@@ -53,7 +56,10 @@ struct InputCommand {
     struct CloseCamera {};  // "close-camera"
     struct Record {};       // "record": film a take on the phone itself (says "recorded UUID")
     struct WrongDigest {};  // "wrong-digest": the next take is offered with a digest not its own
-    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest> value;
+    struct Rotate {         // "rotate N": the preview's pictures turned N degrees from now on (says "rotated N")
+        int degrees;
+    };
+    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest, Rotate> value;
 
     // None for a line that is no command.
     static std::optional<InputCommand> parse(const std::string& line);

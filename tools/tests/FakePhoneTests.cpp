@@ -140,7 +140,7 @@ TEST(FakePhone, TakesServedFromAGivenMovieAndAWrongDigestOnce) {
 TEST(ProgramOptions, ParsesAndRefuses) {
     const auto options = ProgramOptions::parse({"--state", "/tmp/p", "--decline", "--take-size", "42", "--keep-sent",
                                                 "--keyring", "test.fake-phone", "--advertise", "--preview",
-                                                "--take-movie", "/tmp/phone.mov"});
+                                                "--take-movie", "/tmp/phone.mov", "--quarters"});
     EXPECT_EQ(options.state, std::filesystem::path("/tmp/p"));
     EXPECT_FALSE(options.accepts);
     EXPECT_EQ(options.takeSize, 42);
@@ -149,6 +149,8 @@ TEST(ProgramOptions, ParsesAndRefuses) {
     EXPECT_TRUE(options.sendsPreview);
     EXPECT_EQ(options.takeMovie, std::filesystem::path("/tmp/phone.mov"));
     EXPECT_FALSE(ProgramOptions::parse({}).sendsPreview);
+    EXPECT_TRUE(options.filmsQuarters);
+    EXPECT_FALSE(ProgramOptions::parse({}).filmsQuarters);
     EXPECT_EQ(options.keyringPrefix, "test.fake-phone");
     EXPECT_EQ(options.listen, "127.0.0.1");
     for (const auto& bad : std::vector<std::vector<std::string>>{
@@ -175,9 +177,11 @@ TEST(ProgramOptions, ParsesAndRefuses) {
 
     EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
     EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
-    for (const char* line : {"close", "silent", "close-camera", "record", "wrong-digest"})
+    EXPECT_EQ(std::get<InputCommand::Rotate>(InputCommand::parse("rotate 270")->value).degrees, 270);
+    for (const char* line : {"close", "silent", "close-camera", "record", "wrong-digest", "rotate 0"})
         EXPECT_TRUE(InputCommand::parse(line)) << line;
-    for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close"})
+    for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close", "rotate", "rotate -90",
+                             "rotate 90 1", "rotate 70000"})
         EXPECT_FALSE(InputCommand::parse(line)) << line;
 }
 

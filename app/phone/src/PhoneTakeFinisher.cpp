@@ -24,6 +24,7 @@
 #include "quillaro/library/RecordingLink.h"
 #include "quillaro/platform/Files.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeFileWork.h"
 
 namespace quillaro {
 
@@ -55,49 +56,11 @@ struct PhoneTakeFinisher::JobEnd {
     }
 };
 
+using namespace phone_detail;
+
 namespace {
 
 using Originals = std::vector<std::pair<fs::path, std::string>>;
-
-// Runs the work on the thread pool; its exception comes back here.
-QCoro::Task<> offMain(std::function<void()> work) {
-    auto guarded = [work = std::move(work)]() -> std::exception_ptr {
-        try {
-            work();
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    };
-    QFuture<std::exception_ptr> future = QtConcurrent::run(std::move(guarded));
-    const std::exception_ptr error = co_await future;
-    if (error) std::rethrow_exception(error);
-}
-
-// Housekeeping never stops the work: its failures are dropped.
-void quietly(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-void removeQuietly(const fs::path& file) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
-}
-
-// The moment the take ended.
-void setFinishedDate(const fs::path& file, const PhoneTake& take) {
-    const auto ended = take.recordedAt + std::chrono::duration_cast<Date::duration>(
-                                             std::chrono::duration<double>(take.duration.value_or(0)));
-    const auto since = ended.time_since_epoch();
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {static_cast<time_t>(seconds.count()),
-                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())}};
-    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
-}
 
 void tagFinished(const fs::path& finished, const PhoneTake& take) {
     if (take.scriptIdentity) quietly([&] { RecordingLink::tag(finished, *take.scriptIdentity); });

@@ -81,8 +81,12 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     analytics_ = std::make_unique<Analytics>(*services_.defaults, services_.analyticsSettings,
                                              services_.analyticsClient, services_.analyticsDebug);
     made("analytics");
-    phone_ = makePhoneLink(services_.phone);
+    phonePreview_ = std::make_shared<PhonePreview>();
+    phone_ = makePhoneLink(services_.phone, phonePreview_);
     made("phone");
+    phoneHooks_ = makePhoneHooks(*phone_, *phonePreview_);
+    phoneCamera_ = makePhoneCamera(*this, *phoneHooks_);
+    made("phoneCamera");
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");
     displaySystem_ = services_.displaySystem();

@@ -33,6 +33,7 @@ std::unique_ptr<TakeController> makeTakeController(CuelineApp& app, std::shared_
     services.capture = [analytics](const TelemetryEvent& event) {
         if (analytics) analytics->capture(event);
     };
+    services.phone = &app.phoneCamera();
     services.timeline = std::move(timeline);
     return std::make_unique<TakeController>(app.session(), app.camera(), app.recorder(), app.settings(),
                                             std::move(closures), std::move(services));

@@ -11,6 +11,7 @@
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/shell/OnboardingState.h"
+#include "quillaro/takes/TakeController.h"
 #include "quillaro/shell/UpdateController.h"
 #include "support/AppFakes.h"
 #include "support/FeedSigner.h"
@@ -41,7 +42,7 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
         UpdateSettings::from("http://127.0.0.1:9/feed.json", "tovanely.com", FeedSigner().publicKeyBase64());
     CuelineApp app(std::move(withFeed));
     EXPECT_EQ(made, (Log{"ai", "updates", "onboarding", "mcp", "system", "session", "camera", "recorder", "settings",
-                         "store", "analytics", "phone", "takes", "controller", "claps"}));
+                         "store", "analytics", "phone", "phoneCamera", "takes", "controller", "claps"}));
     EXPECT_FALSE(app.analytics().isRunning());
     EXPECT_FALSE(app.phone().isStarted()) << "the phone link does not browse yet";
     EXPECT_FALSE(app.showOnboarding());
@@ -54,6 +55,14 @@ TEST_F(AppFixture, StoresAreMadeOnceInTheirOrder) {
     CuelineApp plain(services());
     EXPECT_EQ(plain.updates(), nullptr);
     EXPECT_EQ(made.at(1), "onboarding");
+}
+
+TEST_F(AppFixture, ThePhoneCameraIsTheTakesPhoneAndTheLinkPlaysTheLivePreview) {
+    CuelineApp app(services());
+    EXPECT_EQ(app.takes().phone(), static_cast<PhoneTakeControl*>(&app.phoneCamera()));
+    EXPECT_EQ(app.phone().preview(), static_cast<PhoneLinkPreview*>(&app.phonePreview()));
+    EXPECT_FALSE(app.phonePreview().isShowing());
+    EXPECT_EQ(app.phoneCamera().notReadyReason(), "Open Quillaro on the iPhone and keep it near this computer.");
 }
 
 TEST_F(AppFixture, TheAssistantSwitchesComeFromTheApplicationsDefaults) {

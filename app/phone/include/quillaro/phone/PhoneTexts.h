@@ -7,6 +7,11 @@ namespace quillaro::phoneText {
 inline constexpr std::string_view notConnected = "Open Quillaro on the iPhone and keep it near this computer.";
 inline constexpr std::string_view didNotStart = "The iPhone didn't start recording.";
 
+// The phone's stage in the camera pane.
+inline constexpr std::string_view phoneName = "iPhone";
+inline constexpr std::string_view waitingForSettings = "Waiting for the iPhone";
+inline constexpr std::string_view recordingAt = "Recording on the iPhone at ";
+
 // Pairing an iPhone.
 inline constexpr std::string_view noneToPair = "No iPhone is ready to pair.";
 inline constexpr std::string_view connectingTo = "Connecting to ";

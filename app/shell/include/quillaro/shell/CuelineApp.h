@@ -14,7 +14,9 @@
 #include "quillaro/engine/PersonSegmenter.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/library/ScriptLibrary.h"
+#include "quillaro/phone/PhoneCameraControl.h"
 #include "quillaro/phone/PhoneLink.h"
+#include "quillaro/phone/PhonePreview.h"
 #include "quillaro/platform/Clock.h"
 #include "quillaro/shell/Analytics.h"
 #include "quillaro/shell/MCPStore.h"
@@ -103,6 +105,8 @@ public:
     LibraryStore& store() const { return *store_; }
     Analytics& analytics() const { return *analytics_; }
     PhoneLink& phone() const { return *phone_; }
+    PhonePreview& phonePreview() const { return *phonePreview_; }
+    PhoneCameraControl& phoneCamera() const { return *phoneCamera_; }
     TakeController& takes() const { return *takes_; }
     ClapControl& claps() const { return *claps_; }
     DisplaySystem& displaySystem() const { return *displaySystem_; }
@@ -139,7 +143,10 @@ private:
     std::unique_ptr<CuelineSettings> settings_;
     std::unique_ptr<LibraryStore> store_;
     std::unique_ptr<Analytics> analytics_;
+    std::shared_ptr<PhonePreview> phonePreview_;
     std::unique_ptr<PhoneLink> phone_;
+    std::unique_ptr<PhoneLinkHooks> phoneHooks_;
+    std::unique_ptr<PhoneCameraControl> phoneCamera_;
     std::unique_ptr<TakeController> takes_;
     std::unique_ptr<DisplaySystem> displaySystem_;
     std::unique_ptr<CuelineDisplayController> controller_;
