@@ -130,11 +130,11 @@ CameraPane::CameraPane(CuelineSession& session, CameraFeed& feed, CuelineSetting
         running.insert(running.begin() + 1, shown.front());
         return running;
     }();
-    for (const CameraHeaderButton& spec : all) {
-        auto* button = new PaneHeaderButton(*Symbol::find(spec.symbol), QString::fromStdString(spec.help),
-                                            [this, action = spec.action] { act(action); });
+    for (const CameraHeaderButton& entry : all) {
+        auto* button = new PaneHeaderButton(*Symbol::find(entry.symbol), QString::fromStdString(entry.help),
+                                            [this, action = entry.action] { act(action); });
         header_->addTrailing(button);
-        buttons_.emplace_back(spec, button);
+        buttons_.emplace_back(entry, button);
     }
     hidePreview_->label()->setTextFont(KitFonts::system(KitFonts::calloutSize));
 
@@ -182,7 +182,7 @@ CameraPane::CameraPane(CuelineSession& session, CameraFeed& feed, CuelineSetting
 
 std::vector<PaneHeaderButton*> CameraPane::headerButtons() const {
     std::vector<PaneHeaderButton*> shown;
-    for (const auto& [spec, button] : buttons_) {
+    for (const auto& [entry, button] : buttons_) {
         if (!button->isHidden()) shown.push_back(button);
     }
     return shown;
@@ -190,8 +190,8 @@ std::vector<PaneHeaderButton*> CameraPane::headerButtons() const {
 
 void CameraPane::refreshHeader() {
     const auto wanted = CameraPaneRules::headerButtons(host_, take_.phase(), take_.previewHidden());
-    for (const auto& [spec, button] : buttons_) {
-        button->setVisible(std::find(wanted.begin(), wanted.end(), spec) != wanted.end());
+    for (const auto& [entry, button] : buttons_) {
+        button->setVisible(std::find(wanted.begin(), wanted.end(), entry) != wanted.end());
     }
 }
 
