@@ -24,6 +24,11 @@ namespace {
 // The decoder's feature frames: one every 10 ms.
 constexpr double framesPerSecond = 100;
 
+// The decoder's name for a word's pronunciation `index`: "word", then "word(2)", "word(3)".
+std::string variantEntry(const std::string& word, std::size_t index) {
+    return index == 0 ? word : word + "(" + std::to_string(index + 1) + ")";
+}
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -184,9 +189,10 @@ void SpeechDecoder::applyScript() {
     if (inUtterance_) {
         endUtterance();
     }
-    pronounceScriptWords();
+    pronounceMissingWords();
     const auto sentences =
         LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
+    pronounceBritishVariants(sentences);
     addWords(sentences);
     ngram_model_t* model = nullptr;
     if (!sentences.empty() || !general_.empty()) {
@@ -201,23 +207,26 @@ void SpeechDecoder::applyScript() {
     }
 }
 
-void SpeechDecoder::pronounceScriptWords() {
-    const auto known = [this](const std::string& word) { return knows(word); };
+void SpeechDecoder::pronounceMissingWords() {
     // Names and coined words are said as espeak-ng would say them, so the reader's "Quillaro"
     // can be heard at all; a word without a pronunciation is left out of the script's model.
-    const auto missing = LanguageModel::missingWords(script_, known);
-    if (!missing.empty()) {
-        const auto phones = SpokenPronunciation::of(missing);
-        for (std::size_t i = 0; i < missing.size(); ++i) {
-            if (phones[i]) {
-                pronunciations_[missing[i]] = {*phones[i]};
-            }
+    const auto missing = LanguageModel::missingWords(script_, [this](const std::string& word) { return knows(word); });
+    if (missing.empty()) {
+        return;
+    }
+    const auto phones = SpokenPronunciation::of(missing);
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        if (phones[i]) {
+            pronunciations_[missing[i]] = {*phones[i]};
         }
     }
+}
+
+void SpeechDecoder::pronounceBritishVariants(const std::vector<std::vector<std::string>>& sentences) {
     // The dictionary is American: a British reader's "after", "last" or "weather" are also heard
     // as espeak-ng's British voice says them. Each word is asked about once.
     std::vector<std::string> words;
-    for (const auto& sentence : LanguageModel::sentences(script_, known)) {
+    for (const auto& sentence : sentences) {
         for (const auto& word : sentence) {
             if (britishAsked_.insert(word).second) {
                 words.push_back(word);
@@ -236,7 +245,7 @@ void SpeechDecoder::pronounceScriptWords() {
         variants.push_back(*british[i]);
         // A word the decoder already has gets the variant as one more alternative.
         if (added_.count(words[i]) > 0) {
-            const std::string entry = words[i] + "(" + std::to_string(variants.size()) + ")";
+            const std::string entry = variantEntry(words[i], variants.size() - 1);
             ps_add_word(decoder_, entry.c_str(), british[i]->c_str(), FALSE);
         }
     }
@@ -250,7 +259,7 @@ void SpeechDecoder::addWords(const std::vector<std::vector<std::string>>& senten
             }
             const auto& variants = pronunciations_.at(word);
             for (std::size_t i = 0; i < variants.size(); ++i) {
-                const std::string entry = i == 0 ? word : word + "(" + std::to_string(i + 1) + ")";
+                const std::string entry = variantEntry(word, i);
                 ps_add_word(decoder_, entry.c_str(), variants[i].c_str(), FALSE);
             }
         }

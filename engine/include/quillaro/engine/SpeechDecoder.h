@@ -59,7 +59,8 @@ public:
 
 private:
     void applyScript();
-    void pronounceScriptWords();
+    void pronounceMissingWords();
+    void pronounceBritishVariants(const std::vector<std::vector<std::string>>& sentences);
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
     void addWords(const std::vector<std::vector<std::string>>& sentences);
     void hearFirstSoundAgain();
