@@ -11,23 +11,12 @@
 #include <filesystem>
 
 #include "quillaro/camera/CameraTexts.h"
+#include "quillaro/display/CuelinePalette.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/kit/SmallButton.h"
 
 namespace quillaro {
-
-namespace {
-
-QColor qtColour(const RGBA& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
-
-std::optional<RGBA> rgba(const QColor& colour) {
-    if (!colour.isValid()) return std::nullopt;
-    const QColor s = colour.toRgb();
-    return RGBA(s.redF(), s.greenF(), s.blueF(), s.alphaF());
-}
-
-}  // namespace
 
 BackgroundChoosers BackgroundChoosers::dialogs() {
     BackgroundChoosers choosers;
@@ -108,7 +97,7 @@ void BackgroundControl::display(const CameraBackground& background) {
     menu_->setCurrentIndex(int(background.kind()));
     const auto* colour = std::get_if<CameraBackground::Colour>(&background.value);
     well_->setVisible(colour != nullptr);
-    well_->setColour(qtColour(colour ? colour->colour : CameraBackground::defaultColour()));
+    well_->setColour(qColor(colour ? colour->colour : CameraBackground::defaultColour()));
     const auto* image = std::get_if<CameraBackground::Image>(&background.value);
     image_->setVisible(image != nullptr);
     if (image) {
@@ -143,12 +132,12 @@ void BackgroundControl::chooseImage() {
 
 void BackgroundControl::chooseColour() {
     const auto* colour = std::get_if<CameraBackground::Colour>(&background_.value);
-    const QColor initial = qtColour(colour ? colour->colour : CameraBackground::defaultColour());
+    const QColor initial = qColor(colour ? colour->colour : CameraBackground::defaultColour());
     const auto picked = choosers_.colour(initial, window());
     if (!picked) return;
     QColor opaque = *picked;
     opaque.setAlphaF(1.0);
-    if (auto converted = rgba(opaque)) write_(CameraBackground{CameraBackground::Colour{*converted}});
+    if (auto converted = rgbaFrom(opaque)) write_(CameraBackground{CameraBackground::Colour{*converted}});
 }
 
 }  // namespace quillaro
