@@ -18,12 +18,14 @@ namespace {
 constexpr int chapters = 30;
 constexpr int words = 10000;
 
+std::string chapterTitle(int c) { return "Chapter " + std::to_string(c + 1); }
+
 // The benchmarks' script text in 30 chapters of even length, each under its heading.
 std::vector<std::string> chapterTexts() {
     std::vector<std::string> texts;
     for (int c = 0; c < chapters; ++c) {
         const std::string body = bench::scriptText(words / chapters + (c < words % chapters ? 1 : 0));
-        texts.push_back("# Part " + std::to_string(c + 1) + "\n\n" + body.substr(body.find("\n\n") + 2) + "\n\n");
+        texts.push_back("# " + chapterTitle(c) + "\n\n" + body.substr(body.find("\n\n") + 2) + "\n\n");
     }
     return texts;
 }
@@ -35,7 +37,7 @@ void evaluate(benchmark::State& state, bool focused) {
     std::vector<std::string> titles;
     for (int c = 0; c < chapters; ++c) {
         whole += texts[std::size_t(c)];
-        titles.push_back("Part " + std::to_string(c + 1));
+        titles.push_back(chapterTitle(c));
     }
     const Script script(focused ? texts[chapters / 2] : whole);
     // About the cue display's lines at 60 px on a wide screen.
