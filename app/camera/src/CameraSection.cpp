@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QSpinBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,8 +42,24 @@ void fill(QComboBox& picker, const std::vector<PickerEntry<Value>>& entries, con
     picker.setCurrentIndex(current);
 }
 
+// A picker whose entry, where its share of the row is narrower than the entry, ends in an
+// ellipsis instead of running under the arrow.
+class EllipsisPicker : public QComboBox {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        p.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        p.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+        p.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 QComboBox* picker(const char* name) {
-    auto* box = new QComboBox;
+    auto* box = new EllipsisPicker;
     box->setAccessibleName(name);
     box->setFont(KitFonts::system(KitFonts::calloutSize));
     // As wide as its longest entry; its share of the pane's row cuts that down where it must.
