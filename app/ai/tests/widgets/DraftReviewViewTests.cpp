@@ -276,6 +276,8 @@ private slots:
                 QVERIFY(sameColour(at(image, added), over(AppPalette::colour(AppPalette::green.rgb, 0.12), at(image, context)), 3));
             }
             r.view->setTab(DraftReviewView::Tab::draft);
+            // The thumb has slid under Draft.
+            QTRY_COMPARE(r.view->tabs()->thumb(), 1.0);
             captureLightAndDark(r.host->window, "ai", "review-draft-" + width);
         }
     }
