@@ -57,27 +57,28 @@ AIPane::AIPane(AIStore& ai, LibraryStore& store, std::function<void()> onClose, 
     follow(false);
 }
 
+PromptComposer* AIPane::composer() const { return qobject_cast<PromptComposer*>(shown_.data()); }
+
+DraftReviewView* AIPane::review() const { return qobject_cast<DraftReviewView*>(shown_.data()); }
+
 void AIPane::follow(bool animated) {
     const bool hasDraft = ai_.draft().has_value();
     const QString help = AIViewRules::hideHelp(hasDraft);
     close_->setToolTip(help);
     close_->setAccessibleName(help);
     const auto wanted = AIViewRules::paneContent(hasDraft);
-    if (wanted == content_ && (composer_ || review_)) return;
+    if (wanted == content_ && shown_) return;
     content_ = wanted;
     // The one still leaving from an earlier switch goes at once.
     if (leaving_) leaving_->deleteLater();
-    leaving_ = composer_ ? static_cast<QWidget*>(composer_) : static_cast<QWidget*>(review_);
-    composer_ = nullptr;
-    review_ = nullptr;
+    leaving_ = shown_;
     // Made afresh each time: the composer with an empty prompt and Write, the review on Diff.
-    QWidget* entering = nullptr;
     if (wanted == AIViewRules::PaneContent::review) {
-        entering = review_ = new DraftReviewView(ai_, store_, area_);
+        shown_ = new DraftReviewView(ai_, store_, area_);
     } else {
-        entering = composer_ = new PromptComposer(ai_, store_, openSettings_, area_);
+        shown_ = new PromptComposer(ai_, store_, openSettings_, area_);
     }
-    entering->show();
+    shown_->show();
     if (leaving_) leaving_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (animated) {
         swap_.jump(0);
@@ -90,10 +91,9 @@ void AIPane::follow(bool animated) {
 
 void AIPane::place() {
     const double t = std::clamp(swap_.value(), 0.0, 1.0);
-    QWidget* entering = composer_ ? static_cast<QWidget*>(composer_) : static_cast<QWidget*>(review_);
-    if (entering) {
-        entering->setGeometry(QRect(QPoint(int(std::lround(side(entering) * slide * (1 - t))), 0), area_->size()));
-        fade(entering, t);
+    if (shown_) {
+        shown_->setGeometry(QRect(QPoint(int(std::lround(side(shown_) * slide * (1 - t))), 0), area_->size()));
+        fade(shown_, t);
     }
     if (leaving_) {
         if (t >= 1 || !swap_.isRunning()) {

@@ -30,8 +30,8 @@ public:
 
     AIViewRules::PaneContent content() const { return content_; }
     // The content on screen (the other one is gone, or leaving).
-    PromptComposer* composer() const { return composer_; }
-    DraftReviewView* review() const { return review_; }
+    PromptComposer* composer() const;
+    DraftReviewView* review() const;
     PaneHeader* header() const { return header_; }
     PaneHeaderButton* closeButton() const { return close_; }
     bool switching() const { return swap_.isRunning(); }
@@ -54,8 +54,7 @@ private:
     PaneHeader* header_;
     PaneHeaderButton* close_;
     QWidget* area_;
-    QPointer<PromptComposer> composer_;
-    QPointer<DraftReviewView> review_;
+    QPointer<QWidget> shown_;  // the composer or the review
     QPointer<QWidget> leaving_;
     MotionValue swap_;  // 0 as the new content starts coming in, 1 once it is in place
 };
