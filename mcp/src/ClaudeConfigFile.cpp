@@ -16,13 +16,16 @@ std::optional<JSON> load(const std::filesystem::path& file) {
     return config;
 }
 
+// One line of JSON and a line feed.
+void save(const std::filesystem::path& file, const JSON& config) { configfile::write(file, config.encoded() + "\n"); }
+
 }  // namespace
 
 void ClaudeConfigFile::add(const std::filesystem::path& file, const std::string& command) {
     const std::optional<JSON> config = load(file);
     const JSON edited = ClaudeConfig::adding(command, config);
     if (config && edited == *config) return;
-    configfile::write(file, edited.encoded() + "\n");
+    save(file, edited);
 }
 
 void ClaudeConfigFile::remove(const std::filesystem::path& file) {
@@ -30,7 +33,7 @@ void ClaudeConfigFile::remove(const std::filesystem::path& file) {
     if (!config) return;
     const JSON edited = ClaudeConfig::removing(config);
     if (edited == *config) return;
-    configfile::write(file, edited.encoded() + "\n");
+    save(file, edited);
 }
 
 std::optional<std::string> ClaudeConfigFile::command(const std::filesystem::path& file) {
