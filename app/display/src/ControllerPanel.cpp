@@ -8,12 +8,12 @@
 #include <QWindow>
 
 #include "PanelCardFrame.h"
-#include "X11PanelWindow.h"
 #include "quillaro/display/ControllerPanelView.h"
 #include "quillaro/display/CuelineDisplayWindow.h"
 #include "quillaro/display/DisplayScreen.h"
 #include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/Screens.h"
+#include "quillaro/display/X11Windows.h"
 
 namespace quillaro {
 
@@ -30,7 +30,7 @@ ControllerPanel::ControllerPanel(std::unique_ptr<ControllerPanelView> content, D
     connect(content_, &ControllerPanelView::cardAreaChanged, this, [this] { reshape(); });
     // The desktop a window stands on is read by the window manager when it is mapped.
     winId();
-    X11PanelWindow::joinAllDesktops(*this);
+    showOnAllDesktops(*this);
 }
 
 ControllerPanel::~ControllerPanel() = default;
@@ -48,7 +48,7 @@ void ControllerPanel::place(const DisplayScreen& on, const CuelineDisplayWindow*
         // Qt writes the owner when it maps the window; a shown one is told directly, since
         // mapping it again races the window manager's forgetting of its states.
         windowHandle()->setTransientParent(parent);
-        if (isVisible()) X11PanelWindow::setTransientFor(*this, owner);
+        if (isVisible()) setTransientFor(*this, owner);
     }
     above_ = owner;
     const auto& origins = rememberedOrigins();
@@ -80,7 +80,7 @@ void ControllerPanel::rememberOrigin(QWidget* window) {
 bool ControllerPanel::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Show) {
-        compositing_ = X11PanelWindow::compositing();
+        compositing_ = compositingManagerRuns();
         reshape();
     }
     return handled;
@@ -92,7 +92,7 @@ void ControllerPanel::reshape() {
     const QRect area = content_->cardArea();
     const double radius = PanelCardFrame::radius * area.width() / double(ControllerPanelView::cardWidth);
     card.addRoundedRect(QRectF(area), radius, radius);
-    X11PanelWindow::setShape(*this, QRegion(card.toFillPolygon().toPolygon()), !compositing_);
+    setWindowShape(*this, QRegion(card.toFillPolygon().toPolygon()), !compositing_);
 }
 
 }  // namespace quillaro

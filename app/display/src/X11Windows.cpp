@@ -1,11 +1,17 @@
 #include "quillaro/display/X11Windows.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace quillaro {
@@ -41,6 +47,14 @@ void ask(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_
                    reinterpret_cast<const char*>(&event));
 }
 
+// The default screen of the display Qt connected to (":0.1" is screen 1).
+int screenNumber() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const int dot = display.lastIndexOf('.');
+    const int colon = display.lastIndexOf(':');
+    return dot > colon ? display.mid(dot + 1).toInt() : 0;
+}
+
 }  // namespace
 
 void showOnAllDesktops(QWidget& window) {
@@ -57,6 +71,49 @@ void takeFocus(QWidget& window) {
     xcb_connection_t* c = connection();
     if (!c || !window.isWindow()) return;
     ask(c, xcb_window_t(window.winId()), atom(c, "_NET_ACTIVE_WINDOW"), fromPager, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
+bool compositingManagerRuns() {
+    xcb_connection_t* c = connection();
+    if (!c) return false;
+    const xcb_atom_t selection = atom(c, ("_NET_WM_CM_S" + std::to_string(screenNumber())).c_str());
+    if (selection == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void setWindowShape(QWidget& window, const QRegion& region, bool bounding) {
+    xcb_connection_t* c = connection();
+    if (!c || !window.windowHandle()) return;
+    const double scale = window.devicePixelRatioF();
+    std::vector<xcb_rectangle_t> rects;
+    for (const QRect& r : region) {
+        const int left = int(std::floor(r.x() * scale)), top = int(std::floor(r.y() * scale));
+        const int right = int(std::ceil((r.x() + r.width()) * scale)), bottom = int(std::ceil((r.y() + r.height()) * scale));
+        rects.push_back({std::int16_t(left), std::int16_t(top), std::uint16_t(right - left), std::uint16_t(bottom - top)});
+    }
+    const auto id = xcb_window_t(window.winId());
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         std::uint32_t(rects.size()), rects.data());
+    if (bounding) {
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             std::uint32_t(rects.size()), rects.data());
+    }
+    xcb_flush(c);
+}
+
+void setTransientFor(QWidget& window, QWidget* owner) {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    const auto id = xcb_window_t(window.winId());
+    if (owner) {
+        const auto parent = xcb_window_t(owner->window()->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
+    } else {
+        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
     xcb_flush(c);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRegion;
 class QWidget;
 
 namespace quillaro {
@@ -13,5 +14,16 @@ void showOnAllDesktops(QWidget& window);
 // The keyboard focus for a mapped window, asked as a pager asks: the window manager's focus
 // stealing prevention would refuse a window that opens without a key or click (a double clap).
 void takeFocus(QWidget& window);
+
+// A compositing manager draws the screen: the _NET_WM_CM_S<screen> selection has an owner.
+bool compositingManagerRuns();
+
+// The window takes the pointer only inside the region (its input shape); with `bounding` it is
+// also drawn only there, for a translucent window that no compositor blends.
+void setWindowShape(QWidget& window, const QRegion& region, bool bounding);
+
+// On a shown window: whose transient it is (WM_TRANSIENT_FOR), which the window manager follows
+// without the window being mapped again; nobody's for none.
+void setTransientFor(QWidget& window, QWidget* owner);
 
 }  // namespace quillaro
