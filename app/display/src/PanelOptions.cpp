@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "SettingBindings.h"
+#include "quillaro/display/CuelinePalette.h"
 #include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/PanelButton.h"
 #include "quillaro/kit/KitAppearance.h"
@@ -18,21 +19,6 @@ namespace quillaro {
 namespace {
 
 constexpr int chipHeight = 40;
-
-// A chip shows the theme's own page: its name in the current-word colour on its background.
-struct ChipColours {
-    QColor name;
-    QColor fill;
-};
-
-ChipColours chipColours(CuelineTheme theme) {
-    switch (theme) {
-    case CuelineTheme::paper: return {Qt::black, QColor::fromRgbF(0.96f, 0.96f, 0.96f)};
-    case CuelineTheme::amber: return {QColor::fromRgbF(1.0f, 0.86f, 0.6f), QColor::fromRgbF(0.08f, 0.05f, 0.0f)};
-    case CuelineTheme::classic: break;
-    }
-    return {Qt::white, Qt::black};
-}
 
 QFont rowFont() { return KitFonts::system(12.5); }
 
@@ -74,8 +60,9 @@ void ThemeChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(rect()).adjusted(ringReach, ringReach, -ringReach, -ringReach);
-    const auto colours = chipColours(theme_);
-    KitPaint::roundedFill(p, face, 9, colours.fill);
+    // The theme's own page: its name in the current-word colour on its background.
+    const CuelinePalette colours(theme_);
+    KitPaint::roundedFill(p, face, 9, colours.background);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(hairline_, 1));
     p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
@@ -84,7 +71,7 @@ void ThemeChip::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
     p.setFont(KitFonts::system(11.5, QFont::DemiBold));
-    p.setPen(colours.name);
+    p.setPen(colours.current);
     p.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
