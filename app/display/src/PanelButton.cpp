@@ -28,8 +28,7 @@ double gapOf(const PanelButton::Face& face) { return face.recordGlyph ? recordGa
 }  // namespace
 
 DynamicColour steady(const QColor& colour) {
-    const auto rgb = std::uint32_t(colour.rgb() & 0xFFFFFF);
-    return {rgb, rgb, colour.alphaF(), colour.alphaF()};
+    return AppPalette::both({std::uint32_t(colour.rgb() & 0xFFFFFF), colour.alphaF()});
 }
 
 PanelButton::PanelButton(Face face, std::function<void()> action, QWidget* parent)

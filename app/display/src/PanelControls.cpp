@@ -16,7 +16,7 @@ using PanelRules::PanelControl;
 namespace {
 
 // The strong colour at 0.2: the Options button's fill while the options show.
-constexpr DynamicColour strongWash{0x1D1D1F, 0xF2F2F5, 0.2, 0.2};
+constexpr DynamicColour strongWash{AppPalette::accent.light, AppPalette::accent.dark, 0.2, 0.2};
 
 }  // namespace
 

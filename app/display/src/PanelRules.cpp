@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "quillaro/core/Script.h"
+#include "quillaro/display/BrowsingOverlay.h"
 #include "quillaro/display/ChapterBar.h"
 #include "quillaro/display/DisplayTexts.h"
 #include "quillaro/kit/AppPalette.h"
@@ -71,7 +72,7 @@ CardLook CardLook::at(double dimming) {
 
 DotLook dot(ControllerStatus::Tone tone, const PanelPalette& palette) {
     switch (tone) {
-    case ControllerStatus::Tone::waiting: return {QColor(0xFE, 0xBC, 0x2E), false};
+    case ControllerStatus::Tone::waiting: return {pausedAmber(), false};
     case ControllerStatus::Tone::recording: return {AppPalette::red.colour(), true};
     case ControllerStatus::Tone::practising: return {palette.ready, false};
     case ControllerStatus::Tone::neutral: break;
