@@ -122,6 +122,20 @@ QString noChapter() { return panel("None"); }
 QString recordChapterHelp(const QString& title) { return panel("Save this take and record %1").arg(title); }
 QString percentRead(int percent) { return panel("%1 percent read").arg(percent); }
 
+namespace {
+
+QString stage(const char* text) { return QCoreApplication::translate("ReadingStage", text); }
+
+}  // namespace
+
+QString readingHint() { return stage("Speak to move on \u00B7 Esc to stop"); }
+QString wholeScript() { return stage("That\u2019s the whole script"); }
+QString stopAndSaveWhenReady() { return stage("Stop & save when you\u2019re ready"); }
+QString stopWhenReady() { return stage("Stop when you\u2019re ready"); }
+QString selfViewName() { return stage("Your camera, recording"); }
+QString hideSelfViewHelp() { return stage("Hide the preview \u2014 the take keeps recording"); }
+QString hideSelfView() { return stage("Hide the camera preview"); }
+
 QString textSize() { return panel("Text size"); }
 QString size() { return panel("Size"); }
 QString lineSpacing() { return panel("Line spacing"); }

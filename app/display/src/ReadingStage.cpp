@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "quillaro/display/CuelineCanvas.h"
+#include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/TakeStatus.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/kit/AppPalette.h"
@@ -17,11 +18,6 @@
 namespace quillaro {
 
 namespace {
-
-const QString hintText = QStringLiteral("Speak to move on \u00B7 Esc to stop");
-const QString wholeScript = QStringLiteral("That\u2019s the whole script");
-const QString stopAndSave = QStringLiteral("Stop & save when you\u2019re ready");
-const QString stopWhenReady = QStringLiteral("Stop when you\u2019re ready");
 
 // The end-of-script pill: a capsule of white at 8 %.
 class Pill : public QWidget {
@@ -44,11 +40,11 @@ class SelfViewCard : public QWidget {
 public:
     explicit SelfViewCard(std::function<void()> hide, QWidget* parent) : QWidget(parent) {
         setFixedSize(224, 126);
-        setAccessibleName(QStringLiteral("Your camera, recording"));
+        setAccessibleName(DisplayTexts::selfViewName());
         hide_ = new QToolButton(this);
         hide_->setAutoRaise(true);
-        hide_->setToolTip(QStringLiteral("Hide the preview \u2014 the take keeps recording"));
-        hide_->setAccessibleName(QStringLiteral("Hide the camera preview"));
+        hide_->setToolTip(DisplayTexts::hideSelfViewHelp());
+        hide_->setAccessibleName(DisplayTexts::hideSelfView());
         hide_->setIcon(QIcon(IconTable::pixmap(Symbol("xmark"), 10, Qt::white, devicePixelRatioF())));
         hide_->setStyleSheet(QStringLiteral("QToolButton{background:rgba(0,0,0,128);border-radius:12px;border:none}"));
         hide_->setFixedSize(24, 24);
@@ -85,7 +81,7 @@ ReadingStage::ReadingStage(CuelineSession& session, CuelineSettings& settings, T
     setFocusProxy(canvas_);
     canvas_->setFocusPolicy(Qt::StrongFocus);
 
-    hint_ = new QLabel(hintText, this);
+    hint_ = new QLabel(DisplayTexts::readingHint(), this);
     QFont hintFont = KitFonts::system(12);
     hintFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     hint_->setFont(hintFont);
@@ -98,7 +94,7 @@ ReadingStage::ReadingStage(CuelineSession& session, CuelineSettings& settings, T
     row->setSpacing(10);
     auto* check = new QLabel(endLine_);
     check->setPixmap(IconTable::pixmap(Symbol("checkmark"), 14, AppPalette::green.colour(), devicePixelRatioF()));
-    auto* whole = new QLabel(wholeScript, endLine_);
+    auto* whole = new QLabel(DisplayTexts::wholeScript(), endLine_);
     whole->setFont(KitFonts::system(15, QFont::DemiBold));
     whole->setStyleSheet(QStringLiteral("color: white;"));
     endText_ = new QLabel(endLine_);
@@ -140,7 +136,7 @@ bool ReadingStage::endReached() const {
 }
 
 void ReadingStage::follow() {
-    endText_->setText(take_.isRecording() ? stopAndSave : stopWhenReady);
+    endText_->setText(take_.isRecording() ? DisplayTexts::stopAndSaveWhenReady() : DisplayTexts::stopWhenReady());
     // The recording badge takes the top centre while a take records; the hint would run under it.
     hint_->setVisible(!take_.isRecording());
     endLine_->setVisible(endReached());

@@ -93,6 +93,15 @@ QString noChapter();
 QString recordChapterHelp(const QString& title);
 QString percentRead(int percent);
 
+// Reading inside the editor window.
+QString readingHint();
+QString wholeScript();
+QString stopAndSaveWhenReady();
+QString stopWhenReady();
+QString selfViewName();
+QString hideSelfViewHelp();
+QString hideSelfView();
+
 // The display settings' rows, in the panel's options and the appearance pane.
 QString textSize();
 QString size();
