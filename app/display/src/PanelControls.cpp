@@ -22,7 +22,7 @@ constexpr DynamicColour strongWash{AppPalette::accent.light, AppPalette::accent.
 
 PanelControls::PanelControls(const ControllerStatus& status, PanelActions actions, const PanelPalette& palette,
                              std::function<void()> toggleOptions, QWidget* parent)
-    : QWidget(parent), status_(status), actions_(std::move(actions)), palette_(palette) {
+    : QWidget(parent), actions_(std::move(actions)), palette_(palette) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -57,7 +57,6 @@ PanelControls::PanelControls(const ControllerStatus& status, PanelActions action
 }
 
 void PanelControls::setStatus(const ControllerStatus& status) {
-    status_ = status;
     const auto shown = PanelRules::controls(status);
     for (auto [control, button] : buttons_)
         button->setVisible(std::find(shown.begin(), shown.end(), control) != shown.end());

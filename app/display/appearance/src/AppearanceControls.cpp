@@ -23,7 +23,6 @@ namespace quillaro {
 AppearanceControls::AppearanceControls(CuelineSession& session, CuelineSettings& settings, TakeStatus& take,
                                        UserDefaults& defaults, Services services, QWidget* parent)
     : QWidget(parent),
-      settings_(settings),
       defaults_(defaults),
       services_(std::move(services)),
       preview_(new CuelinePreview(session, settings, take, services_.timeline, {displayWidth, displayHeight}, previewWidth)),

@@ -128,7 +128,6 @@ private:
     bool adjustingEyeLine_ = false;
     std::uint64_t eyeLineRun_ = 0;
     bool shown_ = false;
-    bool published_ = false;
 
     bool badgeShown_ = false;
     double badgeStarted_ = 0;

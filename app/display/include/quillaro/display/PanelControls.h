@@ -33,7 +33,6 @@ public:
 private:
     void applyColours();
 
-    ControllerStatus status_;
     PanelActions actions_;
     PanelPalette palette_;
     bool showOptions_ = false;

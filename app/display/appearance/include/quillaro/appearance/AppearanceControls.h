@@ -64,7 +64,6 @@ private:
     void readStates();
     QCoro::Task<> read(std::uint64_t run);
 
-    CuelineSettings& settings_;
     UserDefaults& defaults_;
     Services services_;
     ModelStateTable states_;
