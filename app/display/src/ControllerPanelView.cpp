@@ -221,8 +221,8 @@ void ControllerPanelView::showDimming() {
 void ControllerPanelView::layoutCard() {
     auto* column = card_->layout();
     column->activate();
-    const int height = column->totalHeightForWidth(cardWidth) > 0 ? column->totalHeightForWidth(cardWidth)
-                                                                    : column->totalSizeHint().height();
+    const int forWidth = column->totalHeightForWidth(cardWidth);
+    const int height = forWidth > 0 ? forWidth : column->totalSizeHint().height();
     card_->setGeometry(width() - margin - cardWidth, this->height() - margin - height, cardWidth, height);
     const QRect header = header_->geometry();
     drag_->setGeometry(0, 0, cardWidth, header.bottom() + 1 + 6);
