@@ -13,11 +13,11 @@ set(_q_internal CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMC
                 CuelineLinkTransport CuelineEngine)
 # The application: each app/ folder is a static library Quillaro<Folder> (QuillaroKit,
 # QuillaroShell, QuillaroLibrary, QuillaroDisplay, QuillaroEditor, QuillaroTakes, QuillaroCamera,
-# QuillaroPhone, QuillaroAI; the takes also QuillaroTakeBar, the display QuillaroAppearance) linked into bin/quillaro. The kit knows no store: it takes the engine
-# only for its Timeline. The views take the kit and each other as their issues need; the shell
-# wires them all.
-set(_q_app_views QuillaroLibrary QuillaroDisplay QuillaroAppearance QuillaroEditor QuillaroTakes QuillaroTakeBar QuillaroCamera
-                 QuillaroPhone QuillaroAI)
+# QuillaroPhone, QuillaroAI; the takes also QuillaroTakeBar, the display QuillaroAppearance)
+# linked into bin/quillaro. The kit knows no store: it takes the engine only for its Timeline.
+# The views take the kit and each other as their issues need; the shell wires them all.
+set(_q_app_views QuillaroLibrary QuillaroDisplay QuillaroAppearance QuillaroEditor QuillaroTakes
+                 QuillaroTakeBar QuillaroCamera QuillaroPhone QuillaroAI)
 set(_q_app ${_q_app_views} QuillaroKit QuillaroShell)
 list(APPEND _q_internal ${_q_app})
 set(_q_allowed_app/kit CuelinePlatform CuelineCore CuelineEngine)
