@@ -6,10 +6,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quillaro;
 
 // The first `count` lines of the long script, blank ones included.

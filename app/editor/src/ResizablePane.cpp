@@ -8,23 +8,11 @@
 #include <cmath>
 
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/Hairline.h"
 #include "quillaro/kit/MotionValue.h"
 #include "quillaro/kit/PaneGroup.h"
 
 namespace quillaro {
-
-namespace {
-
-// The 1-point rule over the content's leading edge.
-class LeadingHairline : public QWidget {
-public:
-    explicit LeadingHairline(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppPalette::hairline.resolved()); }
-};
-
-}  // namespace
 
 ResizablePane::ResizablePane(Width width, SidePanes::WidthRange range, QWidget* content, QWidget* parent)
     : QWidget(parent), width_(std::move(width)), range_(range), reveal_(new MotionValue(this, 1)), content_(content) {
@@ -36,7 +24,9 @@ ResizablePane::ResizablePane(Width width, SidePanes::WidthRange range, QWidget* 
     row->addWidget(divider_);
     content_->setParent(this);
     row->addWidget(content_);
-    edge_ = new LeadingHairline(this);
+    // The rule over the content's leading edge.
+    edge_ = new Hairline(Qt::Vertical, this);
+    edge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     connect(reveal_, &MotionValue::valueChanged, this, &ResizablePane::layOut);
     connect(&reveal_->animation(), &QAbstractAnimation::finished, this, [this] {

@@ -89,13 +89,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
         followText();
     });
     connect(s_.settings, &CuelineSettings::editorTextSizeChanged, this, &ScriptEditorView::followText);
-    connect(s_.settings, &CuelineSettings::recordingsFolderChanged, this, [this] {
-        QPointer<LibraryStore> store(s_.store);
-        // Every change starts its own refresh; the store keeps the latest folder's answer.
-        [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
-            if (store) co_await store->refreshRecordings(folder);
-        }(store, s_.settings->recordingsFolder());
-    });
+    connect(s_.settings, &CuelineSettings::recordingsFolderChanged, this, &ScriptEditorView::refreshRecordings);
     connect(s_.settings, &CuelineSettings::showCameraChanged, this, [this] {
         if (!s_.settings->showCamera()) s_.camera->stop();
     });
@@ -119,8 +113,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.store, &LibraryStore::selectedVersionChanged, this, &ScriptEditorView::followPanes);
     connect(s_.take, &TakeController::previewHiddenChanged, this, &ScriptEditorView::followPanes);
 
-    followSelection();
-    followText();
+    followSelection();  // and the text with it
     hostPanes();
     followPanes();
     reading_ = readingInWindow();
@@ -252,6 +245,14 @@ void ScriptEditorView::followReading() {
     }
 }
 
+void ScriptEditorView::refreshRecordings() {
+    // Every call starts its own refresh; the store keeps the latest folder's answer.
+    QPointer<LibraryStore> store(s_.store);
+    [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
+        if (store) co_await store->refreshRecordings(folder);
+    }(store, s_.settings->recordingsFolder());
+}
+
 void ScriptEditorView::placeStage() {
     if (stage_) stage_->setGeometry(pageColumn_->rect());
 }
@@ -295,10 +296,7 @@ void ScriptEditorView::showEvent(QShowEvent* event) {
     takeBar_->installKeys(window());
     placeTakeBar();
     takeBar_->raise();
-    QPointer<LibraryStore> store(s_.store);
-    [](QPointer<LibraryStore> store, std::filesystem::path folder) -> QCoro::Task<> {
-        if (store) co_await store->refreshRecordings(folder);
-    }(store, s_.settings->recordingsFolder());
+    refreshRecordings();
     s_.session->load(s_.store->text());
 }
 

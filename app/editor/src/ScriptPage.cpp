@@ -5,9 +5,7 @@
 #include <cmath>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "quillaro/core/ReadingTime.h"
@@ -22,18 +20,15 @@
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/MotionValue.h"
+#include "quillaro/kit/ProgressLine.h"
 
 namespace quillaro {
 
 namespace {
 
 // Faint caption text, its colour taken as it paints so that it follows the appearance.
-KitLabel* captionLabel(QWidget* parent, const QString& text = {}) {
-    return new KitLabel(text, KitFonts::system(KitFonts::captionSize), AppPalette::faint, KitLabel::Lines::one, parent);
-}
-
-QString colourCss(const QColor& c) {
-    return QStringLiteral("color: rgba(%1,%2,%3,%4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+KitLabel* captionLabel(QWidget* parent, const QString& text = {}, DynamicColour colour = AppPalette::faint) {
+    return new KitLabel(text, KitFonts::system(KitFonts::captionSize), colour, KitLabel::Lines::one, parent);
 }
 
 }  // namespace
@@ -45,19 +40,14 @@ PageStatus::PageStatus(CuelineSession& session, QWidget* parent) : QWidget(paren
     summary_ = captionLabel(this);
     modelDot_ = captionLabel(this, EditorViewTexts::separator);
     model_ = captionLabel(this);
-    bar_ = new QProgressBar(this);
+    bar_ = new ProgressLine(AppPalette::hairline, AppPalette::accent, 4, this);
     bar_->setFixedWidth(80);
-    bar_->setFixedHeight(4);
-    bar_->setTextVisible(false);
-    bar_->setRange(0, 1000);
     failureDot_ = captionLabel(this, EditorViewTexts::separator);
-    failure_ = new QLabel(this);
-    failure_->setFont(KitFonts::system(KitFonts::captionSize));
+    failure_ = captionLabel(this, {}, AppPalette::both(AppPalette::red));
     for (QWidget* w : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(modelDot_), static_cast<QWidget*>(model_),
                        static_cast<QWidget*>(bar_), static_cast<QWidget*>(failureDot_), static_cast<QWidget*>(failure_)})
         row->addWidget(w);
     row->addStretch(1);
-    failure_->setStyleSheet(colourCss(AppPalette::red.colour()));
     connect(&session, &CuelineSession::phaseChanged, this, &PageStatus::follow);
     connect(&session, &CuelineSession::downloadChanged, this, &PageStatus::follow);
     setWords(0);
@@ -80,7 +70,7 @@ void PageStatus::follow() {
     modelDot_->setVisible(status.has_value());
     const bool downloading = status && session_.download();
     bar_->setVisible(downloading);
-    if (downloading) bar_->setValue(int(session_.download()->fraction() * 1000));
+    if (downloading) bar_->setFraction(session_.download()->fraction());
 }
 
 QString PageStatus::text() const {

@@ -93,6 +93,8 @@ struct VersionTimeline::Entry {
     QPointer<RevealBox> confirm;
 
     double presence() const { return motion ? clamp01(motion->presence.value()) : 1; }
+    // The dot's size, popping in the first time the entry shows.
+    double dotScale() const { return motion ? motion->land.value() : (node.landed ? 1 : 0.01); }
     void dropControls() {
         for (QWidget* w : {static_cast<QWidget*>(field.data()), static_cast<QWidget*>(actions.data()),
                            static_cast<QWidget*>(confirm.data())}) {
@@ -430,9 +432,7 @@ QPointF VersionTimeline::dotCentre(const std::string& id) const {
 
 double VersionTimeline::dotScale(const std::string& id) const {
     const Entry* e = find(id);
-    if (!e) return 0;
-    if (e->motion) return e->motion->land.value();
-    return e->node.landed ? 1 : 0.01;
+    return e ? e->dotScale() : 0;
 }
 
 InlineTextField* VersionTimeline::renameField(const std::string& id) const {
@@ -589,7 +589,7 @@ void VersionTimeline::paintEntry(QPainter& p, Entry& e) {
         p.fillRect(QRectF(railWidth / 2.0 - railLine / 2, dotTop + dotSize, railLine, e.fullHeight),
                    AppPalette::hairline.resolved());
     }
-    const double scale = e.motion ? e.motion->land.value() : (node.landed ? 1 : 0.01);
+    const double scale = e.dotScale();
     p.save();
     p.translate(railWidth / 2.0, dotTop + dotSize / 2);
     p.scale(scale, scale);

@@ -193,18 +193,21 @@ void DiffLinesView::layOutVisible() {
     for (int round = 0; round < 4; ++round) {
         const auto [first, last] = visibleRange();
         bool changed = false;
-        for (int i = first; i <= last; ++i) {
-            Row& row = rows_[std::size_t(i)];
-            if (row.layout) continue;
-            auto [entry, added] = layouts_.try_emplace(keyOf(lines_[std::size_t(i)]));
-            if (added) entry->second = layOut(lines_[std::size_t(i)]);
-            row.layout = entry->second;
-            changed = changed || row.height != row.layout->height;
-            row.height = row.layout->height;
-        }
+        for (int i = first; i <= last; ++i) changed = layOutRow(i) || changed;
         if (!changed) return;
         placeRows();
     }
+}
+
+bool DiffLinesView::layOutRow(int index) {
+    Row& row = rows_[std::size_t(index)];
+    if (row.layout) return false;
+    auto [entry, added] = layouts_.try_emplace(keyOf(lines_[std::size_t(index)]));
+    if (added) entry->second = layOut(lines_[std::size_t(index)]);
+    row.layout = entry->second;
+    const bool resized = row.height != row.layout->height;
+    row.height = row.layout->height;
+    return resized;
 }
 
 std::size_t DiffLinesView::laidOutRows() const {
@@ -213,13 +216,7 @@ std::size_t DiffLinesView::laidOutRows() const {
 
 QRect DiffLinesView::rowRect(int row) {
     if (row < 0 || row >= int(rows_.size())) return {};
-    if (!rows_[std::size_t(row)].layout) {
-        auto [entry, added] = layouts_.try_emplace(keyOf(lines_[std::size_t(row)]));
-        if (added) entry->second = layOut(lines_[std::size_t(row)]);
-        rows_[std::size_t(row)].layout = entry->second;
-        rows_[std::size_t(row)].height = entry->second->height;
-        placeRows();
-    }
+    if (layOutRow(row)) placeRows();
     const double y = tops_[std::size_t(row)] - verticalScrollBar()->value();
     return QRectF(style_.outerInset, y, viewport()->width() - 2 * style_.outerInset, rows_[std::size_t(row)].height)
         .toAlignedRect();

@@ -68,6 +68,8 @@ void KitLabel::setMaximumLines(int lines) {
 }
 
 void KitLabel::setTextFont(const QFont& font) {
+    // Views hand their labels the same font on every update: no new layout for that.
+    if (font == this->font()) return;
     setFont(font);
     fitWrappedHeight();
     updateGeometry();

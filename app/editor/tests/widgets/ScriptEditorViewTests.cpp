@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
+#include "quillaro/kit/ProgressLine.h"
 #include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"

@@ -68,7 +68,7 @@ bool Pointer::drag(QPoint from, QPoint to, const std::function<bool()>& over, co
     driver.stop();
     if (!released) {
         press.waitForFinished(5000);
-        run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        Pointer::release();  // the button the gesture left down
         return false;
     }
     const bool ended = waitUntil([&] { return release.state() == QProcess::NotRunning; }, 10000);

@@ -92,6 +92,7 @@ private:
     void followReading();
     void followPanes();
     void hostPanes();
+    void refreshRecordings();
     void placeStage();
     void placeTakeBar();
     void applyColumns();

@@ -9,9 +9,6 @@
 #include "quillaro/editor/EditorRules.h"
 #include "quillaro/editor/ScriptTextView.h"
 
-class QLabel;
-class QProgressBar;
-
 namespace quillaro {
 
 class CuelineSession;
@@ -19,6 +16,7 @@ class EditorChapterRail;
 class KitLabel;
 class MotionValue;
 class PageChapters;
+class ProgressLine;
 
 // The status line above the title: word count and reading time, the speech model's state with
 // its download bar, and the library's last failure in red.
@@ -30,7 +28,7 @@ public:
     void setWords(int words);
     void setFailure(const std::optional<std::string>& failure);
     QString text() const;
-    QProgressBar* bar() const { return bar_; }
+    ProgressLine* bar() const { return bar_; }
 
 private:
     void follow();
@@ -39,9 +37,9 @@ private:
     KitLabel* summary_;
     KitLabel* modelDot_;
     KitLabel* model_;
-    QProgressBar* bar_;
+    ProgressLine* bar_;
     KitLabel* failureDot_;
-    QLabel* failure_;
+    KitLabel* failure_;
 };
 
 // The open script's page: the status line and title over the page text.

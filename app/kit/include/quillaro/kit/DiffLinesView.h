@@ -101,6 +101,8 @@ private:
     std::shared_ptr<const Layout> layOut(const DiffLine& line) const;
     void rebuildRows();
     void placeRows();
+    // Gives a row its layout if it has none; whether its height changed with it.
+    bool layOutRow(int index);
     // Lays out the rows in view, moving the rows below when their heights change.
     void layOutVisible();
     std::pair<int, int> visibleRange() const;
