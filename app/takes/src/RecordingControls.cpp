@@ -65,10 +65,7 @@ RecordingControls::RecordingControls(Recorder& recorder, TakeController& take, S
     follow();
 }
 
-void RecordingControls::dismiss() {
-    recorder_.dismissFailure();
-    if (std::holds_alternative<take_phase::Failed>(take_.phase())) take_.setPhase(take_phase::Idle{});
-}
+void RecordingControls::dismiss() { take_.dismissFailure(); }
 
 void RecordingControls::removeTimer() {
     while (QLayoutItem* item = timerRow_->takeAt(0)) delete item;

@@ -46,6 +46,10 @@ TakeController::~TakeController() {
 }
 
 void TakeController::setPhase(Phase phase) { assign(*this, phase_, std::move(phase), &TakeController::phaseChanged); }
+void TakeController::dismissFailure() {
+    recorder_.dismissFailure();
+    if (holds<take_phase::Failed>(phase_)) setPhase(take_phase::Idle{});
+}
 void TakeController::setPreviewHidden(bool hidden) {
     // The preview comes and goes with the spring, or the Reduce Motion ease-out.
     withMotion(Motion::standard(),

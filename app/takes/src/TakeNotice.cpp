@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "quillaro/engine/Recorder.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
@@ -23,8 +22,8 @@ namespace {
 constexpr int maximumFailureLines = 2;
 }
 
-TakeNotice::TakeNotice(TakeController& take, Recorder& recorder, FileReveal reveal, QWidget* parent)
-    : QWidget(parent), take_(take), recorder_(recorder), reveal_(std::move(reveal)), presence_(this, 0) {
+TakeNotice::TakeNotice(TakeController& take, FileReveal reveal, QWidget* parent)
+    : QWidget(parent), take_(take), reveal_(std::move(reveal)), presence_(this, 0) {
     setObjectName(QStringLiteral("takeNotice"));
     setAttribute(Qt::WA_TranslucentBackground);
     row_ = new QHBoxLayout(this);
@@ -156,10 +155,7 @@ void TakeNotice::build(Content content, const QString& text) {
 
 QRect TakeNotice::capsuleRect() const { return rect() - FloatingPlate::shadowRoom(shadow); }
 
-void TakeNotice::dismiss() {
-    recorder_.dismissFailure();
-    if (std::holds_alternative<take_phase::Failed>(take_.phase())) take_.setPhase(take_phase::Idle{});
-}
+void TakeNotice::dismiss() { take_.dismissFailure(); }
 
 void TakeNotice::showLastRecording() {
     if (saved_) reveal_.reveal({*saved_});

@@ -241,7 +241,7 @@ void TakeBar::makeMessages() {
     QWidget* host = parentWidget();
     if (!host || burst_) return;
     if (in_.recorder) {
-        notice_ = new TakeNotice(*in_.actions.take, *in_.recorder, FileReveal(), host);
+        notice_ = new TakeNotice(*in_.actions.take, FileReveal(), host);
         connect(notice_, &TakeNotice::presenceChanged, this, &TakeBar::placeMessages);
     }
     burst_ = new ConfettiBurst(in_.actions.timeline, host);

@@ -20,7 +20,7 @@ namespace {
 struct NoticeRig : TakeRig {
     explicit NoticeRig(FileReveal reveal = FileReveal()) {
         make();
-        notice = std::make_unique<TakeNotice>(*controller, recorder, std::move(reveal));
+        notice = std::make_unique<TakeNotice>(*controller, std::move(reveal));
         notice->setFolder(folder / "Videos");
         notice->setTakeCount(3);
     }

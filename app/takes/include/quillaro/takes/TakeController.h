@@ -71,6 +71,8 @@ public:
     const Phase& phase() const override { return phase_; }
     // Views set it back to idle when the user dismisses a failure.
     void setPhase(Phase phase);
+    // The user dismissed the failure: the recorder's goes, and a take still failed is idle again.
+    void dismissFailure();
     bool previewHidden() const { return previewHidden_; }
     const std::optional<Date>& startedAt() const override { return startedAt_; }
     const std::optional<std::filesystem::path>& lastSaved() const override { return lastSaved_; }

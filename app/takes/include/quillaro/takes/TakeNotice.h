@@ -14,7 +14,6 @@ class QHBoxLayout;
 
 namespace quillaro {
 
-class Recorder;
 class SmallButton;
 class TakeController;
 
@@ -31,7 +30,7 @@ public:
     static constexpr FloatingPlate::Shadow shadow{14, 8};
     static constexpr int rise = 10;
 
-    TakeNotice(TakeController& take, Recorder& recorder, FileReveal reveal = FileReveal(), QWidget* parent = nullptr);
+    TakeNotice(TakeController& take, FileReveal reveal = FileReveal(), QWidget* parent = nullptr);
 
     static Content content(const TakePhase& phase, const std::optional<std::filesystem::path>& saved);
     // "Take 3", or "Take" for a count below 1.
@@ -69,7 +68,6 @@ private:
     void clear();
 
     TakeController& take_;
-    Recorder& recorder_;
     FileReveal reveal_;
     std::optional<std::filesystem::path> saved_;
     int takeCount_ = 0;
