@@ -141,17 +141,18 @@ void TakeBar::follow() {
     if (countdown_) {
         if (const auto* c = std::get_if<TakeBarMode::CountingDown>(&m.value)) countdown_->setRemaining(c->seconds);
     }
+    // Asked once: the bar follows every word the reading moves on.
+    const bool finished = TakeBarRules::isLive(m) && in_.finished && in_.finished(true);
     if (live_) {
-        const bool recording = std::holds_alternative<TakeBarMode::Recording>(m.value);
         TakeBarLive::Values v;
-        v.recording = recording;
+        v.recording = std::holds_alternative<TakeBarMode::Recording>(m.value);
         v.startedAt = in_.actions.take->startedAt();
         v.recordingMode = in_.actions.settings->effectiveRecordingMode();
         v.density = l.density;
-        v.finished = in_.finished && in_.finished(true);
+        v.finished = finished;
         live_->setValues(v);
     }
-    announcer_->follow(s != 0, TakeBarRules::isLive(m) && in_.finished && in_.finished(true));
+    announcer_->follow(s != 0, finished);
     // Escape reaches other widgets while nothing starts or runs.
     if (escape_) escape_->setEnabled(TakeBarRules::keyAction(Key::escape, m) != KeyAction::none);
     const double target = contentWidth();
@@ -309,12 +310,11 @@ void TakeBar::relayout() {
     if (content_) {
         const QRectF c = capsule();
         content_->setGeometry(c.toAlignedRect());
+        // The capsule's clip: children stay inside its rounded ends.
+        QPainterPath path;
+        path.addRoundedRect(c.translated(-c.topLeft()), height / 2.0, height / 2.0);
+        content_->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
-    // The capsule's clip: children stay inside its rounded ends.
-    const QRectF c = capsule();
-    QPainterPath path;
-    path.addRoundedRect(c.translated(-c.topLeft()), height / 2.0, height / 2.0);
-    if (content_) content_->setMask(QRegion(path.toFillPolygon().toPolygon()));
     placeMessages();
     update();
 }
