@@ -63,7 +63,6 @@ TakeRow::TakeRow(Recording take, int number, std::function<void()> changed, Serv
       number_(number),
       changed_(std::move(changed)),
       services_(std::move(services)),
-      phone_(services_.phone),
       dates_(dates),
       now_(now),
       hover_(this, 0) {
@@ -84,7 +83,7 @@ TakeRow::TakeRow(Recording take, int number, std::function<void()> changed, Serv
     texts_->addWidget(subtitle_);
     row->addLayout(texts_, 1);
 
-    ring_ = new TakeCopyRing(phone_, this);
+    ring_ = new TakeCopyRing(services_.phone, this);
     row->addWidget(ring_, 0, Qt::AlignVCenter);
     more_ = new MoreButton(*this, [this] {
         if (QMenu* shown = menu(this)) shown->popup(more_->mapToGlobal(QPoint(0, more_->height())));
@@ -95,8 +94,8 @@ TakeRow::TakeRow(Recording take, int number, std::function<void()> changed, Serv
         more_->update();
         placeMore();
     });
-    if (phone_) {
-        connect(&phone_->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, [this] {
+    if (services_.phone) {
+        connect(&services_.phone->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, [this] {
             if (facts_.phoneTake) showSubtitle();
         });
     }
@@ -138,7 +137,7 @@ void TakeRow::showFacts() {
 }
 
 void TakeRow::showSubtitle() {
-    subtitle_->setText(QString::fromStdString(TakeSubtitle::text(take_, facts_, phone_, dates_, now_)));
+    subtitle_->setText(QString::fromStdString(TakeSubtitle::text(take_, facts_, services_.phone, dates_, now_)));
 }
 
 std::vector<TakeMenuEntry> TakeRow::menuItems() {

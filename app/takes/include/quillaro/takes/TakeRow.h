@@ -39,6 +39,7 @@ public:
     struct Services {
         FileReveal reveal;
         std::shared_ptr<Timeline> timeline;
+        // Outlives the view, as it outlives the take controller.
         PhoneTakeControl* phone = nullptr;
     };
 
@@ -99,7 +100,6 @@ private:
     int number_;
     std::function<void()> changed_;
     Services services_;
-    PhoneTakeControl* phone_;  // outlives the view, as it outlives the take controller
     TakeFacts facts_;
     RelativeDate dates_;
     Date now_;
