@@ -6,6 +6,7 @@
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/takes/TakeTexts.h"
+#include "TakeQtText.h"
 
 namespace quillaro {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int dot = 8, spacing = 6, padX = 8, padY = 4;
 
 QFont badgeFont() { return KitFonts::system(KitFonts::captionSize, QFont::DemiBold); }
-QString word() { return QString::fromUtf8(takeText::recordingBadge.data(), qsizetype(takeText::recordingBadge.size())); }
+QString word() { return qs(takeText::recordingBadge); }
 
 }  // namespace
 
