@@ -90,8 +90,10 @@ int TakeBarButton::markSize() const {
     if (recordDot_) return 20;
     if (!symbol_) return 0;
     if (symbolSize_) return symbolSize_;
-    return style_ == Style::live || style_ == Style::liveProminent ? 14 : IconTable::pixelsFor(14);
+    return isLive() ? 14 : IconTable::pixelsFor(14);
 }
+
+bool TakeBarButton::isLive() const { return style_ == Style::live || style_ == Style::liveProminent; }
 
 int TakeBarButton::spacing() const { return recordDot_ ? 9 : 8; }
 
@@ -99,16 +101,14 @@ QSize TakeBarButton::sizeHint() const {
     int w = leading() + trailing() + markSize();
     if (!title_.isEmpty()) w += (markSize() ? spacing() : 0) + KitPaint::textWidth(titleFont(), title_);
     if (!hint_.isEmpty()) w += hintSpacing + KitPaint::textWidth(hintFont(), hint_);
-    const bool live = style_ == Style::live || style_ == Style::liveProminent;
-    const int h = live ? 40 : 44;
-    return {std::max(w, live ? 40 : 0), h};
+    return {std::max(w, isLive() ? 40 : 0), isLive() ? 40 : 44};
 }
 
 void TakeBarButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double pressed = press_.value();
-    const double shrink = style_ == Style::plain ? 0 : style_ == Style::live || style_ == Style::liveProminent ? 0.05 : 0.04;
+    const double shrink = style_ == Style::plain ? 0 : isLive() ? 0.05 : 0.04;
     const double scale = 1 - shrink * pressed;
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);

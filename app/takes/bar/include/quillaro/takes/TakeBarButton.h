@@ -43,6 +43,8 @@ private:
     int trailing() const;
     int markSize() const;
     int spacing() const;
+    // The white capsules of the dark stages.
+    bool isLive() const;
 
     Style style_;
     std::optional<Symbol> symbol_;
