@@ -309,10 +309,17 @@ void TakeBar::relayout() {
     setGeometry(x, y, w, h);
     if (content_) {
         const QRectF c = capsule();
-        content_->setGeometry(c.toAlignedRect());
+        QRect placed = c.toAlignedRect();
+        // The rest keeps its own size, centred in the capsule; the other stages fill it.
+        if (rest_) {
+            const QPoint centre = placed.center();
+            placed.setSize(rest_->sizeHint());
+            placed.moveCenter(centre);
+        }
+        content_->setGeometry(placed);
         // The capsule's clip: children stay inside its rounded ends.
         QPainterPath path;
-        path.addRoundedRect(c.translated(-c.topLeft()), height / 2.0, height / 2.0);
+        path.addRoundedRect(c.translated(-QPointF(placed.topLeft())), height / 2.0, height / 2.0);
         content_->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
     placeMessages();

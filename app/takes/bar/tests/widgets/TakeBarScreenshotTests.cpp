@@ -84,7 +84,10 @@ private slots:
             const Screenshots shots = captureLightAndDark(stage.page, "takes", name);
             const QRect c = stage.capsule();
             // The material plate, not the dark glass, at rest; the accent Record button inside.
-            QVERIFY(!darkGlass(colourAt(shots.light, QPoint(c.left() + 6, c.center().y()))));
+            QVERIFY(!darkGlass(colourAt(shots.light, QPoint(c.left() + 3, c.center().y()))));
+            // The buttons sit in the middle of the capsule's height, not against its top.
+            const QRect rest = stage.bar->rest()->geometry();
+            QCOMPARE(rest.top() - int(stage.bar->capsule().top()), int(stage.bar->capsule().bottom()) - rest.bottom() - 1);
             QVERIFY(pixelsLike(shots.light, c, AppPalette::accent.resolved(AppAppearanceScheme::light), 20) > 200);
             QVERIFY(pixelsLike(shots.dark, c, AppPalette::red.colour(), 50) > 10);
         }
