@@ -30,6 +30,8 @@ using TakeBarRules::KeyAction;
 
 namespace {
 constexpr FloatingPlate::Shadow capsuleShadow{20, 12};
+// How far below its place the first-take card comes in from.
+constexpr double cardRise = 18;
 }
 
 TakeBar::TakeBar(Inputs inputs, QWidget* parent)
@@ -280,18 +282,16 @@ void TakeBar::placeMessages() {
     // The capsule's top edge, in the parent.
     const QPointF top = mapToParent(capsule().topLeft().toPoint()) + QPointF(capsule().width() / 2, 0);
     const double slotBottom = top.y() - messageSpacing;
-    if (notice_) {
-        const QRect c = notice_->capsuleRect();
-        const double drop = (1 - std::clamp(notice_->presence(), 0.0, 1.0)) * TakeNotice::rise;
-        notice_->move(int(std::round(top.x() - c.center().x())), int(std::round(slotBottom - c.bottom() - 1 + drop)));
-        notice_->raise();
-    }
-    if (card_) {
-        const QRect c = card_->cardRect();
-        const double drop = (1 - std::clamp(cardIn_.value(), 0.0, 1.0)) * 18;
-        card_->move(int(std::round(top.x() - c.center().x())), int(std::round(slotBottom - c.bottom() - 1 + drop)));
-        card_->raise();
-    }
+    // A message's plate centred over the capsule, its bottom on the slot's, lower by `rise` while it
+    // is not yet (or no longer) in place.
+    const auto placeMessage = [&](QWidget* message, const QRect& plate, double presence, double rise) {
+        const double drop = (1 - std::clamp(presence, 0.0, 1.0)) * rise;
+        message->move(int(std::round(top.x() - plate.center().x())),
+                      int(std::round(slotBottom - plate.bottom() - 1 + drop)));
+        message->raise();
+    };
+    if (notice_) placeMessage(notice_, notice_->capsuleRect(), notice_->presence(), TakeNotice::rise);
+    if (card_) placeMessage(card_, card_->cardRect(), cardIn_.value(), cardRise);
     if (burst_) {
         burst_->setGeometry(parentWidget()->rect());
         burst_->setOrigin(top);
