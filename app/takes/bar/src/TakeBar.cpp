@@ -32,6 +32,12 @@ namespace {
 constexpr FloatingPlate::Shadow capsuleShadow{20, 12};
 // How far below its place the first-take card comes in from.
 constexpr double cardRise = 18;
+
+// The opacity of a widget fading in or out through its effect; none for a widget drawn straight.
+void setFade(QWidget* widget, double opacity) {
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect()))
+        fade->setOpacity(std::clamp(opacity, 0.0, 1.0));
+}
 }
 
 TakeBar::TakeBar(Inputs inputs, QWidget* parent)
@@ -47,10 +53,7 @@ TakeBar::TakeBar(Inputs inputs, QWidget* parent)
         if (burst_) burst_->setStartedAt(announcer_->burstAt());
     });
     connect(&cardIn_, &MotionValue::valueChanged, this, [this](double in) {
-        if (card_) {
-            if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect()))
-                fade->setOpacity(std::clamp(in, 0.0, 1.0));
-        }
+        if (card_) setFade(card_, in);
         // Gone: the card leaves, and the notice may speak again.
         if (in <= 0 && cardIn_.target() <= 0 && card_) {
             card_->deleteLater();
@@ -205,10 +208,7 @@ void TakeBar::rebuild(int stage) {
 }
 
 void TakeBar::followStageChange(double in) {
-    if (content_) {
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect()))
-            fade->setOpacity(std::clamp(in, 0.0, 1.0));
-    }
+    if (content_) setFade(content_, in);
     if (in >= 1 && stageIn_.target() >= 1) {
         // In place: the content draws straight again, with nothing over it.
         if (content_) content_->setGraphicsEffect(nullptr);
