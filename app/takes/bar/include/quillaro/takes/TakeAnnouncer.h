@@ -54,10 +54,6 @@ public:
     // tells how things stand when the bar is made, and changes nothing: a bar made while live
     // does not know when the reading began.
     void follow(bool live, bool finished);
-    // The bar left rest (true) or came back to it.
-    void markLive(bool live);
-    // The reading reached the end of the script (true) or left it.
-    void readingFinished(bool finished);
     void dismissFirstTake();
 
 signals:
@@ -66,6 +62,10 @@ signals:
     void burstStarted();
 
 private:
+    // The bar left rest (true) or came back to it.
+    void markLive(bool live);
+    // The reading reached the end of the script (true) or left it.
+    void readingFinished(bool finished);
     void setSaved(std::optional<std::filesystem::path> saved);
     void setFirstTake(std::optional<std::filesystem::path> firstTake);
 

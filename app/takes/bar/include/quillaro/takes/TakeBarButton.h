@@ -29,7 +29,6 @@ public:
     QString title() const { return title_; }
     QString hint() const { return hint_; }
     Style style() const { return style_; }
-    double pressMotion() const { return press_.value(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -20,7 +20,6 @@ public:
     explicit CountdownRing(int remaining, QWidget* parent = nullptr);
     void setRemaining(int remaining);
     double shownFraction() const { return fraction_.value(); }
-    double targetFraction() const { return fraction_.target(); }
     QSize sizeHint() const override { return {28, 28}; }
 
 protected:
