@@ -160,7 +160,7 @@ TakeBarLive::TakeBarLive(TakeActions actions, Values values, QWidget* parent)
                              KitLabel::Lines::cut, progress);
     column->addWidget(position_);
     // The part of the script read, as a white line over a faint track.
-    line_ = new ProgressLine(TakeBarColours::whiteTrack.resolved(), [] { return QColor(Qt::white); }, 3, progress);
+    line_ = new ProgressLine(TakeBarColours::whiteTrack, TakeBarColours::white, 3, progress);
     column->addWidget(line_);
     chapters_ = new ChapterBar(TakeBarColours::whiteTrack, TakeBarColours::white, 3,
                                [this](const PromptChapter& c) { jump(c); }, progress);
