@@ -28,23 +28,23 @@ void PhoneCameraControl::adopt(const std::vector<FileOffer>& offers) {
         if (library) return PhoneScriptSync::identity(script.id, *library);
         return std::nullopt;
     };
-    saveBook(folder, [&](PhoneTakeBook& book) { book.adopt(unheld, peer_->id, folder, identity, *wallClock_); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.adopt(unheld, peer_->id, folder, identity, *wallClock_); });
 }
 
 void PhoneCameraControl::offered(const FileOffer& offer) {
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.offered(offer); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.offered(offer); });
 }
 
 std::optional<PhoneTake> PhoneCameraControl::copied(const Uuid& take) {
     const std::filesystem::path folder = folderOfBook();
-    saveBook(folder, [&](PhoneTakeBook& book) { book.copied(take); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.copied(take); });
     const PhoneTakeBook book = bookOf(folder);
     if (const PhoneTake* entry = book.entry(take)) return *entry;
     return std::nullopt;
 }
 
 void PhoneCameraControl::failed(const Uuid& take) {
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
 }
 
 }  // namespace quillaro

@@ -39,7 +39,7 @@ QCoro::Task<std::optional<std::string>> PhoneCameraControl::startTake(Uuid take,
                                       wallClock_->wallNow(), script ? std::optional(script->identity) : std::nullopt,
                                       recordings, pictureDelay);
     // Booked before anything is sent, so the phone's answer finds it.
-    saveBook(recordings, [&](PhoneTakeBook& book) { book.begin(std::move(entry)); });
+    ledger_->change(recordings, [&](PhoneTakeBook& book) { book.begin(std::move(entry)); });
     LinkLog::messages().notice("Mac asks to start ", take.text(), ", connected ", connection_ ? "true" : "false");
     send(LinkMessage::startTake({take, linkClock_()}));
 
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<std::string>> PhoneCameraControl::startTake(Uuid take,
     }
     // A phone that starts late stops again.
     send(LinkMessage::stopTake({take, linkClock_()}));
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
     co_return camera_.problem().value_or(std::string(phoneText::didNotStart));
 }
 
@@ -71,7 +71,7 @@ QCoro::Task<> PhoneCameraControl::stopTake(Uuid take, double at) {
         if (!*alive) co_return;
     }
     // The phone's own takeStopped, when it came first, has moved the take on with its measure.
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) {
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) {
         const PhoneTake* entry = book.entry(take);
         if (entry && entry->status == PhoneTake::Status::recording)
             book.stopped(take, at - entry->macStartTime, std::nullopt);
@@ -97,11 +97,11 @@ QCoro::Task<> PhoneCameraControl::savePreviewTake(Uuid take) {
         }
         co_return;
     }
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.previewSaved(take, saved->name); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.previewSaved(take, saved->name); });
 }
 
 void PhoneCameraControl::noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) {
-    saveBook(folder, [&](PhoneTakeBook& book) { book.soundStarted(take, at); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.soundStarted(take, at); });
 }
 
 std::string PhoneCameraControl::previewCaption(const Uuid& take) const {
