@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "quillaro/link/LinkJson.h"
 
@@ -9,10 +10,12 @@ namespace quillaro {
 
 using Status = PhoneTake::Status;
 
-PhoneTake* PhoneTakeBook::first(const Uuid& take) {
+const PhoneTake* PhoneTakeBook::entry(const Uuid& take) const {
     const auto found = std::find_if(takes_.begin(), takes_.end(), [&](const PhoneTake& t) { return t.take == take; });
     return found == takes_.end() ? nullptr : &*found;
 }
+
+PhoneTake* PhoneTakeBook::first(const Uuid& take) { return const_cast<PhoneTake*>(std::as_const(*this).entry(take)); }
 
 void PhoneTakeBook::started(const Uuid& take, double phoneStartTime, const ClockOffset& clock) {
     if (auto* record = first(take)) {

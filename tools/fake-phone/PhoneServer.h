@@ -24,11 +24,12 @@ namespace quillaro::fakephone {
 // shows its code and answers as told, and a TLS listener for the paired computers, whose
 // connections are served by the FakePhone after the hellos. It says "pairing PORT",
 // "paired PORT" (again after each pairing, which restarts that listener with the new key) and
-// "code NNNNNN" through `say` ("pairing failed" when it hangs up on a pairing gone wrong), and "heard KIND" for every message of the computer it serves,
-// silent or not (with the ping's stamp, "heard ping 12.5", and the requested chunks, "heard
-// requestChunks 0,1,2"), and "gone silent" and "dropping N" once told so. The take sender
-// answers chunk requests from the take files, and with --preview the preview feed sends to the
-// computer served. Runs on the thread of its event loop.
+// "code NNNNNN" through `say` ("pairing failed" when it hangs up on a pairing gone wrong), and
+// "heard KIND" for every message of the computer it serves, silent or not (with the ping's
+// stamp, "heard ping 12.5", and the requested chunks, "heard requestChunks 0,1,2"), and "gone
+// silent" and "dropping N" once told so. The take sender answers chunk requests from the take
+// files, and with --preview the preview feed sends to the computer served. Runs on the thread of
+// its event loop.
 class PhoneServer {
 public:
     PhoneServer(const ProgramOptions& options, FakePhone& phone, std::function<void(const std::string&)> say);

@@ -39,11 +39,12 @@ void PreviewFeed::capture() {
     const auto rate = PreviewPacing::frameRate(cameraRate, DeviceStatus::Thermal::nominal);
     const double now = LinkClock::now();
     if (!rate || !gate_.admit(now, *rate)) return;
-    if (quarters_) {
-        const PreviewPicture still{width, height, luma_.data(), width, chroma_.data(), width};
-        encoder_.encode(still, now, rotation_, *rate);
-        return;
-    }
+    if (!quarters_) paintRamp();
+    const PreviewPicture picture{width, height, luma_.data(), width, chroma_.data(), width};
+    encoder_.encode(picture, now, rotation_, *rate);
+}
+
+void PreviewFeed::paintRamp() {
     // A diagonal ramp sliding by two pixels a picture, and chroma that drifts: every picture
     // differs from the one before, as a camera's do.
     const auto shift = static_cast<int>(pictures_++ * 2);
@@ -54,8 +55,6 @@ void PreviewFeed::capture() {
             chroma_[std::size_t(y) * width + x] = std::uint8_t((128 + y + shift / 2) & 0xFF);
             chroma_[std::size_t(y) * width + x + 1] = std::uint8_t((128 + x / 2 - shift / 2) & 0xFF);
         }
-    const PreviewPicture picture{width, height, luma_.data(), width, chroma_.data(), width};
-    encoder_.encode(picture, now, rotation_, *rate);
 }
 
 void PreviewFeed::paintQuarters() {

@@ -15,9 +15,9 @@
 namespace quillaro::fakephone {
 
 // The phone's live preview from a simulated camera: 640 by 360 pictures whose pattern moves with
-// each picture (or four still coloured quarters), at the preview rate of a 30 fps camera, admitted two in flight at most, encoded
-// at 720p and sent on the preview channel of the connection it is given. Runs on the thread of
-// its event loop.
+// each picture (or four still coloured quarters), at the preview rate of a 30 fps camera,
+// admitted two in flight at most, encoded at 720p and sent on the preview channel of the
+// connection it is given. Runs on the thread of its event loop.
 class PreviewFeed {
 public:
     static constexpr int width = 640;
@@ -35,6 +35,8 @@ public:
 
 private:
     void capture();
+    // The picture of the next moment: the moving pattern, or the still quarters painted once.
+    void paintRamp();
     void paintQuarters();
     QCoro::Task<> send(std::shared_ptr<FramedConnection> connection, LinkFrame frame);
 

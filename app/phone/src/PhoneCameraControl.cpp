@@ -96,11 +96,11 @@ void PhoneCameraControl::handle(const LinkMessage& message) {
         preview_.setClock(clock_);
     } else if (const auto* started = message.getIf<LinkKind::takeStarted>()) {
         const std::filesystem::path folder = folderOfBook();
-        saveBook(folder, [&](PhoneTakeBook& book) { book.started(started->take, started->startTime, clock_); });
+        ledger_->change(folder, [&](PhoneTakeBook& book) { book.started(started->take, started->startTime, clock_); });
         // The computer gave up or stopped the take before the phone began it.
         if (bookOf(folder).needsStopping(started->take)) send(LinkMessage::stopTake({started->take, linkClock_()}));
     } else if (const auto* stopped = message.getIf<LinkKind::takeStopped>()) {
-        saveBook(folderOfBook(), [&](PhoneTakeBook& book) {
+        ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) {
             book.stopped(stopped->take, stopped->duration, camera_.settings());
         });
     } else if (const auto* shelf = message.getIf<LinkKind::phoneScripts>()) {
@@ -167,14 +167,6 @@ void PhoneCameraControl::resumeFinishing(const std::filesystem::path& recordings
 
 std::filesystem::path PhoneCameraControl::folderOfBook() const {
     return bookFolder_ ? *bookFolder_ : recordings_();
-}
-
-void PhoneCameraControl::saveBook(const std::filesystem::path& folder,
-                                  const std::function<void(PhoneTakeBook&)>& change) {
-    // From the ledger's cached book, so no other writer's change is lost.
-    PhoneTakeBook book = bookOf(folder);
-    change(book);
-    ledger_->save(std::move(book), folder);
 }
 
 QCoro::Task<> PhoneCameraControl::finishTake(PhoneTake take, std::filesystem::path file) {

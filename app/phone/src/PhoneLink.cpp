@@ -130,23 +130,18 @@ QCoro::Task<std::shared_ptr<LinkConnection>> PhoneLink::attemptConnection(Nearby
     if (interface) over = interface->name;
     auto connection = LinkConnection::to(device.endpoint, LinkParameters::client(deviceID_, peer.key, over), connections_);
     const Hello mine = helloFromThisApp(deviceID_, name_);
+    bool connected = true;
     try {
         co_await connection->start(startLimit);
-    } catch (const std::exception&) {
-        logAttempt(interface, path, "failed");
-        connection->cancel();
-        co_return std::shared_ptr<LinkConnection>();
-    }
-    // The phone proved itself with the key; what its hello says is not compared.
-    try {
+        // The phone proved itself with the key; what its hello says is not compared.
         co_await connection->exchangeHello(mine);
     } catch (const std::exception&) {
-        logAttempt(interface, path, "failed");
-        connection->cancel();
-        co_return std::shared_ptr<LinkConnection>();
+        connected = false;
     }
-    logAttempt(interface, path, "connected");
-    co_return connection;
+    logAttempt(interface, path, connected ? "connected" : "failed");
+    if (connected) co_return connection;
+    connection->cancel();
+    co_return std::shared_ptr<LinkConnection>();
 }
 
 void PhoneLink::establish(const std::shared_ptr<LinkConnection>& connection, const PairedPeer& peer, LinkPath path) {

@@ -11,12 +11,13 @@
 #include "quillaro/kit/SettingsForm.h"
 #include "quillaro/phone/PhoneLink.h"
 #include "quillaro/phone/PhoneTexts.h"
+#include "PhoneQtText.h"
 
 namespace quillaro {
-namespace {
 
-QString qText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-QString qText(const std::string& utf8) { return QString::fromStdString(utf8); }
+using phone_detail::qText;
+
+namespace {
 
 QPushButton* button(std::string_view title) {
     auto* b = new QPushButton(qText(title));

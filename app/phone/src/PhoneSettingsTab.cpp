@@ -13,13 +13,11 @@
 #include "quillaro/phone/PhoneLink.h"
 #include "quillaro/phone/PhonePairingSection.h"
 #include "quillaro/phone/PhoneTexts.h"
+#include "PhoneQtText.h"
 
 namespace quillaro {
-namespace {
 
-QString qText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
-
-}  // namespace
+using phone_detail::qText;
 
 std::string phoneStateText(const PairedPeer& phone, const std::optional<PairedPeer>& connected, bool isNearby) {
     if (connected && connected->id == phone.id) return std::string(phoneText::connected);

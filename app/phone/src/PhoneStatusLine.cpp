@@ -13,7 +13,6 @@ namespace quillaro {
 
 namespace {
 
-constexpr FixedColour orange{0xFF9500};
 constexpr FixedColour green{0x34C759};
 
 // A filled circle, 7 by 7.
@@ -30,15 +29,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush((ready_ ? green : orange).colour());
+        painter.setBrush((ready_ ? green : AppPalette::orange).colour());
         painter.drawEllipse(rect());
     }
 
 private:
     bool ready_ = false;
 };
-
-constexpr DynamicColour orangeText{0xFF9500, 0xFF9500};
 
 KitLabel* caption(QWidget* parent, DynamicColour colour = AppPalette::secondary) {
     return new KitLabel(QString(), KitFonts::system(KitFonts::captionSize), colour, KitLabel::Lines::wrap, parent);
@@ -101,8 +98,8 @@ void PhoneStatusLine::refresh() {
     for (const std::string& warning : content_.warnings) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(new SymbolView(Symbol("exclamationmark.triangle.fill"), orange, 10, this));
-        auto* text = caption(this, orangeText);
+        row->addWidget(new SymbolView(Symbol("exclamationmark.triangle.fill"), AppPalette::orange, 10, this));
+        auto* text = caption(this, AppPalette::both(AppPalette::orange));
         text->setText(QString::fromStdString(warning));
         row->addWidget(text, 1);
         warnings_->addLayout(row);

@@ -1,8 +1,5 @@
 #include "quillaro/phone/PhoneTakeFinisher.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <coroutine>
 #include <optional>
 #include <utility>
@@ -78,13 +75,6 @@ void fileOriginals(Originals originals, const fs::path& finished, const fs::path
     quietly([&] { PhoneOriginals::keep(originals, finished, recordings); });
 }
 
-// The book change of one take, on the main thread.
-void book(PhoneTakeLedger& ledger, const fs::path& recordings, const std::function<void(PhoneTakeBook&)>& change) {
-    PhoneTakeBook changed = ledger.book(recordings);
-    change(changed);
-    ledger.save(std::move(changed), recordings);
-}
-
 struct Finishing {
     std::shared_ptr<PhoneTakeLedger> ledger;
     bool deletesOriginals = false;
@@ -96,7 +86,7 @@ struct Finishing {
         return recordings / takeText::phoneTakesFolder / (take.take.text() + suffix);
     }
     void mark(void (PhoneTakeBook::*status)(const Uuid&)) {
-        book(*ledger, recordings, [&](PhoneTakeBook& b) { (b.*status)(take.take); });
+        ledger->change(recordings, [&](PhoneTakeBook& b) { (b.*status)(take.take); });
     }
 };
 
@@ -113,7 +103,7 @@ QCoro::Task<> joinWithMacSound(Finishing job) {
     // The steps are named: GCC 12 may destroy a lambda made inside a co_await twice.
     const std::function<void()> prepare = [&] {
         preview = PhoneTakeMark::preview(job.take.take, job.recordings);
-            target = preview ? PreviewReplacement::scratch(*preview) : PhoneTakeFinisher::uniqueTakeURL(job.take, job.recordings);
+        target = preview ? PreviewReplacement::scratch(*preview) : PhoneTakeFinisher::uniqueTakeURL(job.take, job.recordings);
         if (preview) {
             removeQuietly(previewOriginal);
             std::error_code copyFailed;
@@ -127,7 +117,7 @@ QCoro::Task<> joinWithMacSound(Finishing job) {
     };
     try {
         co_await offMain(prepare);
-        book(*job.ledger, job.recordings, [&](PhoneTakeBook& b) { b.synced(job.take.take, decision); });
+        job.ledger->change(job.recordings, [&](PhoneTakeBook& b) { b.synced(job.take.take, decision); });
         co_await offMain(combine);
     } catch (...) {
         failure = std::current_exception();

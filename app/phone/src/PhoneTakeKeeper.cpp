@@ -18,8 +18,7 @@ void PhoneCameraControl::adopt(const std::vector<FileOffer>& offers) {
     std::vector<FileOffer> unheld;
     for (const FileOffer& offer : offers) {
         const bool held = std::any_of(ledger_->books().begin(), ledger_->books().end(), [&](const auto& other) {
-            return other.first != key && std::any_of(other.second.takes().begin(), other.second.takes().end(),
-                                                        [&](const PhoneTake& take) { return take.take == offer.take; });
+            return other.first != key && other.second.entry(offer.take) != nullptr;
         });
         if (!held) unheld.push_back(offer);
     }
@@ -29,24 +28,23 @@ void PhoneCameraControl::adopt(const std::vector<FileOffer>& offers) {
         if (library) return PhoneScriptSync::identity(script.id, *library);
         return std::nullopt;
     };
-    saveBook(folder, [&](PhoneTakeBook& book) { book.adopt(unheld, peer_->id, folder, identity, *wallClock_); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.adopt(unheld, peer_->id, folder, identity, *wallClock_); });
 }
 
 void PhoneCameraControl::offered(const FileOffer& offer) {
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.offered(offer); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.offered(offer); });
 }
 
 std::optional<PhoneTake> PhoneCameraControl::copied(const Uuid& take) {
     const std::filesystem::path folder = folderOfBook();
-    saveBook(folder, [&](PhoneTakeBook& book) { book.copied(take); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.copied(take); });
     const PhoneTakeBook book = bookOf(folder);
-    for (const PhoneTake& entry : book.takes())
-        if (entry.take == take) return entry;
+    if (const PhoneTake* entry = book.entry(take)) return *entry;
     return std::nullopt;
 }
 
 void PhoneCameraControl::failed(const Uuid& take) {
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
 }
 
 }  // namespace quillaro

@@ -69,6 +69,13 @@ void PhoneTakeLedger::save(PhoneTakeBook book, const std::filesystem::path& reco
     emit revisionChanged(revision_);
 }
 
+void PhoneTakeLedger::change(const std::filesystem::path& recordings,
+                             const std::function<void(PhoneTakeBook&)>& edit) {
+    PhoneTakeBook changed = book(recordings);
+    edit(changed);
+    save(std::move(changed), recordings);
+}
+
 void PhoneTakeLedger::keepUnreadable(const std::filesystem::path& key) {
     if (!unreadable_.contains(key)) return;
     const std::filesystem::path file = fileOf(key);

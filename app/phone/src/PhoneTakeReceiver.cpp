@@ -48,14 +48,14 @@ void PhoneTakeReceiver::receive(const LinkMessage& message) {
 }
 
 void PhoneTakeReceiver::offered(const std::vector<FileOffer>& offers) {
-    if (PhoneTakeKeeping* book = keeper()) book->adopt(offers);
     PhoneTakeKeeping* book = keeper();
+    if (book) book->adopt(offers);
     const std::vector<PhoneTake> waiting = book ? book->fetchable() : std::vector<PhoneTake>{};
     std::vector<FileOffer> wanted = TakeFetch::wanted(waiting, offers);
     const fs::path into = folder_ ? *folder_ : fs::temp_directory_path();
     std::erase_if(wanted, [&](const FileOffer& offer) { return files::exists(into / (offer.take.text() + ".mov")); });
-    for (const FileOffer& offer : wanted)
-        if (PhoneTakeKeeping* keeping = keeper()) keeping->offered(offer);
+    if (book)
+        for (const FileOffer& offer : wanted) book->offered(offer);
     enqueue(wanted);
 }
 

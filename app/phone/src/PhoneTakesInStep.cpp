@@ -13,16 +13,6 @@
 
 namespace quillaro {
 
-namespace {
-
-const PhoneTake* entryOf(const PhoneTakeBook& book, const Uuid& take) {
-    for (const PhoneTake& entry : book.takes())
-        if (entry.take == take) return &entry;
-    return nullptr;
-}
-
-}  // namespace
-
 std::optional<FileIdentity> FileIdentity::of(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return std::nullopt;
@@ -49,7 +39,7 @@ QCoro::Task<std::optional<std::string>> PhoneCameraControl::startTake(Uuid take,
                                       wallClock_->wallNow(), script ? std::optional(script->identity) : std::nullopt,
                                       recordings, pictureDelay);
     // Booked before anything is sent, so the phone's answer finds it.
-    saveBook(recordings, [&](PhoneTakeBook& book) { book.begin(std::move(entry)); });
+    ledger_->change(recordings, [&](PhoneTakeBook& book) { book.begin(std::move(entry)); });
     LinkLog::messages().notice("Mac asks to start ", take.text(), ", connected ", connection_ ? "true" : "false");
     send(LinkMessage::startTake({take, linkClock_()}));
 
@@ -67,7 +57,7 @@ QCoro::Task<std::optional<std::string>> PhoneCameraControl::startTake(Uuid take,
     }
     // A phone that starts late stops again.
     send(LinkMessage::stopTake({take, linkClock_()}));
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.failed(take); });
     co_return camera_.problem().value_or(std::string(phoneText::didNotStart));
 }
 
@@ -81,8 +71,8 @@ QCoro::Task<> PhoneCameraControl::stopTake(Uuid take, double at) {
         if (!*alive) co_return;
     }
     // The phone's own takeStopped, when it came first, has moved the take on with its measure.
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) {
-        const PhoneTake* entry = entryOf(book, take);
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) {
+        const PhoneTake* entry = book.entry(take);
         if (entry && entry->status == PhoneTake::Status::recording)
             book.stopped(take, at - entry->macStartTime, std::nullopt);
     });
@@ -91,13 +81,13 @@ QCoro::Task<> PhoneCameraControl::stopTake(Uuid take, double at) {
 QCoro::Task<> PhoneCameraControl::savePreviewTake(Uuid take) {
     const std::shared_ptr<bool> alive = alive_;
     const PhoneTakeBook before = bookOf(folderOfBook());
-    const PhoneTake* found = entryOf(before, take);
+    const PhoneTake* found = before.entry(take);
     if (!found) co_return;
     const PhoneTake entry = *found;
     const std::optional<SavedPreviewTake> saved = co_await previewTakes_->save(entry);
     if (!*alive || !saved || !entry.recordings) co_return;
     const PhoneTakeBook book = bookOf(folderOfBook());
-    const PhoneTake* now = entryOf(book, take);
+    const PhoneTake* now = book.entry(take);
     if (now && now->status == PhoneTake::Status::received) {
         // The finished take may have taken the preview's place meanwhile; only the preview goes.
         const std::filesystem::path file = *entry.recordings / saved->name;
@@ -107,16 +97,16 @@ QCoro::Task<> PhoneCameraControl::savePreviewTake(Uuid take) {
         }
         co_return;
     }
-    saveBook(folderOfBook(), [&](PhoneTakeBook& book) { book.previewSaved(take, saved->name); });
+    ledger_->change(folderOfBook(), [&](PhoneTakeBook& book) { book.previewSaved(take, saved->name); });
 }
 
 void PhoneCameraControl::noteSoundStarted(const std::filesystem::path& folder, Uuid take, double at) {
-    saveBook(folder, [&](PhoneTakeBook& book) { book.soundStarted(take, at); });
+    ledger_->change(folder, [&](PhoneTakeBook& book) { book.soundStarted(take, at); });
 }
 
 std::string PhoneCameraControl::previewCaption(const Uuid& take) const {
     const PhoneTakeBook book = bookOf(folderOfBook());
-    const PhoneTake* entry = entryOf(book, take);
+    const PhoneTake* entry = book.entry(take);
     const bool failed = entry && entry->status == PhoneTake::Status::failed;
     std::optional<int> percent;
     if (const auto copy = receiver_->copies().find(take); copy != receiver_->copies().end())
@@ -134,7 +124,7 @@ std::vector<std::pair<Uuid, TransferProgress>> PhoneCameraControl::copies(const 
     const PhoneTakeBook book = bookOf(folderOfBook());
     std::vector<std::pair<Uuid, TransferProgress>> out;
     for (const auto& [take, progress] : receiver_->copies()) {
-        const PhoneTake* entry = entryOf(book, take);
+        const PhoneTake* entry = book.entry(take);
         // A take with a saved preview shows its copy in that row's caption.
         if (entry && entry->script == script && !entry->previewFile) out.emplace_back(take, progress);
     }

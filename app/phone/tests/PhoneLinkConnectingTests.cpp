@@ -126,10 +126,16 @@ TEST(PhoneLinkConnecting, ThePhonesCloseAndItsSilenceClearTheFieldsTogetherAndRe
     ASSERT_TRUE(rig.settledConnected());
     const auto second = rig.phone->connection();
 
-    // Nothing heard for longer than 8 s: the watchdog closes it, and the store reconnects.
+    // Nothing heard for longer than 8 s: the watchdog closes it, and the store reconnects. The
+    // timer goes on until it has: a report of the phone's still on its way, or the watch not yet
+    // set, when it first moves would otherwise leave the next check in a future that never comes.
     phone.process.write("silent");
     ASSERT_TRUE(phone.process.waitForLine("gone"));
     rig.timer->advance(LinkConnection::silenceLimit + 1s);
+    ASSERT_TRUE(waitUntil([&] {
+        if (!second->isClosed()) rig.timer->advance(1s);
+        return second->isClosed();
+    }));
     ASSERT_TRUE(waitUntil([&] { return rig.phone->connection() && rig.phone->connection() != second; }));
 
     EXPECT_TRUE(fields.alwaysTogether());

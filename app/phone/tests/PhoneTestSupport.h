@@ -47,8 +47,7 @@ struct FakeLink final : PhoneLinkHooks {
 inline std::optional<PhoneTake> entryOf(PhoneTakeLedger& ledger, const std::filesystem::path& recordings,
                                         const Uuid& take) {
     const PhoneTakeBook held = ledger.book(recordings);
-    for (const auto& t : held.takes())
-        if (t.take == take) return t;
+    if (const PhoneTake* entry = held.entry(take)) return *entry;
     return std::nullopt;
 }
 

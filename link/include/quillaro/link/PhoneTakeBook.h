@@ -25,6 +25,8 @@ public:
     PhoneTakeBook() = default;
 
     const std::vector<PhoneTake>& takes() const { return takes_; }
+    // The first record of the take; null when the book does not hold it.
+    const PhoneTake* entry(const Uuid& take) const;
 
     void started(const Uuid& take, double phoneStartTime, const ClockOffset& clock);
     void soundStarted(const Uuid& take, double at);

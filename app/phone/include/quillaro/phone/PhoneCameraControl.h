@@ -125,8 +125,6 @@ private:
     // The folder whose book every change goes to: the one in force, else the settings'.
     std::filesystem::path folderOfBook() const;
     PhoneTakeBook bookOf(const std::filesystem::path& folder) const { return ledger_->book(folder); }
-    // Changes the folder's book and saves it.
-    void saveBook(const std::filesystem::path& folder, const std::function<void(PhoneTakeBook&)>& change);
     // Sends over the current connection, when there is one; failures are dropped.
     void send(LinkMessage message);
     void setCamera(RemoteCamera camera);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +43,8 @@ public:
     void write(const PhoneTakeBook& book, const std::filesystem::path& recordings);
     // Holds the book for the folder, writes it and counts the save, in this order.
     void save(PhoneTakeBook book, const std::filesystem::path& recordings);
+    // Saves the folder's book as held here after the edit, so no other writer's change is lost.
+    void change(const std::filesystem::path& recordings, const std::function<void(PhoneTakeBook&)>& edit);
 
 signals:
     void revisionChanged(std::int64_t revision);
