@@ -78,11 +78,7 @@ QString TakeNotice::text() const { return shownText_; }
 void TakeNotice::follow() {
     const Content next = content(take_.phase(), saved_);
     if (next == Content::none) {
-        // Already faded out: an animation to where it is would never step.
-        if (presence_.value() <= 0)
-            presence_.jump(0);
-        else
-            presence_.animate(0, Motion::standard());
+        presence_.animate(0, Motion::standard());
         return;
     }
     QString text;

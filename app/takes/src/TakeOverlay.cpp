@@ -133,11 +133,7 @@ void TakeOverlay::setPhase(const TakePhase& phase) {
     if (const auto* c = std::get_if<take_phase::CountingDown>(&phase)) seconds = c->seconds;
     if (next == Form::none) {
         // The last form fades out as it was.
-        // Already faded out: an animation to where it is would never step.
-        if (presence_.value() <= 0)
-            presence_.jump(0);
-        else
-            presence_.animate(0, Motion::standard());
+        presence_.animate(0, Motion::standard());
         return;
     }
     if (seconds && seconds_ && *seconds != *seconds_ && shown_ == Form::countdown) {

@@ -262,10 +262,7 @@ void TakeBar::followMessages() {
         card_->show();
         cardIn_.animate(1, Motion::bouncy());
     } else if (!first && card_ && cardIn_.target() > 0) {
-        if (cardIn_.value() <= 0)
-            cardIn_.jump(0);
-        else
-            cardIn_.animate(0, Motion::fade());
+        cardIn_.animate(0, Motion::fade());
     }
     if (notice_) {
         notice_->setTakeCount(takeCount());
