@@ -141,7 +141,13 @@ void OnboardingView::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && state_ && settings_) state_->refreshInstalled(settings_->model());
 }
 
-void OnboardingView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), AppPalette::window.resolved()); }
+void OnboardingView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppPalette::window.resolved());
+    // A frameless sheet gets no shadow from the window manager: a hairline marks its edge.
+    p.setPen(AppPalette::hairline.resolved());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 void OnboardingView::advance() {
     if (!state_ || !session_) return;
