@@ -3,6 +3,7 @@
 #include "quillaro/core/TelemetryScrub.h"
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/UserDefaults.h"
+#include "StoredFlag.h"
 
 namespace quillaro {
 
@@ -13,13 +14,7 @@ Analytics::Analytics(UserDefaults& defaults, std::optional<AnalyticsSettings> se
 
 Analytics::~Analytics() = default;
 
-bool Analytics::sendsAnalytics() const {
-    try {
-        return defaults_.boolValue(consentKey).value_or(true);
-    } catch (const std::exception&) {
-        return true;
-    }
-}
+bool Analytics::sendsAnalytics() const { return storedFlag(defaults_, consentKey, true); }
 
 void Analytics::setSendsAnalytics(bool sends) {
     if (sends == sendsAnalytics()) return;

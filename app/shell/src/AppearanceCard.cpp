@@ -19,11 +19,6 @@ void line(QPainter& p, double x, double y, double width, const QColor& colour) {
     KitPaint::capsuleFill(p, QRectF(x, y, width, lineHeight), colour);
 }
 
-QColor withOpacity(QColor colour, double opacity) {
-    colour.setAlphaF(opacity);
-    return colour;
-}
-
 QFont titleFont(bool selected) { return KitFonts::system(KitFonts::calloutSize, selected ? QFont::DemiBold : QFont::Normal); }
 
 }  // namespace
@@ -40,7 +35,7 @@ void MiniWindow::paint(QPainter& p, const QRectF& box, const AppPalette::Fixed& 
     double y = sidebar.center().y() - (3 * lineHeight + 2 * lineGap) / 2;
     const double sidebarLines[] = {0.8, 0.9, 0.6};
     for (int i = 0; i < 3; ++i) {
-        const QColor colour = i == 1 ? AppPalette::accent.resolved() : withOpacity(palette.text, 0.25);
+        const QColor colour = i == 1 ? AppPalette::accent.resolved() : KitPaint::faded(palette.text, 0.25);
         line(p, sidebar.left() + inset, y, sidebarInner * sidebarLines[i], colour);
         y += lineHeight + lineGap;
     }
@@ -51,7 +46,7 @@ void MiniWindow::paint(QPainter& p, const QRectF& box, const AppPalette::Fixed& 
     KitPaint::roundedFill(p, QRectF(content.left() + inset, y, inner, 22), 2, Qt::black);
     y += 22 + lineGap;
     for (const double fraction : {0.8, 0.6}) {
-        line(p, content.left() + inset, y, inner * fraction, withOpacity(palette.text, 0.3));
+        line(p, content.left() + inset, y, inner * fraction, KitPaint::faded(palette.text, 0.3));
         y += lineHeight + lineGap;
     }
 }

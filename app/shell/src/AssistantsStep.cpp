@@ -6,8 +6,6 @@
 
 #include "quillaro/kit/Hairline.h"
 #include "quillaro/shell/ConsentBox.h"
-#include "quillaro/kit/KitFonts.h"
-#include "quillaro/kit/KitLabel.h"
 #include "quillaro/shell/Ledger.h"
 #include "quillaro/shell/MCPStore.h"
 #include "quillaro/shell/OnboardingTexts.h"
@@ -25,19 +23,14 @@ AssistantsStep::AssistantsStep(MCPStore& mcp, QWidget* parent)
     auto* points = new QVBoxLayout;
     points->setSpacing(12);
     for (const char* text : OnboardingTexts::assistantsPoints) {
-        points_.push_back(new Ledger(Symbol("checkmark"), AppPalette::accent, text));
+        points_.push_back(Ledger::hint(text));
         points->addWidget(points_.back());
     }
     column->addLayout(points);
     column->addWidget(new Hairline);
 
-    auto* consent = new QVBoxLayout;
-    consent->setSpacing(6);
     sharing_->setChecked(mcp.isEnabled());
-    consent->addWidget(sharing_, 0, Qt::AlignLeft);
-    consent->addWidget(new KitLabel(QString::fromUtf8(OnboardingTexts::shareScriptsCaption),
-                                    KitFonts::system(KitFonts::captionSize), AppPalette::secondary, KitLabel::Lines::wrap));
-    column->addLayout(consent);
+    column->addLayout(sharing_->withCaption(OnboardingTexts::shareScriptsCaption));
 
     // Only "mcpEnabled": whether assistants may write is the Settings' switch.
     connect(sharing_, &QCheckBox::toggled, this, [this](bool on) {

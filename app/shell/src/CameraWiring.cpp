@@ -1,7 +1,5 @@
 #include "CameraWiring.h"
 
-#include "PhoneWiring.h"
-
 #include "quillaro/camera/CameraPane.h"
 #include "quillaro/camera/CameraWindow.h"
 #include "quillaro/display/CuelineSettings.h"
@@ -16,7 +14,7 @@ namespace {
 
 CameraPane* makePane(CuelineApp& app, CameraHost host, CameraPane::Actions actions) {
     return new CameraPane(app.session(), app.camera(), app.settings(), app.recorder(), app.takes(), host,
-                          std::move(actions), phoneSideOf(app),
+                          std::move(actions), app.phoneSide(),
                           CameraPane::Services{RecordingControls::Services{FileReveal(), app.timeline()}});
 }
 

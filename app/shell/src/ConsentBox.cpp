@@ -2,10 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/KitPaint.h"
 
 namespace quillaro {
@@ -13,6 +15,15 @@ namespace quillaro {
 ConsentBox::ConsentBox(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
     setFont(KitFonts::system(13));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QVBoxLayout* ConsentBox::withCaption(const char* caption) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    column->addWidget(this, 0, Qt::AlignLeft);
+    column->addWidget(new KitLabel(QString::fromUtf8(caption), KitFonts::system(KitFonts::captionSize),
+                                   AppPalette::secondary, KitLabel::Lines::wrap));
+    return column;
 }
 
 QSize ConsentBox::sizeHint() const {

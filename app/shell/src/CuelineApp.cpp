@@ -86,6 +86,7 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     made("phone");
     phoneHooks_ = makePhoneHooks(*phone_, *phonePreview_);
     phoneCamera_ = makePhoneCamera(*this, *phoneHooks_);
+    phoneSide_ = makePhoneSide(*phoneCamera_, *phone_, *phonePreview_);
     made("phoneCamera");
     takes_ = makeTakeController(*this, services_.session.timeline);
     made("takes");

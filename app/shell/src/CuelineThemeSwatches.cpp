@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "quillaro/display/CuelinePalette.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitPaint.h"
 
@@ -47,13 +48,7 @@ CuelineThemeSwatches::CuelineThemeSwatches(QWidget* parent) : QWidget(parent) {
     }
 }
 
-QColor CuelineThemeSwatches::fill(CuelineTheme theme) {
-    switch (theme) {
-        case CuelineTheme::classic: return Qt::black;
-        case CuelineTheme::paper: return QColor::fromRgbF(0.96f, 0.96f, 0.96f);
-        case CuelineTheme::amber: return QColor::fromRgbF(0.08f, 0.05f, 0.0f);
-    }
-    return Qt::black;
-}
+// The theme's own page colour, as the cue display paints it.
+QColor CuelineThemeSwatches::fill(CuelineTheme theme) { return CuelinePalette(theme).background; }
 
 }  // namespace quillaro

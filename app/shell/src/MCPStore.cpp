@@ -13,20 +13,13 @@
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/ShellTexts.h"
+#include "StoredFlag.h"
 
 namespace quillaro {
 
 namespace {
 
 constexpr std::array clients{MCPStore::Client::claude, MCPStore::Client::chatGPT};
-
-bool readBool(const UserDefaults& defaults, std::string_view key) {
-    try {
-        return defaults.boolValue(key).value_or(false);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -59,8 +52,8 @@ MCPStore::Services MCPStore::Services::real(UserDefaults& defaults) {
 MCPStore::MCPStore(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      isEnabled_(readBool(*services_.defaults, enabledKey)),
-      allowsWrites_(readBool(*services_.defaults, allowsWritesKey)) {}
+      isEnabled_(storedFlag(*services_.defaults, enabledKey, false)),
+      allowsWrites_(storedFlag(*services_.defaults, allowsWritesKey, false)) {}
 
 void MCPStore::store(std::string_view key, bool value) {
     try {

@@ -67,11 +67,10 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     watchClaps(app, *window);
     presentOnboarding(app, *window);
     presentUpdates(app, *window);
-    QPointer<CuelineApp> target = &app;
     // The launch work runs once the window is on screen, after the first paint.
-    QObject::connect(window.get(), &MainWindow::firstShown, window.get(), [target] {
-        QTimer::singleShot(0, target, [target] {
-            if (target) target->launchTask();
+    QObject::connect(window.get(), &MainWindow::firstShown, window.get(), [stores] {
+        QTimer::singleShot(0, stores, [stores] {
+            if (stores) stores->launchTask();
         });
     });
     startPhoneLink(app, *window);

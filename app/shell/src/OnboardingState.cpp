@@ -6,6 +6,7 @@
 #include "quillaro/engine/SpeechModelStore.h"
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/UserDefaults.h"
+#include "StoredFlag.h"
 
 namespace quillaro {
 
@@ -62,13 +63,7 @@ void OnboardingState::refreshInstalled(SpeechModel model) {
     emit installedChanged(installed);
 }
 
-bool OnboardingState::isCompleted() const {
-    try {
-        return defaults_.boolValue(completedKey).value_or(false);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool OnboardingState::isCompleted() const { return storedFlag(defaults_, completedKey, false); }
 
 void OnboardingState::markCompleted() {
     try {

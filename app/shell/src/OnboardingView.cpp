@@ -57,6 +57,7 @@ OnboardingView::OnboardingView(Inputs inputs, QWidget* parent)
     column->addWidget(stage_, 1);
     column->addWidget(new Hairline);
     auto* footer = new QHBoxLayout;
+    footer_ = footer;
     footer->setContentsMargins(24, 18, 24, 18);
     footer->setSpacing(0);
     backSlot_ = footerSlot(back_, Qt::AlignLeft);
@@ -132,8 +133,7 @@ void OnboardingView::refreshFooter() {
 }
 
 int OnboardingView::neededHeight() const {
-    const int footer = layout()->itemAt(2)->sizeHint().height();
-    return std::max(minimumHeight, stage_->neededHeight(sheetWidth) + 1 + footer);
+    return std::max(minimumHeight, stage_->neededHeight(sheetWidth) + 1 + footer_->sizeHint().height());
 }
 
 void OnboardingView::showEvent(QShowEvent* event) {
@@ -141,7 +141,13 @@ void OnboardingView::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && state_ && settings_) state_->refreshInstalled(settings_->model());
 }
 
-void OnboardingView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), AppPalette::window.resolved()); }
+void OnboardingView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppPalette::window.resolved());
+    // A frameless sheet gets no shadow from the window manager: a hairline marks its edge.
+    p.setPen(AppPalette::hairline.resolved());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 void OnboardingView::advance() {
     if (!state_ || !session_) return;

@@ -83,9 +83,6 @@ public:
         return rows;
     }
 
-    PhoneCameraSource* camera = nullptr;
-    PhoneLinkSource* link = nullptr;
-
 private:
     PhoneCameraControl& control_;
     PhoneLink& link_;
@@ -94,19 +91,8 @@ private:
 
 }  // namespace
 
-PhoneSide phoneSideOf(CuelineApp& app) {
-    PhoneCameraControl& control = app.phoneCamera();
-    // Made once; both camera panes share them, and they end with the control.
-    static const QString name = QStringLiteral("phone side");
-    if (auto* views = control.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) {
-        auto* side = static_cast<PhoneViewsOf*>(views);
-        return {side->camera, side->link, side};
-    }
-    auto* side = new PhoneViewsOf(control, app.phone(), app.phonePreview());
-    side->setObjectName(name);
-    side->camera = new PhoneCameraOf(control, app.phonePreview());
-    side->link = new PhoneLinkOf(app.phone(), &control);
-    return {side->camera, side->link, side};
+PhoneSide makePhoneSide(PhoneCameraControl& control, PhoneLink& link, PhonePreview& preview) {
+    return {new PhoneCameraOf(control, preview), new PhoneLinkOf(link, &control), new PhoneViewsOf(control, link, preview)};
 }
 
 std::unique_ptr<PhoneLink> makePhoneLink(PhoneLink::Services services, std::shared_ptr<PhonePreview> preview) {

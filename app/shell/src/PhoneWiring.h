@@ -24,8 +24,9 @@ std::unique_ptr<PhoneLinkHooks> makePhoneHooks(PhoneLink& link, PhonePreview& pr
 std::unique_ptr<PhoneCameraControl> makePhoneCamera(CuelineApp& app, PhoneLinkHooks& hooks);
 
 // The phone as the camera pane takes it: the control and live preview, the link, and the phone's
-// own stage views and rows. Made once, with the control, and shared by both camera panes.
-PhoneSide phoneSideOf(CuelineApp& app);
+// own stage views and rows. Made once, with the control, whose children they are; both camera
+// panes share them.
+PhoneSide makePhoneSide(PhoneCameraControl& control, PhoneLink& link, PhonePreview& preview);
 
 // The main window's phone task: once the window shows, the phone link starts when a phone was
 // paired before; with none, nothing browses until the iPhone tab is shown.

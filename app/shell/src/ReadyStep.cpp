@@ -6,8 +6,6 @@
 
 #include "quillaro/kit/Hairline.h"
 #include "quillaro/shell/ConsentBox.h"
-#include "quillaro/kit/KitFonts.h"
-#include "quillaro/kit/KitLabel.h"
 #include "quillaro/shell/Analytics.h"
 #include "quillaro/shell/Ledger.h"
 #include "quillaro/shell/OnboardingTexts.h"
@@ -27,12 +25,7 @@ ReadyStep::ReadyStep(Analytics& analytics, QWidget* parent)
     column->addLayout(hints);
     column->addWidget(new Hairline);
 
-    auto* consent = new QVBoxLayout;
-    consent->setSpacing(6);
-    consent->addWidget(consent_, 0, Qt::AlignLeft);
-    consent->addWidget(new KitLabel(QString::fromUtf8(OnboardingTexts::sendAnalyticsCaption),
-                                    KitFonts::system(KitFonts::captionSize), AppPalette::secondary, KitLabel::Lines::wrap));
-    column->addLayout(consent);
+    column->addLayout(consent_->withCaption(OnboardingTexts::sendAnalyticsCaption));
     showConsent();
 
     // The consent writes, and starts or stops the client, only when it really changes.

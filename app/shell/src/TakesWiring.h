@@ -11,7 +11,7 @@ class SidebarTakes;
 class TakeController;
 
 // The take controller over the application's stores: the selected script, the recordings
-// refreshed after each take, and the usage events. No phone camera until the phone link lands.
+// refreshed after each take, the usage events and the phone camera.
 std::unique_ptr<TakeController> makeTakeController(CuelineApp& app, std::shared_ptr<Timeline> timeline);
 
 // The takes of the open script, for the library sidebar: the library store's recordings, the take

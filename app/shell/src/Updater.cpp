@@ -12,6 +12,7 @@
 #include "quillaro/platform/Logger.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/UpdateFeed.h"
+#include "StoredFlag.h"
 
 namespace quillaro {
 
@@ -36,13 +37,7 @@ void Updater::start() {
     schedule();
 }
 
-bool Updater::automaticallyChecksForUpdates() const {
-    try {
-        return services_.defaults->boolValue(automaticKey).value_or(true);
-    } catch (const std::exception&) {
-        return true;
-    }
-}
+bool Updater::automaticallyChecksForUpdates() const { return storedFlag(*services_.defaults, automaticKey, true); }
 
 void Updater::setAutomaticallyChecksForUpdates(bool automatic) {
     try {

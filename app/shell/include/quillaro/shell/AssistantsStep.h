@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class QCheckBox;
+#include "quillaro/shell/ConsentBox.h"
 
 namespace quillaro {
 
@@ -24,7 +24,7 @@ public:
 
 private:
     QPointer<MCPStore> mcp_;
-    QCheckBox* sharing_;
+    ConsentBox* sharing_;
     std::vector<Ledger*> points_;
 };
 

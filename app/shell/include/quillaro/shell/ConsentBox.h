@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 
+class QVBoxLayout;
+
 namespace quillaro {
 
 // The onboarding's checkbox: a rounded box in the palette's colours that reads in both
@@ -14,6 +16,9 @@ public:
     static constexpr int gap = 8;
 
     explicit ConsentBox(const QString& title, QWidget* parent = nullptr);
+
+    // The box over its caption, as a step shows a consent.
+    QVBoxLayout* withCaption(const char* caption);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

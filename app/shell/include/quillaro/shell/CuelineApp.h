@@ -12,6 +12,7 @@
 #include "quillaro/engine/CameraDevice.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/PersonSegmenter.h"
+#include "quillaro/camera/PhoneStageViews.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/phone/PhoneCameraControl.h"
@@ -107,6 +108,8 @@ public:
     PhoneLink& phone() const { return *phone_; }
     PhonePreview& phonePreview() const { return *phonePreview_; }
     PhoneCameraControl& phoneCamera() const { return *phoneCamera_; }
+    // The phone as both camera panes take it.
+    const PhoneSide& phoneSide() const { return phoneSide_; }
     TakeController& takes() const { return *takes_; }
     ClapControl& claps() const { return *claps_; }
     DisplaySystem& displaySystem() const { return *displaySystem_; }
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<PhoneLink> phone_;
     std::unique_ptr<PhoneLinkHooks> phoneHooks_;
     std::unique_ptr<PhoneCameraControl> phoneCamera_;
+    PhoneSide phoneSide_;
     std::unique_ptr<TakeController> takes_;
     std::unique_ptr<DisplaySystem> displaySystem_;
     std::unique_ptr<CuelineDisplayController> controller_;

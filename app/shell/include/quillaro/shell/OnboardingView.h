@@ -86,6 +86,7 @@ private:
     QPointer<CuelineSettings> settings_;
     QPointer<OnboardingState> state_;
     StepStage* stage_;
+    QLayout* footer_;
     QWidget* backSlot_;
     QWidget* primarySlot_;
     SheetButton* back_;

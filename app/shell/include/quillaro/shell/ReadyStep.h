@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
+#include "quillaro/shell/ConsentBox.h"
 
 namespace quillaro {
 
@@ -25,7 +25,7 @@ private:
     void showConsent();
 
     QPointer<Analytics> analytics_;
-    QCheckBox* consent_;
+    ConsentBox* consent_;
 };
 
 }  // namespace quillaro
