@@ -84,13 +84,13 @@ void drawSparkle(QPainter& p, QPointF centre, double radius) {
     p.fillPath(star, Qt::white);
 }
 
-void drawText(QPainter& p, const QRectF& box, double scale) {
+void drawText(QPainter& p, const QRectF& box, double scale, const QString& text = QStringLiteral("A")) {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(std::max(1, int(std::lround(box.height() * scale))));
     font.setWeight(QFont::DemiBold);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, QStringLiteral("A"));
+    p.drawText(box, Qt::AlignCenter, text);
 }
 
 // What the theme lacks, in the theme's manner: 16-unit grid, solid shapes, 1.5-unit strokes.
@@ -113,6 +113,12 @@ void drawPainted(QPainter& p, const QRectF& box, const SymbolEntry& entry) {
         }
         case SymbolDrawing::filled:
             drawFilled(p, box, entry.theme);
+            break;
+        case SymbolDrawing::questionRing:
+            p.setPen(stroke);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box.adjusted(u * 1.25, u * 1.25, -u * 1.25, -u * 1.25));
+            drawText(p, box, 0.62, QStringLiteral("?"));
             break;
         case SymbolDrawing::ring:
         case SymbolDrawing::recordRing:

@@ -17,9 +17,10 @@ namespace quillaro {
 
 // How a symbol is drawn: from the icon theme's symbolic SVG, or by the kit where the theme has
 // nothing that fits. A knocked-out disc is a filled circle with the theme icon cut out of it; a
-// filled symbol is the theme's outline icon with the hollow at its centre filled.
+// filled symbol is the theme's outline icon with the hollow at its centre filled. (The theme's
+// question icon is a mark in a diamond, which reads as a broken character: the kit rings one.)
 enum class SymbolDrawing { theme, knockoutDisc, filled, sparkles, waveform, sliders, portrait, landscape, textLarger,
-                           textSmaller, recordRing, ring, arrowUp };
+                           textSmaller, recordRing, ring, questionRing, arrowUp };
 
 struct SymbolEntry {
     std::string_view name;   // the symbol name views use ("chevron.right")
@@ -67,7 +68,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"play.fill", "media-playback-start"},
     SymbolEntry{"plus", "list-add"},
     SymbolEntry{"puzzlepiece.extension", "application-x-addon"},
-    SymbolEntry{"questionmark.circle", "dialog-question"},
+    SymbolEntry{"questionmark.circle", "", SymbolDrawing::questionRing},
     SymbolEntry{"record.circle", "media-record"},
     SymbolEntry{"rectangle", "", SymbolDrawing::landscape},
     SymbolEntry{"rectangle.on.rectangle", "view-dual"},
