@@ -151,6 +151,7 @@ private slots:
             [&] { return lists(rig, moved); }));
         QVERIFY(fs::exists(rig.scripts() / moved));
         QCOMPARE(tagOf(rig.scripts() / moved), identity);
+        QVERIFY(until([&] { return !rig.sidebar().outline()->animating(); }));
         rig.shoot("filed");
 
         // Deleted from its row menu, then back with the toast's Undo.
