@@ -47,12 +47,6 @@ bool MotionValue::startRepeating(const MotionToken& token) {
 void MotionValue::stop() { jump(target_); }
 
 void MotionValue::run(double target, const MotionToken& token, int loops) {
-    // Already there (a fade-in that had not stepped yet, turned back): an animation between equal
-    // ends never steps, so a watcher waiting for the end would wait for ever. Arrive at once.
-    if (loops > 0 && target == value_) {
-        jump(target);
-        return;
-    }
     animation_.stop();
     target_ = target;
     {
@@ -66,6 +60,9 @@ void MotionValue::run(double target, const MotionToken& token, int loops) {
         animation_.setLoopCount(loops);
     }
     animation_.start();
+    // Already there (a fade-in that had not stepped yet, turned back): an animation between equal
+    // ends never steps, so its watchers hear the value once, as its last step.
+    if (loops > 0 && target == value_) show(target);
 }
 
 void MotionValue::show(double value) {
