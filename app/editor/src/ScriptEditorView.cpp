@@ -7,13 +7,17 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include "quillaro/ai/AIStore.h"
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorToolbar.h"
+#include "quillaro/editor/EditorViewTexts.h"
 #include "quillaro/editor/ScriptPage.h"
+#include "quillaro/editor/ScriptPaneHeader.h"
 #include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/editor/SoundPane.h"
 #include "quillaro/editor/VersionDiffPane.h"
@@ -23,6 +27,7 @@
 #include "quillaro/engine/Recorder.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/FileReveal.h"
+#include "quillaro/kit/Hairline.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/takes/TakeBar.h"
@@ -55,10 +60,15 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     row->setSpacing(0);
     pageColumn_ = new QWidget(detail);
     pageColumn_->installEventFilter(this);
-    auto* columnLayout = new QHBoxLayout(pageColumn_);
+    auto* columnLayout = new QVBoxLayout(pageColumn_);
     columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    header_ = new ScriptPaneHeader(EditorViewTexts::untitledScript, pageColumn_);
+    headerRule_ = new Hairline(pageColumn_);
     pages_ = new QStackedWidget(pageColumn_);
-    columnLayout->addWidget(pages_);
+    columnLayout->addWidget(header_);
+    columnLayout->addWidget(headerRule_);
+    columnLayout->addWidget(pages_, 1);
     page_ = new ScriptPage(*s_.session, pageValues(), pages_);
     empty_ = new EmptyPage(pages_);
     pages_->addWidget(page_);
@@ -83,6 +93,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.store, &LibraryStore::selectionChanged, this, &ScriptEditorView::followSelection);
     connect(s_.store, &LibraryStore::itemsChanged, this, &ScriptEditorView::followSelection);
     connect(s_.store, &LibraryStore::failureChanged, this, &ScriptEditorView::followText);
+    connect(s_.ai, &AIStore::draftChanged, this, &ScriptEditorView::followDraft);
     connect(s_.store, &LibraryStore::textChanged, this, [this] {
         // Every change of the open text, typed or opened, is loaded into the session.
         s_.session->load(s_.store->text());
@@ -114,6 +125,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.take, &TakeController::previewHiddenChanged, this, &ScriptEditorView::followPanes);
 
     followSelection();  // and the text with it
+    followDraft();
     hostPanes();
     followPanes();
     reading_ = readingInWindow();
@@ -172,6 +184,7 @@ void ScriptEditorView::followSelection() {
     const std::optional<ScriptItem> item = s_.store->selectedItem();
     title_ = QString::fromStdString(EditorRules::windowTitle(item));
     breadcrumb_ = QString::fromStdString(EditorRules::breadcrumb(item, s_.store->items()));
+    header_->setName(item ? QString::fromStdString(item->name) : EditorViewTexts::untitledScript);
     if (item && !item->isFolder()) {
         page_->setTitle(QString::fromStdString(item->name));
         pages_->setCurrentWidget(page_);
@@ -182,6 +195,13 @@ void ScriptEditorView::followSelection() {
     if (window() != this) window()->setWindowTitle(title_);
     toolbar_->setBreadcrumb(breadcrumb_);
     followText();
+}
+
+void ScriptEditorView::followDraft() {
+    // The draft is reviewed in the AI pane; the page stays editable under the header.
+    const bool drafting = s_.ai->draft().has_value();
+    header_->setVisible(drafting);
+    headerRule_->setVisible(drafting);
 }
 
 void ScriptEditorView::followText() {

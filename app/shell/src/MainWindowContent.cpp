@@ -40,8 +40,9 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     // Shortcuts work with the menus closed, so their states follow the settings at once.
     QObject::connect(&app.settings(), &CuelineSettings::editorTextSizeChanged, menus, &MenuBar::refresh);
     QObject::connect(&app.settings(), &CuelineSettings::mirroredChanged, menus, &MenuBar::refresh);
-    ScriptEditorView::Stores editorStores{&app.session(), &app.controller(), &app.settings(), &app.store(), &app.camera(),
-                                    &app.recorder(), &app.takes(), {}, app.timeline(), &app.claps()};
+    ScriptEditorView::Stores editorStores{&app.session(), &app.controller(), &app.settings(), &app.store(),
+                                          &app.ai(), &app.camera(), &app.recorder(), &app.takes(), {},
+                                          app.timeline(), &app.claps()};
     QPointer<Analytics> analytics(&app.analytics());
     editorStores.analytics = [analytics](const TelemetryEvent& event) { if (analytics) analytics->capture(event); };
     auto* editor = new ScriptEditorView(std::move(editorStores), window.get());

@@ -4,7 +4,8 @@
 // own, the settings in a scratch folder, the speech-following session (over the engine tests' fake
 // recogniser and sound source, or the real recogniser hearing the test sound server), the real
 // take controller, camera feed over GStreamer test pictures and recorder, and the display
-// controller on the fake screens of the display tests or the real ones.
+// controller on the fake screens of the display tests or the real ones. The AI store is an idle
+// one of the rig's, or the test's own.
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@
 #include "ScratchFolder.h"
 #include "SegmentationFixtures.h"
 #include "support/FakeDisplaySystem.h"
+#include "quillaro/ai/AIStore.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/editor/ScriptEditorView.h"
@@ -38,7 +40,8 @@
 namespace quillaro::test {
 
 struct EditorViewOptions {
-    // Scripts of the library by file name, and the one open (none: nothing selected).
+    // Scripts of the library by path ("Work/Plan.txt" in a folder), and the one open (none:
+    // nothing selected).
     std::map<std::string, std::string> scripts{{"Talk.txt", "Good evening.\n"}};
     std::optional<std::string> open = "Talk.txt";
     // The real recogniser, tap and clock; else the fakes and a timeline moved by hand.
@@ -49,6 +52,8 @@ struct EditorViewOptions {
     std::unique_ptr<DisplaySystem> screens;
     // The recordings folder's scan; none for the real one.
     std::function<LibraryStore::RecordingScan(const std::filesystem::path&)> scanRecordings;
+    // The AI store; none for an idle one that never reaches the keyring or the network.
+    AIStore* ai = nullptr;
 };
 
 struct EditorViewRig {
@@ -56,7 +61,10 @@ struct EditorViewRig {
 
     explicit EditorViewRig(Options options = {}) {
         std::filesystem::create_directories(library());
-        for (const auto& [name, text] : options.scripts) std::ofstream(library() / name, std::ios::binary) << text;
+        for (const auto& [name, text] : options.scripts) {
+            std::filesystem::create_directories((library() / name).parent_path());
+            std::ofstream(library() / name, std::ios::binary) << text;
+        }
         if (options.open) defaults.set(LibraryStore::lastOpenScriptKey, *options.open);
         settings.setRecordingsFolder(folder / "Takes");
         settings.setRecordingMode(RecordingMode::soundOnly);
@@ -105,7 +113,18 @@ struct EditorViewRig {
         take = std::make_unique<TakeController>(*session, *camera, *recorder, settings, std::move(closures),
                                                 std::move(takeServices));
 
-        ScriptEditorView::Stores stores{session.get(), display.get(), &settings, store.get(), camera.get(),
+        if (options.ai) {
+            ai = options.ai;
+        } else {
+            AIStore::Services aiServices;
+            aiServices.keys = APIKeyStore("com.tovanely.Quillaro.test.editor");
+            aiServices.defaults = &defaults;
+            aiServices.timeline = timeline;
+            idleAI = std::make_unique<AIStore>(std::move(aiServices));
+            ai = idleAI.get();
+        }
+
+        ScriptEditorView::Stores stores{session.get(), display.get(), &settings, store.get(), ai, camera.get(),
                                         recorder.get(), take.get(), {}, timeline, nullptr};
         view = std::make_unique<ScriptEditorView>(std::move(stores));
     }
@@ -138,6 +157,8 @@ struct EditorViewRig {
     std::unique_ptr<CuelineDisplayController> display;
     std::unique_ptr<LibraryStore> store;
     std::unique_ptr<TakeController> take;
+    std::unique_ptr<AIStore> idleAI;
+    AIStore* ai = nullptr;
     std::unique_ptr<ScriptEditorView> view;
 };
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "PageHost.h"
-#include "support/EditorViewRig.h"
+#include "support/EditorWindow.h"
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/EditorToolbar.h"
@@ -37,33 +37,6 @@ using namespace quillaro::test;
 
 namespace {
 
-// The main window's content as the shell lays it out: the toolbar above the editor.
-struct Window {
-    EditorViewRig rig;
-    QWidget window;
-
-    explicit Window(EditorViewRig::Options options = {}, QSize size = {1400, 820}) : rig(std::move(options)) {
-        auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(rig.view->toolbar());
-        column->addWidget(rig.view.get(), 1);
-        window.resize(size);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&window);
-        QApplication::processEvents();
-    }
-    ~Window() {
-        rig.view->setParent(nullptr);
-        rig.view->toolbar()->setParent(rig.view.get());
-    }
-
-    SidePaneRow& row() const { return *rig.view->paneRow(); }
-    PageTextView& page() const { return *rig.view->page()->text()->page(); }
-    bool running() const { return std::holds_alternative<session_phase::Running>(rig.session->phase()); }
-};
-
 EditorViewOptions withScript(const std::string& text) {
     EditorViewOptions options;
     options.scripts = {{"Talk.txt", text}};
@@ -80,7 +53,7 @@ class ScriptEditorViewTests : public QObject {
     Q_OBJECT
 private slots:
     void theSidePanesShowInTheirOrderAndOnlyHostedPanesTakeRoom() {
-        Window w({}, {2600, 820});
+        EditorWindow w({}, {2600, 820});
         EditorViewRig& rig = w.rig;
         QVERIFY(w.row().shown().empty());
         rig.settings.setShowSound(true);
@@ -120,7 +93,7 @@ private slots:
     }
 
     void readFromHereWithAChapterFocusedStartsAtTheParagraph() {
-        Window w(withScript(chapters));
+        EditorWindow w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         rig.session->focus(1);
         QVERIFY(rig.session->chapter());
@@ -134,7 +107,7 @@ private slots:
     }
 
     void theKeyboardStaysOffThePageWhileReadingRunsInTheWindow() {
-        Window w(withScript(chapters));
+        EditorWindow w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         w.page().setFocus();
         QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
@@ -179,7 +152,7 @@ private slots:
             found[ScriptIdentity::identifier(*script)] = {Recording{folder / "take.mov", {}, 1}};
             return found;
         };
-        Window w(std::move(options));
+        EditorWindow w(std::move(options));
         EditorViewRig& rig = w.rig;
         *script = rig.library() / "Talk.txt";
         QVERIFY(rig.store->identity(*rig.store->selectedItem()));
@@ -200,7 +173,7 @@ private slots:
     }
 
     void theChapterRailComesInWhereThePagesWidthPutsIt() {
-        Window w(withScript(chapters), {1100, 600});
+        EditorWindow w(withScript(chapters), {1100, 600});
         w.rig.view->setColumns(EditorRules::Columns::detailOnly);
         ScriptPage& page = *w.rig.view->page();
         const struct {
@@ -228,7 +201,7 @@ private slots:
     }
 
     void readingStageScreenshot() {
-        Window w(withScript(chapters), {1200, 700});
+        EditorWindow w(withScript(chapters), {1200, 700});
         EditorViewRig& rig = w.rig;
         w.page().setFocus();
         QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
@@ -256,7 +229,7 @@ private slots:
     }
 
     void editorWithPanesScreenshot() {
-        Window w(withScript(chapters));
+        EditorWindow w(withScript(chapters));
         EditorViewRig& rig = w.rig;
         QVERIFY(rig.store->saveVersion("Draft"));
         rig.store->edit(chapters + "\nA closing line added since.\n");
@@ -286,7 +259,7 @@ private slots:
     }
 
     void emptyPageScreenshot() {
-        Window w({}, {1000, 640});
+        EditorWindow w({}, {1000, 640});
         w.rig.store->setSelection(std::nullopt);
         QApplication::processEvents();
         QVERIFY(w.rig.view->emptyPage()->isVisible());
@@ -305,7 +278,7 @@ private slots:
     }
 
     void statusLineWhileTheModelDownloadsScreenshot() {
-        Window w(withScript(chapters), {1000, 420});
+        EditorWindow w(withScript(chapters), {1000, 420});
         EditorViewRig& rig = w.rig;
         rig.speech.holdLoads();
         // As the speech model's warm-up prepares it before any reading.
@@ -333,7 +306,7 @@ private slots:
     }
 
     void toolbarScreenshot() {
-        Window w({}, {1000, 300});
+        EditorWindow w({}, {1000, 300});
         w.rig.settings.setShowSound(true);
         EditorToolbar* toolbar = w.rig.view->toolbar();
         QCOMPARE(toolbar->breadcrumb()->text(), QStringLiteral("Scripts"));

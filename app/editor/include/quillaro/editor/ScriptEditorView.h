@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace quillaro {
 
+class AIStore;
 class CameraFeed;
 class CuelineDisplayController;
 class CuelineSession;
@@ -29,13 +30,14 @@ class LibraryStore;
 class ClapControl;
 class Recorder;
 class ScriptPage;
+class ScriptPaneHeader;
 class SidePaneRow;
 class TakeBar;
 class TakeController;
 class Timeline;
 
 // The main window's content: the library sidebar beside the page column (the script page or the
-// empty page) and the side panes. It keeps the session loaded with the open script's text,
+// empty page, under a header while an AI draft exists) and the side panes. It keeps the session loaded with the open script's text,
 // refreshes the recordings, and while reading runs in the window hides the sidebar and the
 // toolbar and lays the reading stage over the page.
 class ScriptEditorView : public QWidget {
@@ -47,6 +49,8 @@ public:
         CuelineDisplayController* controller = nullptr;
         CuelineSettings* settings = nullptr;
         LibraryStore* store = nullptr;
+        // Its draft brings the header above the page.
+        AIStore* ai = nullptr;
         CameraFeed* camera = nullptr;
         Recorder* recorder = nullptr;
         TakeController* take = nullptr;
@@ -76,6 +80,8 @@ public:
     QSplitter* splitter() const { return splitter_; }
     ScriptPage* page() const { return page_; }
     EmptyPage* emptyPage() const { return empty_; }
+    // Above the page while the AI store holds a draft.
+    ScriptPaneHeader* draftHeader() const { return header_; }
     ReadingStage* stage() const { return stage_; }
     TakeBar* takeBar() const { return takeBar_; }
     // The side panes beside the page: other modules host their panes here by kind.
@@ -87,6 +93,7 @@ protected:
 
 private:
     void followSelection();
+    void followDraft();
     void followText();
     void followHighlight();
     void followReading();
@@ -108,6 +115,8 @@ private:
     QSplitter* splitter_;
     LibrarySidebar* sidebar_;
     QWidget* pageColumn_;
+    ScriptPaneHeader* header_;
+    QWidget* headerRule_;
     QStackedWidget* pages_;
     ScriptPage* page_;
     EmptyPage* empty_;
