@@ -1,22 +1,28 @@
 // The main window of the application's stores, over fakes at their edges: its observers keep
 // clap listening in step with the settings while the window lives, its menus open the settings
-// and check for updates, the update dialog shows, and the chosen speech model is warmed up.
+// and check for updates, the update dialog shows, the chosen speech model is warmed up, and the
+// AI pane and the draft header show the application's AI store.
 
 #include <QAction>
 #include <QTest>
 
 #include "EnvironmentFixture.h"
+#include "quillaro/ai/AIPane.h"
+#include "quillaro/ai/AIStore.h"
+#include "quillaro/ai/ScriptStream.h"
 #include "quillaro/camera/CameraPane.h"
 #include "quillaro/camera/CameraWindow.h"
 #include "quillaro/camera/ClapControl.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/editor/ScriptEditorView.h"
+#include "quillaro/editor/ScriptPaneHeader.h"
 #include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/engine/ClapListener.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/testing/LocalHttpServer.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
@@ -107,6 +113,47 @@ private slots:
         QVERIFY(takes->showsScript());
         QVERIFY(takes->rows().empty());
         QVERIFY(!takes->emptyState()->isHidden());
+    }
+
+    void theAIPaneAndTheDraftHeaderShowTheApplicationsAIStore() {
+        quillaro::testing::AppFakes fakes;
+        auto services = fakes.services();
+        // A key in the test keyring and a model, and streams of the test's own.
+        services.ai.keys = APIKeyStore("com.tovanely.QuillaroTest.shell.ai" + std::to_string(::getpid()));
+        services.ai.keys.save("sk-test-key");
+        fakes.defaults.set(AIStore::hasKeyKey, true);
+        fakes.defaults.set(AIStore::modelKey, "gpt-4o-mini");
+        std::shared_ptr<ScriptStream> stream;
+        services.ai.stream = [&stream](const OpenAIClient&, const std::vector<PromptMessage>&, const std::string&) {
+            return stream = std::make_shared<ScriptStream>();
+        };
+        const APIKeyStore keys = services.ai.keys;
+        CuelineApp app(std::move(services));
+        QVERIFY(app.store().createScript("Talk", std::nullopt));
+        auto window = makeMainWindow(app);
+        window->resize(1400, 900);
+        window->show();
+        auto* editor = window->findChild<ScriptEditorView*>();
+        QVERIFY(editor);
+        ScriptPaneHeader& header = *editor->draftHeader();
+        app.settings().setShowAI(true);
+        AIPane* pane = nullptr;
+        QVERIFY(waitUntil([&] { return (pane = qobject_cast<AIPane*>(editor->paneRow()->content(SidePane::ai))); }));
+        QVERIFY(pane->composer());
+        QVERIFY(!header.isVisible());
+
+        app.ai().generate("Hello", std::nullopt, ScriptIntent::write);
+        QVERIFY(stream);
+        QVERIFY(pane->review());
+        QVERIFY(header.isVisible());
+        QCOMPARE(header.name(), QStringLiteral("Talk"));
+        // The pane's close button clears the setting; the draft and its header stay.
+        QTest::mouseClick(pane->closeButton(), Qt::LeftButton);
+        QVERIFY(!app.settings().showAI());
+        QVERIFY(header.isVisible());
+        app.ai().discard();
+        QVERIFY(!header.isVisible());
+        keys.remove();
     }
 
     void settingsAndCheckForUpdatesAreInTheMenusOnlyWithTheirStores() {
