@@ -37,9 +37,9 @@ class TakeController;
 class Timeline;
 
 // The main window's content: the library sidebar beside the page column (the script page or the
-// empty page, under a header while an AI draft exists) and the side panes. It keeps the session loaded with the open script's text,
-// refreshes the recordings, and while reading runs in the window hides the sidebar and the
-// toolbar and lays the reading stage over the page.
+// empty page, under a header while an AI draft exists) and the side panes. It keeps the session
+// loaded with the open script's text, refreshes the recordings, and while reading runs in the
+// window hides the sidebar and the toolbar and lays the reading stage over the page column.
 class ScriptEditorView : public QWidget {
     Q_OBJECT
 

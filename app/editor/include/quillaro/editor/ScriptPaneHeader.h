@@ -8,7 +8,8 @@ class KitLabel;
 class SymbolView;
 
 // The row above the page while an AI draft exists: the document symbol, whose help says the
-// script stays as it is until the draft is accepted, and the script's name, on the bar material.
+// script stays as it is until the draft is accepted, and the selected item's name on one line,
+// on the bar material.
 class ScriptPaneHeader : public QWidget {
     Q_OBJECT
 public:
