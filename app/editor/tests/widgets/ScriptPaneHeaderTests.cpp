@@ -1,15 +1,18 @@
 // The header above the page while the AI store holds a draft, on the real store streaming from
 // the local server and the editor view over a real library: it comes and goes with the draft,
-// names the selected item or "Script", and its screenshots beside the AI pane.
+// names the selected item or "Script"; a draft that cannot be written leaves the review and the
+// header, and the page's status line says why; and the screenshots beside the AI pane.
 
 #include <QTest>
 
+#include "DiskTools.h"
 #include "PaneRig.h"
 #include "support/EditorWindow.h"
 #include "quillaro/ai/AIPane.h"
 #include "quillaro/ai/DraftReviewView.h"
 #include "quillaro/editor/ScriptPaneHeader.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/SmallButton.h"
 #include "quillaro/kit/SymbolView.h"
 #include "quillaro/kit/testing/Screenshots.h"
 
@@ -28,6 +31,21 @@ EditorViewOptions library(PaneRig& ai) {
 }
 
 int top(const QWidget& widget, const QWidget& in) { return widget.mapTo(&in, QPoint()).y(); }
+
+// The finished draft of a revision, streamed before the editor shows.
+bool revised(PaneRig& ai, const std::string& draft) {
+    ai.store->generate("Warmer", std::string("Good evening.\n"), ScriptIntent::revise);
+    if (!ai.piece(draft)) return false;
+    ai.end();
+    return ai.settled();
+}
+
+// The AI pane hosted beside the page and shown.
+AIPane* showPane(EditorWindow& w, PaneRig& ai) {
+    w.row().host(SidePane::ai, [&] { return new AIPane(*ai.store, *w.rig.store, [] {}, [] {}); });
+    w.rig.settings.setShowAI(true);
+    return qobject_cast<AIPane*>(w.row().content(SidePane::ai));
+}
 
 }  // namespace
 
@@ -90,22 +108,38 @@ private slots:
         QVERIFY(ai.waitUntil([&] { return top(*view.emptyPage(), view) == 0; }));
     }
 
+    void aDraftThatCannotBeWrittenStaysAndThePageSaysWhy() {
+        PaneRig ai;
+        ai.holdAnswers();
+        ai.open();
+        QVERIFY(revised(ai, "Good evening, everyone.\n"));
+        EditorWindow w(library(ai));
+        AIPane* pane = showPane(w, ai);
+        QVERIFY(pane && pane->review());
+        Immutable locked(w.rig.library() / "Talk.txt");
+        QVERIFY(locked.applied());
+        QTest::mouseClick(pane->review()->replaceButton(), Qt::LeftButton);
+        // The review and the header stay with the draft; the page's status line shows the failure.
+        QCOMPARE(ai.store->draft(), std::optional<std::string>("Good evening, everyone.\n"));
+        QVERIFY(pane->review());
+        QVERIFY(w.rig.view->draftHeader()->isVisible());
+        const std::optional<std::string> failure = w.rig.store->failure();
+        QVERIFY(failure && !failure->empty());
+        QVERIFY(w.rig.view->page()->status()->text().contains(QString::fromStdString(*failure)));
+        locked.lift();
+        QCOMPARE(w.rig.fileText("Talk.txt"), std::string("Good evening.\n"));
+    }
+
     void editorWithDraftHeaderAndPaneScreenshot() {
         PaneRig ai;
         ai.holdAnswers();
         ai.open();
         // The draft is there before the editor: the header shows from the start.
-        ai.store->generate("Warmer", std::string("Good evening.\n"), ScriptIntent::revise);
-        QVERIFY(ai.piece("Good evening, everyone.\nThank you for coming.\n"));
-        ai.end();
-        QVERIFY(ai.settled());
+        QVERIFY(revised(ai, "Good evening, everyone.\nThank you for coming.\n"));
         EditorWindow w(library(ai));
-        EditorViewRig& rig = w.rig;
-        ScriptPaneHeader& header = *rig.view->draftHeader();
+        ScriptPaneHeader& header = *w.rig.view->draftHeader();
         QVERIFY(header.isVisible());
-        w.row().host(SidePane::ai, [&] { return new AIPane(*ai.store, *rig.store, [] {}, [] {}); });
-        rig.settings.setShowAI(true);
-        auto* pane = qobject_cast<AIPane*>(w.row().content(SidePane::ai));
+        AIPane* pane = showPane(w, ai);
         QVERIFY(pane && pane->review());
         QTest::qWait(800);  // the pane has moved in
 
