@@ -1,11 +1,13 @@
 #include "quillaro/ai/SegmentedSwitch.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
+#include "SegmentedSwitchAccessible.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitPaint.h"
@@ -29,10 +31,21 @@ SegmentedSwitch::SegmentedSwitch(QStringList titles, bool compact, QWidget* pare
     : QWidget(parent), titles_(std::move(titles)), compact_(compact), enabled_(std::size_t(titles_.size()), true),
       thumb_(this) {
     setSizePolicy(compact ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SegmentedSwitchAccessible::install();
 }
 
 void SegmentedSwitch::setCurrent(int index, const MotionToken* token) {
+    const int before = current_;
     current_ = index;
+    if (before != index && QAccessible::isActive()) {
+        QAccessible::State selected;
+        selected.selected = true;
+        for (const int segment : {before, index}) {
+            QAccessibleStateChangeEvent event(this, selected);
+            event.setChild(segment);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     if (token) {
         thumb_.animate(index, *token);
     } else {
@@ -78,11 +91,15 @@ void SegmentedSwitch::paintEvent(QPaintEvent*) {
     }
 }
 
+void SegmentedSwitch::press(int index) {
+    if (isEnabled() && enabled_.at(std::size_t(index))) emit picked(index);
+}
+
 void SegmentedSwitch::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     for (int i = 0; i < count(); ++i) {
-        if (segmentRect(i).contains(event->position().toPoint()) && enabled_[std::size_t(i)]) {
-            emit picked(i);
+        if (segmentRect(i).contains(event->position().toPoint())) {
+            press(i);
             return;
         }
     }

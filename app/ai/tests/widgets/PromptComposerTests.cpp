@@ -1,7 +1,10 @@
 // The composer on the real store and library: the field growing and scrolling, what Return
 // sends to the server (trimmed, framed for Revise, Write for a folder), a refusal keeping the
-// prompt, chips and the placeholder, and its screenshots.
+// prompt, chips and the placeholder, the intent segments as a screen reader finds them, and its
+// screenshots.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QScrollBar>
 #include <QTest>
 
@@ -185,6 +188,40 @@ private slots:
         QVERIFY(!w.composer->switcher()->isSegmentEnabled(1));
         w.composer->field()->clear();
         QCOMPARE(w.composer->placeholder()->text(), QStringLiteral("Describe the script you want…"));
+    }
+
+    void aScreenReaderFindsEachIntentAndWhichIsSelected() {
+        PaneRig rig;
+        rig.open();
+        LibraryStore& library = rig.openLibrary({{"Talk.txt", "Text"}, {"Empty.txt", ""}}, "Talk.txt");
+        ComposerWindow w(*rig.store, library);
+        IntentSwitcher& switcher = *w.composer->switcher();
+        QAccessibleInterface* segments = QAccessible::queryAccessibleInterface(&switcher);
+        QVERIFY(segments);
+        QCOMPARE(segments->childCount(), 3);
+        const auto selected = [&] {
+            QStringList names;
+            for (int i = 0; i < segments->childCount(); ++i) {
+                if (segments->child(i)->state().selected) names << segments->child(i)->text(QAccessible::Name);
+            }
+            return names;
+        };
+        QCOMPARE(segments->child(2)->text(QAccessible::Name), QStringLiteral("Continue"));
+        QCOMPARE(selected(), QStringList{QStringLiteral("Write")});
+        // Pressed like a click: the selection moves, and only the pressed one carries it.
+        segments->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(switcher.intent(), ScriptIntent::revise);
+        QCOMPARE(selected(), QStringList{QStringLiteral("Revise")});
+        QVERIFY(segments->child(1)->rect().contains(switcher.mapToGlobal(switcher.segmentRect(1).center())));
+        QCOMPARE(segments->childAt(segments->child(2)->rect().center().x(), segments->child(2)->rect().center().y()),
+                 segments->child(2));
+        // Without script text Continue is unavailable, and pressing it changes nothing.
+        library.setSelection("Empty.txt");
+        QVERIFY(segments->child(2)->state().disabled);
+        QVERIFY(!segments->child(0)->state().disabled);
+        segments->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(switcher.intent(), ScriptIntent::revise);
+        QCOMPARE(selected(), QStringList{QStringLiteral("Revise")});
     }
 
     void screenshotsOfEachState() {

@@ -12,7 +12,8 @@ namespace quillaro {
 
 // A row of text segments on a faint track, the selected one on a raised thumb that slides to the
 // segment picked. The segments share the width equally; a disabled segment is dimmed and takes
-// no clicks. The owner decides what is selected: a click only asks through `picked`.
+// no clicks. The owner decides what is selected: a click only asks through `picked`. A screen
+// reader finds each segment, the current one selected.
 class SegmentedSwitch : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     SegmentedSwitch(QStringList titles, bool compact, QWidget* parent = nullptr);
 
     int count() const { return int(titles_.size()); }
+    QString title(int index) const { return titles_.at(index); }
     int current() const { return current_; }
     // Moves the thumb there, with the token (none: at once).
     void setCurrent(int index, const MotionToken* token);
@@ -28,6 +30,8 @@ public:
     // The thumb's place now, as a segment index (fractions while it slides).
     double thumb() const { return thumb_.value(); }
     QRect segmentRect(int index) const;
+    // A click on the segment (or its accessible press): asks through `picked` when it is enabled.
+    void press(int index);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
