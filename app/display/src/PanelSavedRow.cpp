@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <cmath>
+
 #include "quillaro/display/DisplayTexts.h"
 #include "quillaro/display/PanelButton.h"
 #include "quillaro/display/PanelRules.h"
@@ -60,7 +62,14 @@ void FittingLabel::setColour(const QColor& colour) {
 }
 
 double FittingLabel::shownSize() const {
-    return PanelRules::fittedSize(size_, KitPaint::textWidth(KitFonts::system(size_), text_), width());
+    const double fitted = PanelRules::fittedSize(size_, KitPaint::textWidth(KitFonts::system(size_), text_), width());
+    if (fitted == size_) return size_;
+    // Fonts come in whole pixels, and the nearest one may be a little too wide again: the largest
+    // whole size at most that near one whose text fits, down to the floor's.
+    const double floor = std::round(size_ * PanelRules::minimumTextScale);
+    double whole = std::round(fitted);
+    while (whole > floor && KitPaint::textWidth(KitFonts::system(whole), text_) > width()) --whole;
+    return whole;
 }
 
 QSize FittingLabel::sizeHint() const {

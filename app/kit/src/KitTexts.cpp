@@ -9,7 +9,6 @@ QString KitTexts::sectionHelp(const QString& title, bool isOpen) {
 QString KitTexts::shortcutText(const QString& shortcut) {
     QString text = shortcut;
     text.replace(QStringLiteral("⌘"), QStringLiteral("Ctrl+"));
-    text.replace(QStringLiteral("⇧"), QStringLiteral("Shift+"));
     text.replace(QStringLiteral("⌥"), QStringLiteral("Alt+"));
     return text;
 }

@@ -14,6 +14,7 @@
 #include "quillaro/display/PanelStatusHeader.h"
 #include "quillaro/display/TypeControls.h"
 #include "quillaro/kit/InkLinkButton.h"
+#include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/kit/OverlayRow.h"
@@ -247,9 +248,13 @@ private slots:
     void theKeyboardHintShrinksToFitOnOneLine() {
         Shown s;
         auto* hint = s.view->hint();
-        QCOMPARE(hint->text(), QStringLiteral("Ctrl+R record or stop · Shift+Ctrl+R back to the top · Shift+Ctrl+M mirror"));
+        QCOMPARE(hint->text(), QStringLiteral("Ctrl+R record or stop · ⇧Ctrl+R back to the top · ⇧Ctrl+M mirror"));
         QCOMPARE(hint->width(), 332 - 28);
-        QVERIFY(hint->shownSize() <= 11.5 && hint->shownSize() >= 11.5 * 0.8);
+        // Shrunk to a whole pixel size no smaller than the floor's, and drawn whole at it: its last
+        // word ends inside the row, with no "…".
+        QVERIFY(hint->shownSize() < 11.5 && hint->shownSize() >= std::round(11.5 * 0.8));
+        QCOMPARE(hint->shownSize(), std::round(hint->shownSize()));
+        QVERIFY(QFontMetricsF(KitFonts::system(hint->shownSize())).horizontalAdvance(hint->text()) <= hint->width());
         QCOMPARE(hint->height(), hint->sizeHint().height());
     }
 

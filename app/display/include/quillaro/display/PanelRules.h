@@ -91,9 +91,12 @@ SwitchTarget next(const ChapterFocus& focus);
 // The progress row's accessible value: "42 percent read".
 QString percentRead(double fraction);
 
+// How far a one-line text may shrink to fit.
+inline constexpr double minimumTextScale = 0.8;
+
 // The font size that fits a one-line text: its own size when it fits, else smaller, but never
 // under `minimumFactor` of it.
-double fittedSize(double size, double textWidth, double available, double minimumFactor = 0.8);
+double fittedSize(double size, double textWidth, double available, double minimumFactor = minimumTextScale);
 
 // One evaluation of the card: everything it shows that the stores and the clock decide.
 struct PanelCard {
