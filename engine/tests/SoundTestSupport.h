@@ -123,6 +123,26 @@ public:
         ::setenv("PULSE_RUNTIME_PATH", folder_.c_str(), 1);
         ::setenv("PULSE_STATE_PATH", (folder_ / "state").c_str(), 1);
         ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        start();
+    }
+    ~PrivateSoundServer() {
+        stop();
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    bool runs() const { return pid_ > 0 && soundServerRuns(); }
+
+    // Starts the server as laid out, on its socket; what was loaded into it before is gone.
+    void start() {
+        stop();
+        const std::string config = (folder_ / "test.pa").string();
         const std::string log = "--log-target=file:" + (folder_ / "server.log").string();
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -136,22 +156,13 @@ public:
         timer.start();
         while (pid_ > 0 && !soundServerRuns() && timer.elapsed() < 20000) ::usleep(50000);
     }
-    ~PrivateSoundServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+    // The server ended, as when the user's sound server stops: whoever was connected is cut off.
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
-    PrivateSoundServer(const PrivateSoundServer&) = delete;
-    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
-
-    bool runs() const { return pid_ > 0 && soundServerRuns(); }
 
 private:
     std::filesystem::path folder_;
