@@ -1,9 +1,9 @@
-# Person segmentation: OpenCV (core, imgproc, dnn, imgcodecs) and the selfie-segmentation models,
+# Person segmentation: OpenCV (core, imgproc, dnn; pictures are read with FFmpeg) and the selfie-segmentation models,
 # fetched by their pinned checksums and converted to ONNX in the build tree.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUILLARO_OPENCV REQUIRED opencv4)
 set(_q_opencv_libs)
-foreach(m core imgproc dnn imgcodecs)
+foreach(m core imgproc dnn)
   find_library(QUILLARO_OPENCV_${m} opencv_${m} HINTS ${QUILLARO_OPENCV_LIBRARY_DIRS} REQUIRED)
   list(APPEND _q_opencv_libs ${QUILLARO_OPENCV_${m}})
 endforeach()

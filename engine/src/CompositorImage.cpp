@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "AreaShrink.h"
@@ -144,22 +141,6 @@ CameraFrame asCameraFrame(const BgraImage& image, double time) {
     frame.owner = image.pixels;
     frame.time = time;
     return frame;
-}
-
-std::optional<BgraImage> readBgraImage(const std::string& path) {
-    // A missing picture is retried on every frame: don't have the codecs warn each time.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
-    if (picture.empty()) {
-        return std::nullopt;
-    }
-    BgraImage image = BgraImage::make(picture.cols, picture.rows);
-    cv::Mat out(image.height, image.width, CV_8UC4, image.data());
-    cv::cvtColor(picture, out, cv::COLOR_BGR2BGRA);
-    return image;
 }
 
 }  // namespace quillaro

@@ -44,7 +44,8 @@ CameraFrame toNv12(const CameraFrame& frame);
 // A BGRA camera frame over the image's pixels, without a copy: the frame keeps them alive.
 CameraFrame asCameraFrame(const BgraImage& image, double time);
 
-// Reads a picture file (any format the image codecs know) as opaque BGRA; none when it can't.
+// Reads a picture file (any still picture FFmpeg decodes: JPEG, PNG, WebP, ...) as opaque BGRA,
+// turned upright as its EXIF orientation says; none when it can't.
 std::optional<BgraImage> readBgraImage(const std::string& path);
 
 }  // namespace quillaro
