@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -60,6 +61,9 @@ public:
     static constexpr auto processingInterval = std::chrono::milliseconds(60);
     static constexpr auto tickerPeriod = std::chrono::milliseconds(16);
     static constexpr double silenceLimit = 1.2;
+    // How long after the last of a burst of edits its text is loaded (loadSoon): past the
+    // repaint of the key that made it.
+    static constexpr auto settleDelay = std::chrono::milliseconds(16);
     static constexpr auto watcherPeriod = std::chrono::milliseconds(600);
     static constexpr std::int64_t progressThreshold = 5'000'000;
     // A reader the aligner's window has lost is searched for in the whole script once no
@@ -97,6 +101,11 @@ public:
 
     // Text and chapter focus.
     void load(const std::string& text);
+    // Loads the text settleDelay after the last call, the newest text once for a burst of edits.
+    // A text waiting so is loaded first by settle() and by every call below that acts on the
+    // script: focus, the hand moves, prepare and start.
+    void loadSoon(const std::string& text);
+    void settle();
     void focus(std::optional<int> chapter);
 
     // Hand navigation.
@@ -173,6 +182,8 @@ private:
     Script script_;
     std::optional<ChapterFocus> chapter_;
     std::string fullText_;
+    std::optional<std::string> pendingText_;
+    QTimer pendingLoad_;
     std::optional<int> focusedChapter_;
     double position_ = 0;
     int cursor_ = -1;
