@@ -95,8 +95,8 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.store, &LibraryStore::failureChanged, this, &ScriptEditorView::followText);
     connect(s_.ai, &AIStore::draftChanged, this, &ScriptEditorView::followDraft);
     connect(s_.store, &LibraryStore::textChanged, this, [this] {
-        // Every change of the open text, typed or opened, reaches the session: once the key's
-        // repaint is done, the newest text of a burst once, and before anything acts on it.
+        // Every change of the open text, typed or opened, reaches the session: the newest text
+        // once typing pauses, and at once when anything acts on the session before that.
         if (appeared_) s_.session->loadSoon(s_.store->text());
         followText();
     });

@@ -5,6 +5,7 @@
 // stopped with no pane; and the screenshots of the editor with panes, the empty page, the status
 // line while the speech model downloads and the toolbar.
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 
 #include <condition_variable>
@@ -266,9 +267,28 @@ private slots:
                      {700, EditorRules::RailPlacement::hidden},
                      {1100, EditorRules::RailPlacement::inMargin}};
         for (const auto& c : cases) {
+            QVERIFY(waitUntil([&] { return !page.leavingRail(); }, 3000));
+            const EditorRules::RailPlacement placementWas = page.railPlacement();
+            const std::optional<int> railWasAt =
+                page.rail() ? std::optional(page.rail()->mapTo(&page, QPoint()).x()) : std::nullopt;
             w.window.resize(c.width, 600);
             QVERIFY(waitUntil([&] { return page.width() == c.width; }, 3000));
             QCOMPARE(page.railPlacement(), c.placement);
+            if (railWasAt && placementWas != c.placement) {
+                // The rail that was leaves as a picture, out to the leading edge and fading.
+                const QPointer<QWidget> leaving = page.leavingRail();
+                QVERIFY(leaving);
+                bool movedOut = false, faded = false;
+                QVERIFY(waitUntil([&] {
+                    if (!leaving) return true;
+                    movedOut |= leaving->x() < *railWasAt;
+                    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(leaving->graphicsEffect());
+                    faded |= fade && fade->opacity() < 0.9;
+                    return false;
+                }, 3000));
+                QVERIFY(movedOut);
+                QVERIFY(faded);
+            }
             if (c.placement == EditorRules::RailPlacement::hidden) {
                 QVERIFY(!page.rail());
                 continue;
