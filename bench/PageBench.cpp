@@ -152,8 +152,8 @@ void runEventsUntil(Clock::time_point due) {
 }
 
 // Each iteration: a burst of 21 keys 60 to 140 ms apart (an odd count, so that each burst
-// changes the text), then a pause of 600 ms. A key is
-// measured from when it is due, so a load still running then counts against it.
+// changes the text), then a pause of 600 ms. A key is measured from when it is due, so a load
+// still running then counts against it.
 // state.range(0): where the caret is, in tenths of the text; state.range(1): 1 when the edits
 // reach the session as the editor has them, 0 for the page alone.
 void BM_TypingBurstToRepaint(benchmark::State& state) {
