@@ -1,16 +1,21 @@
 // The script page with a 20,000-word script: a key press until its repaint is done, near the
-// start, the middle and the end (with the bridge writing the text back as the editor has it, and
-// once more with the editor's load of every edit into the speech-following session);
-// the whole-text restyle that follows an edit; and the spoken-word wash moving word by word.
+// start, the middle and the end (with the bridge writing the text back as the editor has it);
+// bursts of typing at about ten keys a second with the editor's load of the text into the
+// speech-following session running in the same event loop, from when each key is due until its
+// repaint is done; that load alone; the whole-text restyle that follows an edit; and the
+// spoken-word wash moving word by word.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,7 +49,7 @@ public:
     void stop() override {}
 };
 
-// The editor's session, at rest, as every edit of the page reaches it.
+// The editor's session, at rest, as the page's edits reach it.
 struct Session {
     quillaro::AudioTap tap{std::make_shared<SilentCapture>()};
     quillaro::CuelineSession session{quillaro::Script(""), quillaro::SpeechModel::balanced, tap, services()};
@@ -71,7 +76,7 @@ struct Editor {
         values.text = text;
         values.setText = [this](const std::string& t) {
             text = t;
-            if (speech) speech->session.load(t);
+            if (speech) speech->session.loadSoon(t);
         };
         values.chapters = &chapters;
         values.onReadFrom = [](int) {};
@@ -100,33 +105,106 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-// state.range(0): where the caret is, in tenths of the text; state.range(1): 1 when each edit is
-// also loaded into the session, as the editor does.
-void BM_KeyPressToRepaint(benchmark::State& state) {
-    application();
-    Editor editor(state.range(1) == 1);
-    quillaro::PageTextView* page = editor.page();
-    const int at = int(page->textLength() * state.range(0) / 10);
-    page->setSelectedRange({at, 0});
-    page->ensureCursorVisible();
-    QApplication::processEvents();
-    std::vector<double> ms;
+// A letter, then its deletion: the text keeps its length.
+struct Typist {
     bool typed = false;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        // A letter, then its deletion: the text keeps its length.
+    void next(QWidget* page) {
         typed ? press(page, Qt::Key_Backspace, {}) : press(page, Qt::Key_X, QStringLiteral("x"));
         typed = !typed;
+    }
+};
+
+void placeCaret(quillaro::PageTextView* page, int tenth) {
+    page->setSelectedRange({int(page->textLength() * tenth / 10), 0});
+    page->ensureCursorVisible();
+    QApplication::processEvents();
+}
+
+// state.range(0): where the caret is, in tenths of the text.
+void BM_KeyPressToRepaint(benchmark::State& state) {
+    application();
+    Editor editor;
+    quillaro::PageTextView* page = editor.page();
+    placeCaret(page, int(state.range(0)));
+    std::vector<double> ms;
+    Typist typist;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        typist.next(page);
         QApplication::processEvents();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     reportPercentiles(state, ms);
 }
 BENCHMARK(BM_KeyPressToRepaint)
+    ->DenseRange(0, 10, 5)
+    ->ArgName("tenth")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
+
+// Runs the event loop, the session's pending load included, until the time comes.
+void runEventsUntil(Clock::time_point due) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now());
+    if (left.count() <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Each iteration: a burst of 21 keys 60 to 140 ms apart (an odd count, so that each burst
+// changes the text), then a pause of 600 ms. A key is measured from when it is due, so a load
+// still running then counts against it.
+// state.range(0): where the caret is, in tenths of the text; state.range(1): 1 when the edits
+// reach the session as the editor has them, 0 for the page alone.
+void BM_TypingBurstToRepaint(benchmark::State& state) {
+    application();
+    Editor editor(state.range(1) == 1);
+    quillaro::PageTextView* page = editor.page();
+    placeCaret(page, int(state.range(0)));
+    int loads = 0;
+    if (editor.speech)
+        QObject::connect(&editor.speech->session, &quillaro::CuelineSession::scriptChanged, [&loads] { ++loads; });
+    std::vector<double> late;
+    std::mt19937 gaps(26);
+    std::uniform_int_distribution<int> gapMs(60, 140);
+    std::vector<double> ms;
+    Typist typist;
+    for (auto _ : state) {
+        auto due = Clock::now();
+        for (int key = 0; key < 21; ++key) {
+            due += std::chrono::milliseconds(gapMs(gaps));
+            runEventsUntil(due);
+            late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+            typist.next(page);
+            QApplication::processEvents();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        }
+        runEventsUntil(Clock::now() + std::chrono::milliseconds(600));
+    }
+    reportPercentiles(state, ms);
+    std::sort(late.begin(), late.end());
+    // How late the loop came to a due key: the load in its way, or a busy machine.
+    state.counters["late_p99_ms"] = late[std::min(late.size() - 1, late.size() * 99 / 100)];
+    state.counters["loads_per_burst"] = double(loads) / double(state.iterations());
+}
+BENCHMARK(BM_TypingBurstToRepaint)
     ->ArgsProduct({{0, 5, 10}, {0, 1}})
     ->ArgNames({"tenth", "session"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(400);
+    ->UseRealTime()
+    ->Iterations(8);
+
+// The editor's load of the whole text into the session, as it runs after a burst.
+void BM_SessionLoad(benchmark::State& state) {
+    application();
+    Session speech;
+    std::string text = longScript();
+    for (auto _ : state) {
+        text.back() = text.back() == 'x' ? 'y' : 'x';
+        speech.session.load(text);
+    }
+}
+BENCHMARK(BM_SessionLoad)->Unit(benchmark::kMillisecond);
 
 void BM_RestyleAfterEdit(benchmark::State& state) {
     application();

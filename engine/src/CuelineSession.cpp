@@ -57,6 +57,9 @@ CuelineSession::CuelineSession(Script script, SpeechModel model, AudioTap& tap, 
       model_(model),
       aligner_(script_, alignerTuning()),
       scroll_(scrollTuning()) {
+    pendingLoad_.setSingleShot(true);
+    pendingLoad_.setInterval(settleDelay);
+    connect(&pendingLoad_, &QTimer::timeout, this, &CuelineSession::settle);
     deviceMonitor_.start([handle = handle_] {
         if (handle->session != nullptr) {
             handle->session->refreshInputs();
@@ -88,6 +91,8 @@ void CuelineSession::setDisplayLines(std::vector<PromptLine> lines) {
 }
 
 void CuelineSession::load(const std::string& text) {
+    pendingLoad_.stop();
+    pendingText_.reset();
     fullText_ = text;
     std::string followed = text;
     std::optional<ChapterFocus> chapter;
@@ -110,18 +115,32 @@ void CuelineSession::load(const std::string& text) {
     assign(cursor_, -1, &CuelineSession::cursorChanged);
 }
 
-void CuelineSession::focus(std::optional<int> chapter) {
-    if (!chapter && !focusedChapter_) {
+void CuelineSession::loadSoon(const std::string& text) {
+    pendingText_ = text;
+    pendingLoad_.start();
+}
+
+void CuelineSession::settle() {
+    if (!pendingText_) {
         return;
     }
-    if (chapter && chapter == focusedChapter_ && chapter_) {
+    const std::string text = std::move(*pendingText_);
+    load(text);
+}
+
+void CuelineSession::focus(std::optional<int> chapter) {
+    const bool same = (!chapter && !focusedChapter_) || (chapter && chapter == focusedChapter_ && chapter_);
+    if (same) {
+        settle();
         return;
     }
     focusedChapter_ = chapter;
-    load(std::string(fullText_));
+    // One load for a waiting text and the new focus together.
+    load(pendingText_ ? std::string(*pendingText_) : std::string(fullText_));
 }
 
 void CuelineSession::seek(int tokenIndex) {
+    settle();
     aligner_.seek(tokenIndex);
     assign(cursor_, aligner_.cursor(), &CuelineSession::cursorChanged);
     lastPlacedAt_ = services_.timeline->uptime();
@@ -130,6 +149,7 @@ void CuelineSession::seek(int tokenIndex) {
 }
 
 void CuelineSession::browse(int tokenIndex) {
+    settle();
     if (!isBrowsing_) {
         assign(browseOrigin_, std::optional<int>(cursor_), &CuelineSession::browseOriginChanged);
     }
@@ -145,6 +165,7 @@ void CuelineSession::jump(int tokenIndex) {
 }
 
 void CuelineSession::returnFromBrowsing() {
+    settle();
     if (!browseOrigin_) {
         return;
     }
@@ -153,11 +174,13 @@ void CuelineSession::returnFromBrowsing() {
 }
 
 void CuelineSession::resumeFollowing() {
+    settle();
     assign(isBrowsing_, false, &CuelineSession::isBrowsingChanged);
     assign(browseOrigin_, std::optional<int>(), &CuelineSession::browseOriginChanged);
 }
 
 void CuelineSession::restart() {
+    settle();
     resumeFollowing();
     aligner_.reset();
     scroll_.reset();

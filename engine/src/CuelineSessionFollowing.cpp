@@ -14,6 +14,7 @@ namespace quillaro {
 using namespace session_phase;
 
 QCoro::Task<> CuelineSession::start() {
+    settle();
     const auto handle = handle_;
     // A stop() while the model is prepared ends this start: the microphone stays closed.
     const auto stops = run_;

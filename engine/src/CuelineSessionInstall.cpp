@@ -31,6 +31,7 @@ void CuelineSession::setModel(SpeechModel model) {
 }
 
 QCoro::Task<> CuelineSession::prepare() {
+    settle();
     if (engine_ && !holds<Idle>(phase_)) {
         co_return;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "SessionTestSupport.h"
 
 namespace quillaro {
@@ -9,6 +11,7 @@ namespace {
 
 using test::Emissions;
 using test::SessionFixture;
+using test::waitUntil;
 
 std::string words(int count) {
     std::string text;
@@ -16,6 +19,13 @@ std::string words(int count) {
         text += (i ? " word" : "word") + std::to_string(i);
     }
     return text;
+}
+
+// Lets the main thread's events run for a while.
+void runEventsFor(std::chrono::milliseconds span) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < span.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 const std::string chapters = "# Opening\n\nGood evening everyone\n\n# Closing\nThank you and good night";
@@ -124,6 +134,62 @@ TEST_F(SessionFixture, BrowsingRemembersWhereItBeganUntilItEnds) {
     EXPECT_EQ(s.cursor(), -1);
     EXPECT_EQ(s.position(), 0);
     EXPECT_FALSE(s.isBrowsing());
+}
+
+TEST_F(SessionFixture, ABurstOfEditsIsLoadedOnceAfterItAndBeforeAnythingActsOnTheScript) {
+    auto& s = make("Hello there");
+    Emissions scripts(s, &CuelineSession::scriptChanged);
+    s.loadSoon(words(3));
+    s.loadSoon(words(4));
+    s.loadSoon(words(5));
+    EXPECT_EQ(s.script().text(), "Hello there") << "the edits wait";
+    ASSERT_TRUE(waitUntil([&] { return scripts.count > 0; }, std::chrono::seconds(2)));
+    EXPECT_EQ(s.script().text(), words(5));
+    runEventsFor(3 * CuelineSession::settleDelay);
+    EXPECT_EQ(scripts.count, 1) << "the newest text once";
+
+    // Each of these reads the script it acts on: a waiting text is loaded first.
+    const struct {
+        const char* name;
+        std::function<void(CuelineSession&)> act;
+        int cursor;
+    } acts[] = {
+        {"settle", [](CuelineSession& x) { x.settle(); }, -1},
+        {"seek", [](CuelineSession& x) { x.seek(8); }, 8},
+        {"browse", [](CuelineSession& x) { x.browse(9); }, 9},
+        {"jump", [](CuelineSession& x) { x.jump(7); }, 7},
+        {"focus", [](CuelineSession& x) { x.focus(std::nullopt); }, -1},
+        {"restart", [](CuelineSession& x) { x.restart(); }, -1},
+        {"resume", [](CuelineSession& x) { x.resumeFollowing(); }, -1},
+    };
+    int text = 10;
+    for (const auto& a : acts) {
+        s.seek(2);
+        s.loadSoon(words(++text));
+        a.act(s);
+        EXPECT_EQ(s.script().text(), words(text)) << a.name;
+        EXPECT_EQ(s.cursor(), a.cursor) << a.name;
+    }
+    s.loadSoon(words(30));
+    run(s.prepare());
+    EXPECT_EQ(s.script().tokens().size(), 30u) << "prepare";
+    s.loadSoon(words(31));
+    run(s.start());
+    EXPECT_TRUE(isRunning());
+    EXPECT_EQ(s.script().tokens().size(), 31u) << "start";
+    s.stop();
+
+    // A load of its own replaces a waiting text; a waiting text and a new focus load once.
+    s.loadSoon(words(40));
+    s.load(words(41));
+    runEventsFor(3 * CuelineSession::settleDelay);
+    EXPECT_EQ(s.script().text(), words(41));
+    s.loadSoon(chapters);
+    const int before = scripts.count;
+    s.focus(1);
+    EXPECT_EQ(scripts.count, before + 1);
+    ASSERT_TRUE(s.chapter());
+    EXPECT_EQ(s.chapter()->title(), "Closing");
 }
 
 TEST(TranscriptTail, KeepsTheLastWordsSplitAtAnyWhiteSpace) {

@@ -95,12 +95,15 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.store, &LibraryStore::failureChanged, this, &ScriptEditorView::followText);
     connect(s_.ai, &AIStore::draftChanged, this, &ScriptEditorView::followDraft);
     connect(s_.store, &LibraryStore::textChanged, this, [this] {
-        // Every change of the open text, typed or opened, is loaded into the session.
-        s_.session->load(s_.store->text());
+        // Every change of the open text, typed or opened, reaches the session: the newest text
+        // once typing pauses, and at once when anything acts on the session before that.
+        if (appeared_) s_.session->loadSoon(s_.store->text());
         followText();
     });
     connect(s_.settings, &CuelineSettings::editorTextSizeChanged, this, &ScriptEditorView::followText);
-    connect(s_.settings, &CuelineSettings::recordingsFolderChanged, this, &ScriptEditorView::refreshRecordings);
+    connect(s_.settings, &CuelineSettings::recordingsFolderChanged, this, [this] {
+        if (appeared_) refreshRecordings();
+    });
     connect(s_.settings, &CuelineSettings::showCameraChanged, this, [this] {
         if (!s_.settings->showCamera()) s_.camera->stop();
     });
@@ -296,6 +299,8 @@ void ScriptEditorView::stopReading() {
 }
 
 void ScriptEditorView::readFrom(int utf16Offset) {
+    // The offset is the page's: the session must hold the text just typed.
+    s_.session->settle();
     const bool atRest = !s_.take->barMode(*s_.session).isActive();
     // At rest the practice reads the whole script: leave the chapter first, so the offset maps
     // into the text the reading will follow.

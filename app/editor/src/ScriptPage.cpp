@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -135,8 +136,7 @@ void ScriptPage::placeRail() {
     const auto placement = EditorRules::railPlacement(width(), !chapters_->chapters().empty());
     if (placement != placement_) {
         // A new place brings a new rail, with nothing hovered or aimed at.
-        delete rail_;
-        rail_ = nullptr;
+        letRailLeave();
         placement_ = placement;
         beside_->setVisible(placement == EditorRules::RailPlacement::beside);
         if (placement == EditorRules::RailPlacement::beside) {
@@ -153,6 +153,33 @@ void ScriptPage::placeRail() {
         }
     }
     showRailEntry(railEntry_->value());
+}
+
+void ScriptPage::letRailLeave() {
+    if (!rail_ || !rail_->isVisible()) {
+        delete rail_;
+        rail_ = nullptr;
+        return;
+    }
+    // A picture of the rail leaves in its place, out to the leading edge as it fades; the rail
+    // itself goes at once.
+    auto* still = new QLabel(this);
+    still->setPixmap(rail_->grab());
+    still->setGeometry(QRect(rail_->mapTo(this, QPoint()), rail_->size()));
+    auto* fade = new QGraphicsOpacityEffect(still);
+    still->setGraphicsEffect(fade);
+    delete rail_;
+    rail_ = nullptr;
+    leavingRail_ = still;
+    still->show();
+    still->raise();
+    auto* leave = new MotionValue(still, 1);
+    connect(leave, &MotionValue::valueChanged, still, [still, fade, x = still->x()](double shown) {
+        still->move(x - int(std::lround(railEntryOffset * (1 - shown))), still->y());
+        fade->setOpacity(shown);
+    });
+    connect(&leave->animation(), &QVariantAnimation::finished, still, &QObject::deleteLater);
+    leave->animate(0, Motion::quick());
 }
 
 void ScriptPage::showRailEntry(double shown) {

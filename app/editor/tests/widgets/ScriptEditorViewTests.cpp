@@ -1,8 +1,11 @@
 // The editor view over the real stores: its side panes in their order at their fitted widths,
-// hosted by kind; read-from-here with a chapter focused starts at the paragraph; the keyboard
-// stays off the page while reading runs in the window; and the screenshots of the editor with
-// panes, the empty page, the status line while the speech model downloads and the toolbar.
+// hosted by kind; read-from-here with a chapter focused starts at the paragraph, and right after
+// typing in the text just typed; the keyboard stays off the page while reading runs in the window;
+// the reactions wait for the view to come on screen; a camera turned on and off at once is
+// stopped with no pane; and the screenshots of the editor with panes, the empty page, the status
+// line while the speech model downloads and the toolbar.
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 
 #include <condition_variable>
@@ -13,6 +16,7 @@
 
 #include "PageHost.h"
 #include "support/EditorWindow.h"
+#include "quillaro/camera/CameraPane.h"
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/EditorToolbar.h"
@@ -23,6 +27,7 @@
 #include "quillaro/editor/VersionDiffPane.h"
 #include "quillaro/editor/VersionHistoryPane.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FileReveal.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/ProgressLine.h"
@@ -106,6 +111,84 @@ private slots:
         QCOMPARE(rig.session->cursor(), *Script(chapters).tokenAtUTF16(paragraph));
     }
 
+    void readFromHereRightAfterTypingStartsInTheTextJustTyped() {
+        const std::string before = "Opening words.\n\nThe second paragraph starts here.\n";
+        EditorWindow w(withScript(before));
+        EditorViewRig& rig = w.rig;
+        QVERIFY(waitUntil([&] { return rig.session->script().text() == before; }, 3000));
+        w.page().setFocus();
+        w.page().setSelectedRange({0, 0});
+        QTest::keyClicks(&w.page(), "Many new words typed first ");
+        const std::string typed = rig.store->text();
+        QCOMPARE(typed, "Many new words typed first " + before);
+        QCOMPARE(rig.session->script().text(), before);  // its load still waits
+        // Reading starts at the paragraph of the caret.
+        const int paragraph = offsetOf(typed, "The second paragraph");
+        w.page().setSelectedRange({paragraph + 12, 0});
+        QTest::keyClick(&w.page(), Qt::Key_Return, Qt::AltModifier);
+        QVERIFY(waitUntil([&] { return w.running(); }, 10000));
+        QCOMPARE(rig.session->script().text(), typed);
+        QCOMPARE(rig.session->cursor(), *Script(typed).tokenAtUTF16(paragraph));
+        rig.view->stopReading();
+    }
+
+    void reactionsRunOnlyOnChangesAfterTheViewCameOnScreen() {
+        std::atomic<int> scans = 0;
+        EditorViewOptions options;
+        options.scanRecordings = [&](const std::filesystem::path&) {
+            ++scans;
+            return LibraryStore::RecordingScan{};
+        };
+        EditorViewRig rig(std::move(options));
+        rig.store->edit("Typed before it showed.\n");
+        rig.settings.setRecordingsFolder(rig.folder / "Other");
+        QTest::qWait(200);
+        QCOMPARE(scans.load(), 0);
+        QCOMPARE(rig.session->script().text(), std::string());
+
+        // On screen: the folder and the text as they are then, once each.
+        rig.view->resize(1000, 600);
+        rig.view->show();
+        QVERIFY(waitUntil([&] { return scans == 1; }, 5000));
+        QCOMPARE(rig.session->script().text(), "Typed before it showed.\n");
+
+        // Then each change once.
+        rig.settings.setRecordingsFolder(rig.folder / "Third");
+        QVERIFY(waitUntil([&] { return scans == 2; }, 5000));
+        rig.store->edit("Typed after it showed.\n");
+        QVERIFY(waitUntil([&] { return rig.session->script().text() == "Typed after it showed.\n"; }, 3000));
+        QTest::qWait(200);
+        QCOMPARE(scans.load(), 2);
+        QCOMPARE(rig.view->columns(), EditorRules::Columns::automatic);
+    }
+
+    void theCameraTurnedOnThenOffAtOnceIsStoppedWithNoPane() {
+        EditorWindow w;
+        EditorViewRig& rig = w.rig;
+        // The camera's pane as the application hosts it: it opens the camera as it shows.
+        w.row().host(SidePane::camera, [&rig] {
+            return new CameraPane(*rig.session, *rig.camera, rig.settings, *rig.recorder, *rig.take,
+                                  CameraHost::editor, {{}, {}, [&rig] { rig.settings.setShowCamera(false); }}, {},
+                                  CameraPane::Services{RecordingControls::Services{FileReveal(), rig.timeline}});
+        });
+        ToolbarIconButton* camera = rig.view->toolbar()->camera();
+        QTest::mouseClick(camera, Qt::LeftButton);
+        QVERIFY(rig.camera->isRunning());
+        QVERIFY(w.row().content(SidePane::camera));
+        QTest::mouseClick(camera, Qt::LeftButton);
+        QVERIFY(!rig.settings.showCamera());
+        QTest::qWait(600);  // the pane's slide and anything queued behind the clicks
+        QVERIFY(!rig.camera->isRunning());
+        QVERIFY(!w.row().content(SidePane::camera));
+        QVERIFY(w.rig.view->findChildren<CameraPane*>().isEmpty());
+        // No picture comes any more.
+        std::atomic<int> frames = 0;
+        rig.camera->sendPreview([&frames](const CameraFrame&) { ++frames; });
+        QTest::qWait(300);
+        rig.camera->sendPreview({});
+        QCOMPARE(frames.load(), 0);
+    }
+
     void theKeyboardStaysOffThePageWhileReadingRunsInTheWindow() {
         EditorWindow w(withScript(chapters));
         EditorViewRig& rig = w.rig;
@@ -184,9 +267,28 @@ private slots:
                      {700, EditorRules::RailPlacement::hidden},
                      {1100, EditorRules::RailPlacement::inMargin}};
         for (const auto& c : cases) {
+            QVERIFY(waitUntil([&] { return !page.leavingRail(); }, 3000));
+            const EditorRules::RailPlacement placementWas = page.railPlacement();
+            const std::optional<int> railWasAt =
+                page.rail() ? std::optional(page.rail()->mapTo(&page, QPoint()).x()) : std::nullopt;
             w.window.resize(c.width, 600);
             QVERIFY(waitUntil([&] { return page.width() == c.width; }, 3000));
             QCOMPARE(page.railPlacement(), c.placement);
+            if (railWasAt && placementWas != c.placement) {
+                // The rail that was leaves as a picture, out to the leading edge and fading.
+                const QPointer<QWidget> leaving = page.leavingRail();
+                QVERIFY(leaving);
+                bool movedOut = false, faded = false;
+                QVERIFY(waitUntil([&] {
+                    if (!leaving) return true;
+                    movedOut |= leaving->x() < *railWasAt;
+                    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(leaving->graphicsEffect());
+                    faded |= fade && fade->opacity() < 0.9;
+                    return false;
+                }, 3000));
+                QVERIFY(movedOut);
+                QVERIFY(faded);
+            }
             if (c.placement == EditorRules::RailPlacement::hidden) {
                 QVERIFY(!page.rail());
                 continue;

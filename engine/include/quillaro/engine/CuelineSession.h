@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -60,6 +61,9 @@ public:
     static constexpr auto processingInterval = std::chrono::milliseconds(60);
     static constexpr auto tickerPeriod = std::chrono::milliseconds(16);
     static constexpr double silenceLimit = 1.2;
+    // The pause in typing after which loadSoon's text is loaded: a whole-text load between two
+    // keys of a burst would hold up the second one's repaint.
+    static constexpr auto settleDelay = std::chrono::milliseconds(300);
     static constexpr auto watcherPeriod = std::chrono::milliseconds(600);
     static constexpr std::int64_t progressThreshold = 5'000'000;
     // A reader the aligner's window has lost is searched for in the whole script once no
@@ -97,6 +101,12 @@ public:
 
     // Text and chapter focus.
     void load(const std::string& text);
+    // Loads the text once settleDelay has passed since the last call: a burst of edits loads its
+    // newest text once.
+    // A text waiting so is loaded first by settle() and by every call below that acts on the
+    // script: focus, the hand moves, prepare and start.
+    void loadSoon(const std::string& text);
+    void settle();
     void focus(std::optional<int> chapter);
 
     // Hand navigation.
@@ -173,6 +183,8 @@ private:
     Script script_;
     std::optional<ChapterFocus> chapter_;
     std::string fullText_;
+    std::optional<std::string> pendingText_;
+    QTimer pendingLoad_;
     std::optional<int> focusedChapter_;
     double position_ = 0;
     int cursor_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -58,10 +59,12 @@ public:
     // Where the chapter rail is, and the rail while it shows.
     EditorRules::RailPlacement railPlacement() const { return placement_; }
     EditorChapterRail* rail() const { return rail_; }
+    // The picture of the rail that last left, while it moves out.
+    QWidget* leavingRail() const { return leavingRail_; }
 
     // The rail's room: its column and its insets on either side.
     static constexpr int railLeading = 20, railTrailing = 32;
-    // How far the rail moves in from as it comes on screen.
+    // How far the rail moves in from as it comes on screen, and out to as it leaves.
     static constexpr int railEntryOffset = 16;
 
 protected:
@@ -71,10 +74,12 @@ private:
     void placeRail();
     // Where the rail stands as it comes in: moved in from the leading edge and faded in.
     void showRailEntry(double shown);
+    void letRailLeave();
 
     PageChapters* chapters_;
     EditorRules::RailPlacement placement_ = EditorRules::RailPlacement::hidden;
     EditorChapterRail* rail_ = nullptr;
+    QPointer<QWidget> leavingRail_;
     MotionValue* railEntry_;
     QWidget* beside_;
     PageStatus* status_;
