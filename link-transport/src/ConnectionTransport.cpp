@@ -38,7 +38,7 @@ ConnectionTransport::~ConnectionTransport() {
         ::close(static_cast<int>(descriptor_));
     }
     if (once_) once_->fail(LinkConnectionError::closed());
-    for (auto& [bytes, done] : beforeReady_) done.fail(LinkConnectionError::closed());
+    for (auto& held : beforeReady_) held.done.fail(LinkConnectionError::closed());
     for (auto& write : writes_) write.done.fail(LinkConnectionError::closed());
 }
 
@@ -165,27 +165,29 @@ void ConnectionTransport::becameReady() {
     if (ended_ || ready_) return;
     ready_ = true;
     if (once_) once_->resolve();
-    for (auto& [bytes, done] : beforeReady_) write(std::move(bytes), done);
+    for (auto& held : beforeReady_) write(held.header, std::move(held.payload), held.done);
     beforeReady_.clear();
     receive();
 }
 
-void ConnectionTransport::write(Bytes bytes, AsyncResult<> done) {
+void ConnectionTransport::write(std::array<std::uint8_t, LinkFrame::headerLength> header, Bytes payload,
+                                AsyncResult<> done) {
     if (ended_ || core_->isClosed()) {
         done.fail(LinkConnectionError::closed());
         return;
     }
     if (!ready_) {
-        beforeReady_.emplace_back(std::move(bytes), done);
+        beforeReady_.push_back({header, std::move(payload), done});
         return;
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 taken = socket_->write(reinterpret_cast<const char*>(bytes.data()), size);
-    if (taken != size) {
+    const auto headerSize = static_cast<qint64>(header.size());
+    const auto payloadSize = static_cast<qint64>(payload.size());
+    if (socket_->write(reinterpret_cast<const char*>(header.data()), headerSize) != headerSize ||
+        (payloadSize > 0 && socket_->write(reinterpret_cast<const char*>(payload.data()), payloadSize) != payloadSize)) {
         done.fail(errorOf(*socket_));
         return;
     }
-    handed_ += size;
+    handed_ += headerSize + payloadSize;
     writes_.push_back({handed_, done});
     flushWritten();
 }
@@ -202,11 +204,12 @@ void ConnectionTransport::flushWritten() {
 
 void ConnectionTransport::receive() {
     if (!socket_ || !ready_ || ended_) return;
-    QByteArray chunk;
+    // One buffer for every read: the bytes only pass through it on their way into the frames.
+    if (readBuffer_.empty()) readBuffer_.resize(readSize);
     while (!ended_ && socket_->bytesAvailable() > 0) {
-        chunk = socket_->read(readSize);
-        if (chunk.isEmpty()) break;
-        process(chunk.constData(), chunk.size());
+        const qint64 got = socket_->read(readBuffer_.data(), qint64(readBuffer_.size()));
+        if (got <= 0) break;
+        process(readBuffer_.data(), got);
     }
 }
 
@@ -253,7 +256,7 @@ void ConnectionTransport::end(std::exception_ptr error) {
     // Closed before the start throws, so a caller that catches it finds the streams ended.
     core_->close();
     if (once_) once_->fail(failure);
-    for (auto& [bytes, done] : beforeReady_) done.fail(LinkConnectionError::closed());
+    for (auto& held : beforeReady_) held.done.fail(LinkConnectionError::closed());
     beforeReady_.clear();
     for (auto& write : writes_) write.done.fail(failure);
     writes_.clear();

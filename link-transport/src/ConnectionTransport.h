@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -31,7 +32,9 @@ public:
     ~ConnectionTransport() override;
 
     void start(AsyncResult<> once, std::chrono::nanoseconds timeout);
-    void write(Bytes bytes, AsyncResult<> done);
+    // Writes the frame's header and payload one after the other, never apart, without joining
+    // them into one copy first.
+    void write(std::array<std::uint8_t, LinkFrame::headerLength> header, Bytes payload, AsyncResult<> done);
     // Cancels the transport and closes the connection.
     void cancel();
     void watchSilence(std::chrono::nanoseconds limit);
@@ -61,12 +64,18 @@ private:
     bool ready_ = false;
     bool ended_ = false;
     FrameDecoder decoder_{FrameDecoder::defaultMaximumPayload};
+    std::vector<char> readBuffer_;
 
     struct PendingWrite {
         qint64 end;  // the count of bytes handed to the socket once this one is out
         AsyncResult<> done;
     };
-    std::vector<std::pair<Bytes, AsyncResult<>>> beforeReady_;
+    struct HeldWrite {
+        std::array<std::uint8_t, LinkFrame::headerLength> header;
+        Bytes payload;
+        AsyncResult<> done;
+    };
+    std::vector<HeldWrite> beforeReady_;
     std::deque<PendingWrite> writes_;
     qint64 handed_ = 0;
 };
