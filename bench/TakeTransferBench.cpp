@@ -168,12 +168,12 @@ struct Link {
         port = run(listener->start());
     }
 
-    // A new connection, both ends started, with the phone's sender answering on it.
     struct Pair {
         std::shared_ptr<LinkConnection> computer, phone;
         std::shared_ptr<TakeSender> sender;
     };
-    Pair connect(std::optional<std::int64_t> dropAfter = std::nullopt) {
+    // A new connection, both ends started.
+    Pair connectEnds() {
         Pair pair;
         pair.computer = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port),
                                            LinkParameters::client(computer, key));
@@ -185,6 +185,11 @@ struct Link {
         auto serving = pair.phone->start(10s);
         run(std::move(starting));
         run(std::move(serving));
+        return pair;
+    }
+    // The same with the phone's sender answering on it.
+    Pair connect(std::optional<std::int64_t> dropAfter = std::nullopt) {
+        Pair pair = connectEnds();
         std::shared_ptr<FramedConnection> out = pair.phone;
         if (dropAfter) out = std::make_shared<DroppingConnection>(pair.phone, *dropAfter);
         const std::filesystem::path file = SourceTake::shared().file;
@@ -274,7 +279,7 @@ void linkFrames(benchmark::State& state) {
     application();
     Link link;
     for (auto _ : state) {
-        auto pair = link.connect();
+        auto pair = link.connectEnds();
         auto receiving = receiveFrames(pair.computer);
         run(sendFrames(pair.phone));
         if (run(std::move(receiving)) != takeBytes) {
