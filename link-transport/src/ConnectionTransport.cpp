@@ -17,6 +17,7 @@ constexpr qint64 readSize = 65'536;
 // cache, instead of a whole chunk through buffers grown to its size.
 constexpr std::size_t writeSlice = 65'536;
 constexpr qint64 socketBacklogLimit = 262'144;
+constexpr qint64 socketReadBufferSize = 262'144;
 
 LinkTransportError errorOf(const QAbstractSocket& socket) {
     return LinkTransportError(static_cast<int>(socket.error()), socket.errorString().toStdString());
@@ -105,7 +106,9 @@ QTcpSocket* ConnectionTransport::makeSocket() {
     } else {
         socket = new QTcpSocket(this);
     }
-    socket->setReadBufferSize(0);
+    // Bounded, so that what arrives while this thread is away is decrypted a little at a time
+    // into buffers that stay in the cache; the rest waits in the kernel, whose window stays open.
+    socket->setReadBufferSize(socketReadBufferSize);
     connect(socket, &QAbstractSocket::readyRead, this, [this] { receive(); });
     connect(socket, &QAbstractSocket::bytesWritten, this, [this] { pump(); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
@@ -238,7 +241,9 @@ void ConnectionTransport::receive() {
     if (!socket_ || !ready_ || ended_) return;
     // One buffer for every read: the bytes only pass through it on their way into the frames.
     if (readBuffer_.empty()) readBuffer_.resize(readSize);
-    while (!ended_ && socket_->bytesAvailable() > 0) {
+    // Read until a read comes back empty: that read is what asks a TLS socket with a bounded
+    // buffer to decrypt what is still waiting, which otherwise would wait for the next arrival.
+    while (!ended_) {
         const qint64 got = socket_->read(readBuffer_.data(), qint64(readBuffer_.size()));
         if (got <= 0) break;
         process(readBuffer_.data(), got);
