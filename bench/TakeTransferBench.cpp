@@ -6,7 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <cstdint>
@@ -41,8 +45,14 @@ namespace {
 using namespace quillaro;
 using namespace std::chrono_literals;
 
-constexpr std::int64_t takeBytes = std::int64_t(2) << 30;
 constexpr std::int64_t chunkSize = 1 << 20;
+
+// 2 GiB, or QUILLARO_BENCH_TAKE_MIB mebibytes for a quicker look.
+const std::int64_t takeBytes = [] {
+    const char* mib = std::getenv("QUILLARO_BENCH_TAKE_MIB");
+    const std::int64_t chosen = mib ? std::atoll(mib) : 0;
+    return (chosen > 0 ? chosen : 2048) * chunkSize;
+}();
 
 QCoreApplication& application() {
     static int argc = 1;
@@ -83,6 +93,13 @@ Bytes block(std::uint32_t seed) {
     return bytes;
 }
 
+void settle(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // The phone's take: 1 MiB of noise, each copy of it stamped with its index.
 struct SourceTake {
     Uuid take = Uuid::random();
@@ -99,6 +116,8 @@ struct SourceTake {
         }
         out.close();
         sha256 = StreamingSHA256::hex(file, chunkSize);
+        // On disk before any copy is timed: the phone's file is no write-back the computer pays.
+        settle(file);
     }
     FileOffer offer() const {
         return FileOffer::make(take, takeBytes, sha256, {}, 60, std::nullopt, {}, std::nullopt);
@@ -149,12 +168,12 @@ struct Link {
         port = run(listener->start());
     }
 
-    // A new connection, both ends started, with the phone's sender answering on it.
     struct Pair {
         std::shared_ptr<LinkConnection> computer, phone;
         std::shared_ptr<TakeSender> sender;
     };
-    Pair connect(std::optional<std::int64_t> dropAfter = std::nullopt) {
+    // A new connection, both ends started.
+    Pair connectEnds() {
         Pair pair;
         pair.computer = LinkConnection::to(LinkEndpoint::hostPort(QHostAddress::LocalHost, port),
                                            LinkParameters::client(computer, key));
@@ -166,6 +185,11 @@ struct Link {
         auto serving = pair.phone->start(10s);
         run(std::move(starting));
         run(std::move(serving));
+        return pair;
+    }
+    // The same with the phone's sender answering on it.
+    Pair connect(std::optional<std::int64_t> dropAfter = std::nullopt) {
+        Pair pair = connectEnds();
         std::shared_ptr<FramedConnection> out = pair.phone;
         if (dropAfter) out = std::make_shared<DroppingConnection>(pair.phone, *dropAfter);
         const std::filesystem::path file = SourceTake::shared().file;
@@ -222,8 +246,8 @@ void fetchTake(benchmark::State& state, bool dropped) {
 
 void takeFetch(benchmark::State& state) { fetchTake(state, false); }
 void takeFetchResumed(benchmark::State& state) { fetchTake(state, true); }
-BENCHMARK(takeFetch)->Name("TakeFetch/2GiB")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(takeFetchResumed)->Name("TakeFetchResumed/2GiB")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(takeFetch)->Name("TakeFetch")->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(takeFetchResumed)->Name("TakeFetchResumed")->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 // The link alone, for where the copy's time goes: 1 MiB frames on the files channel from the
 // phone's end, as many in flight as the fetcher's window, counted at the computer's end.
@@ -255,7 +279,7 @@ void linkFrames(benchmark::State& state) {
     application();
     Link link;
     for (auto _ : state) {
-        auto pair = link.connect();
+        auto pair = link.connectEnds();
         auto receiving = receiveFrames(pair.computer);
         run(sendFrames(pair.phone));
         if (run(std::move(receiving)) != takeBytes) {
@@ -266,7 +290,7 @@ void linkFrames(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * takeBytes);
 }
-BENCHMARK(linkFrames)->Name("LinkFrames/2GiB")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(linkFrames)->Name("LinkFrames")->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 // The link's TLS: 1.2 only, the one PSK suite, no certificates.
 QSslConfiguration linkTls() {
@@ -383,6 +407,6 @@ void plainTlsCopy(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * takeBytes);
 }
-BENCHMARK(plainTlsCopy)->Name("PlainTlsCopy/2GiB")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(plainTlsCopy)->Name("PlainTlsCopy")->Unit(benchmark::kSecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,12 @@ namespace quillaro::transport_detail {
 namespace {
 
 constexpr qint64 readSize = 65'536;
+// A frame goes to the socket in slices of this size, and only while the socket holds less than
+// `socketBacklogLimit` bytes: each TLS write then encrypts a slice whose bytes are still in the
+// cache, instead of a whole chunk through buffers grown to its size.
+constexpr std::size_t writeSlice = 65'536;
+constexpr qint64 socketBacklogLimit = 262'144;
+constexpr qint64 socketReadBufferSize = 262'144;
 
 LinkTransportError errorOf(const QAbstractSocket& socket) {
     return LinkTransportError(static_cast<int>(socket.error()), socket.errorString().toStdString());
@@ -38,7 +44,7 @@ ConnectionTransport::~ConnectionTransport() {
         ::close(static_cast<int>(descriptor_));
     }
     if (once_) once_->fail(LinkConnectionError::closed());
-    for (auto& [bytes, done] : beforeReady_) done.fail(LinkConnectionError::closed());
+    for (auto& frame : outgoing_) frame.done.fail(LinkConnectionError::closed());
     for (auto& write : writes_) write.done.fail(LinkConnectionError::closed());
 }
 
@@ -95,14 +101,16 @@ QTcpSocket* ConnectionTransport::makeSocket() {
                     }
                 });
         connect(ssl, &QSslSocket::encrypted, this, [this] { becameReady(); });
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this] { flushWritten(); });
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this] { pump(); });
         socket = ssl;
     } else {
         socket = new QTcpSocket(this);
     }
-    socket->setReadBufferSize(0);
+    // Bounded, so that what arrives while this thread is away is decrypted a little at a time
+    // into buffers that stay in the cache; the rest waits in the kernel, whose window stays open.
+    socket->setReadBufferSize(socketReadBufferSize);
     connect(socket, &QAbstractSocket::readyRead, this, [this] { receive(); });
-    connect(socket, &QAbstractSocket::bytesWritten, this, [this] { flushWritten(); });
+    connect(socket, &QAbstractSocket::bytesWritten, this, [this] { pump(); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
         // Bytes that came with the end of the stream are delivered before the connection closes.
         receive();
@@ -165,29 +173,58 @@ void ConnectionTransport::becameReady() {
     if (ended_ || ready_) return;
     ready_ = true;
     if (once_) once_->resolve();
-    for (auto& [bytes, done] : beforeReady_) write(std::move(bytes), done);
-    beforeReady_.clear();
+    pump();
     receive();
 }
 
-void ConnectionTransport::write(Bytes bytes, AsyncResult<> done) {
+void ConnectionTransport::write(std::array<std::uint8_t, LinkFrame::headerLength> header, Bytes payload,
+                                AsyncResult<> done) {
     if (ended_ || core_->isClosed()) {
         done.fail(LinkConnectionError::closed());
         return;
     }
-    if (!ready_) {
-        beforeReady_.emplace_back(std::move(bytes), done);
-        return;
+    outgoing_.push_back({header, std::move(payload), done});
+    pump();
+}
+
+qint64 ConnectionTransport::socketBacklog() const {
+    qint64 held = socket_->bytesToWrite();
+    if (const auto* ssl = qobject_cast<const QSslSocket*>(socket_)) held += ssl->encryptedBytesToWrite();
+    return held;
+}
+
+void ConnectionTransport::pump() {
+    // A socket may report its writes from inside write(): that call's loop goes on by itself.
+    if (!ready_ || ended_ || !socket_ || pumping_) return;
+    pumping_ = true;
+    while (!ended_ && !outgoing_.empty() && socketBacklog() < socketBacklogLimit) {
+        Outgoing& frame = outgoing_.front();
+        const std::size_t total = frame.header.size() + frame.payload.size();
+        const char* from = nullptr;
+        std::size_t size = 0;
+        if (frame.handed < frame.header.size()) {
+            from = reinterpret_cast<const char*>(frame.header.data()) + frame.handed;
+            size = frame.header.size() - frame.handed;
+        } else {
+            const std::size_t at = frame.handed - frame.header.size();
+            from = reinterpret_cast<const char*>(frame.payload.data()) + at;
+            size = std::min(writeSlice, frame.payload.size() - at);
+        }
+        const bool taken = socket_->write(from, qint64(size)) == qint64(size);
+        if (ended_) break;
+        if (!taken) {
+            frame.done.fail(errorOf(*socket_));
+            outgoing_.pop_front();
+            continue;
+        }
+        frame.handed += size;
+        handed_ += qint64(size);
+        if (frame.handed < total) continue;
+        writes_.push_back({handed_, frame.done});
+        outgoing_.pop_front();
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    const qint64 taken = socket_->write(reinterpret_cast<const char*>(bytes.data()), size);
-    if (taken != size) {
-        done.fail(errorOf(*socket_));
-        return;
-    }
-    handed_ += size;
-    writes_.push_back({handed_, done});
-    flushWritten();
+    pumping_ = false;
+    if (!ended_) flushWritten();
 }
 
 void ConnectionTransport::flushWritten() {
@@ -202,11 +239,14 @@ void ConnectionTransport::flushWritten() {
 
 void ConnectionTransport::receive() {
     if (!socket_ || !ready_ || ended_) return;
-    QByteArray chunk;
-    while (!ended_ && socket_->bytesAvailable() > 0) {
-        chunk = socket_->read(readSize);
-        if (chunk.isEmpty()) break;
-        process(chunk.constData(), chunk.size());
+    // One buffer for every read: the bytes only pass through it on their way into the frames.
+    if (readBuffer_.empty()) readBuffer_.resize(readSize);
+    // Read until a read comes back empty: that read is what asks a TLS socket with a bounded
+    // buffer to decrypt what is still waiting, which otherwise would wait for the next arrival.
+    while (!ended_) {
+        const qint64 got = socket_->read(readBuffer_.data(), qint64(readBuffer_.size()));
+        if (got <= 0) break;
+        process(readBuffer_.data(), got);
     }
 }
 
@@ -253,8 +293,15 @@ void ConnectionTransport::end(std::exception_ptr error) {
     // Closed before the start throws, so a caller that catches it finds the streams ended.
     core_->close();
     if (once_) once_->fail(failure);
-    for (auto& [bytes, done] : beforeReady_) done.fail(LinkConnectionError::closed());
-    beforeReady_.clear();
+    // Frames not yet wholly handed over fail as the handed ones do; before readiness, as closed.
+    for (auto& frame : outgoing_) {
+        if (ready_) {
+            frame.done.fail(failure);
+        } else {
+            frame.done.fail(LinkConnectionError::closed());
+        }
+    }
+    outgoing_.clear();
     for (auto& write : writes_) write.done.fail(failure);
     writes_.clear();
 }

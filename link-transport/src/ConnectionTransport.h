@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -31,7 +32,9 @@ public:
     ~ConnectionTransport() override;
 
     void start(AsyncResult<> once, std::chrono::nanoseconds timeout);
-    void write(Bytes bytes, AsyncResult<> done);
+    // Queues the frame's header and payload, which go to the socket in order, never apart from
+    // each other, without being joined into one copy first.
+    void write(std::array<std::uint8_t, LinkFrame::headerLength> header, Bytes payload, AsyncResult<> done);
     // Cancels the transport and closes the connection.
     void cancel();
     void watchSilence(std::chrono::nanoseconds limit);
@@ -61,14 +64,28 @@ private:
     bool ready_ = false;
     bool ended_ = false;
     FrameDecoder decoder_{FrameDecoder::defaultMaximumPayload};
+    std::vector<char> readBuffer_;
 
+    // A frame waiting to be handed to the socket, slice by slice.
+    struct Outgoing {
+        std::array<std::uint8_t, LinkFrame::headerLength> header;
+        Bytes payload;
+        AsyncResult<> done;
+        std::size_t handed = 0;  // of header and payload together
+    };
+    // A frame wholly handed to the socket, done once the socket no longer holds it.
     struct PendingWrite {
         qint64 end;  // the count of bytes handed to the socket once this one is out
         AsyncResult<> done;
     };
-    std::vector<std::pair<Bytes, AsyncResult<>>> beforeReady_;
+    // Hands frames to the socket while what it holds, plain and encrypted, stays small.
+    void pump();
+    qint64 socketBacklog() const;
+
+    std::deque<Outgoing> outgoing_;
     std::deque<PendingWrite> writes_;
     qint64 handed_ = 0;
+    bool pumping_ = false;
 };
 
 }  // namespace quillaro::transport_detail

@@ -80,8 +80,13 @@ QCoro::Task<> LinkConnection::send(const LinkMessage& message) {
 QCoro::Task<> LinkConnection::send(LinkFrame frame) {
     AsyncResult<> done;
     auto* transport = transport_;
+    // A frame too long to be framed throws here, before anything is sent.
+    const auto header = frame.header();
     QMetaObject::invokeMethod(
-        transport, [transport, bytes = frame.encoded(), done]() mutable { transport->write(std::move(bytes), done); },
+        transport,
+        [transport, header, payload = std::move(frame.payload), done]() mutable {
+            transport->write(header, std::move(payload), done);
+        },
         Qt::QueuedConnection);
     co_await done;
 }

@@ -16,13 +16,16 @@ namespace {
 
 constexpr std::size_t digestBlock = 1'048'576;
 
+// The partial file's size, or -1 when it cannot be read.
+std::int64_t sizeOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? std::int64_t(status.st_size) : -1;
+}
+
 // The bytes of the partial file to keep: a torn last chunk goes, and so does a file longer
 // than the offer, which cannot be a start of it.
-std::int64_t keptLength(int fd, std::int64_t byteCount, std::int64_t chunkSize) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return 0;
-    const std::int64_t size = status.st_size;
-    if (size > byteCount) return 0;
+std::int64_t keptLength(std::int64_t size, std::int64_t byteCount, std::int64_t chunkSize) {
+    if (size < 0 || size > byteCount) return 0;
     if (size == byteCount) return size;
     return size / chunkSize * chunkSize;
 }
@@ -49,8 +52,11 @@ TakeDownload::TakeDownload(FileOffer offer, const std::filesystem::path& folder,
       // Judges the offer's size before any file is touched.
       plan_(offer_.take, offer_.byteCount, chunkSize),
       handle_(openForWriting(partial_)) {
-    const std::int64_t kept = keptLength(handle_.get(), offer_.byteCount, chunkSize);
-    if (::ftruncate(handle_.get(), kept) != 0 || ::lseek(handle_.get(), 0, SEEK_END) < 0) {
+    const std::int64_t size = sizeOf(handle_.get());
+    const std::int64_t kept = keptLength(size, offer_.byteCount, chunkSize);
+    // A file cut to the length it has would still count as truncated, which makes ext4 push the
+    // whole copy to disk at close, in the middle of the digest: only a real cut is made.
+    if ((size != kept && ::ftruncate(handle_.get(), kept) != 0) || ::lseek(handle_.get(), 0, SEEK_END) < 0) {
         throw FileError(FileError::Operation::save, errno, partial_);
     }
     plan_.resume(kept);

@@ -125,7 +125,7 @@ QCoro::Task<> FetcherWorker::readChunks() {
         if (!*alive) co_return;
         std::optional<FileChunk> chunk;
         try {
-            chunk = FileChunk::fromPayload(frame->payload);
+            chunk = FileChunk::fromPayload(std::move(frame->payload));
         } catch (const FileChunk::Failure&) {
             continue;
         }

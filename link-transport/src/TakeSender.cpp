@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -17,18 +18,29 @@ namespace quillaro {
 namespace transport_detail {
 namespace {
 
-// Up to `length` bytes from the file's current position; fewer at its end, none on failure.
-Bytes readUpTo(int fd, std::int64_t length) {
-    Bytes bytes(static_cast<std::size_t>(length));
+// Up to `length` bytes from the file's current position into `into`; fewer at its end. The count
+// read, none on failure.
+std::size_t readUpTo(int fd, std::uint8_t* into, std::size_t length) {
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    while (got < length) {
+        const ssize_t n = ::read(fd, into + got, length - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(got);
-    return bytes;
+    return got;
+}
+
+// The files-channel frame of the chunk at `offset`, read straight into its payload behind the
+// header: the bytes are never copied on the way. Empty when nothing could be read.
+std::optional<LinkFrame> chunkFrame(int fd, const Uuid& take, std::int64_t offset, std::int64_t length) {
+    Bytes payload(FileChunk::headerLength + static_cast<std::size_t>(length));
+    const std::size_t got = readUpTo(fd, payload.data() + FileChunk::headerLength, static_cast<std::size_t>(length));
+    if (got == 0) return std::nullopt;
+    payload.resize(FileChunk::headerLength + got);
+    const auto header = FileChunk::header(take, offset, got);
+    std::copy(header.begin(), header.end(), payload.begin());
+    return LinkFrame{LinkChannel::files, std::move(payload)};
 }
 
 }  // namespace
@@ -65,11 +77,10 @@ private:
             if (index < 0 || index >= plan->chunkCount()) continue;
             const auto [start, end] = plan->range(index);
             if (::lseek(file.get(), start, SEEK_SET) < 0) break;
-            Bytes bytes = readUpTo(file.get(), end - start);
-            if (bytes.empty()) break;
-            const FileChunk chunk{request.take, start, std::move(bytes)};
+            auto frame = chunkFrame(file.get(), request.take, start, end - start);
+            if (!frame) break;
             try {
-                co_await connection_->send(chunk.frame());
+                co_await connection_->send(std::move(*frame));
             } catch (...) {
                 break;
             }

@@ -67,6 +67,10 @@ TEST(LinkConnectionReceiving, CutsTheStreamIntoFramesByChannel) {
         {"payload above the largest closes", {joined({one, rawFrame(2, 8'388'609, {})})}, false, {}, {}, true},
         {"channel 3 closes", {joined({rawFrame(3, "x"), two})}, false, {}, {}, true},
         {"bytes with the end of the stream", {joined({one, two})}, true, {ping(1), ping(2)}, {}, true},
+        // More than the socket buffers at once: the rest still comes before the end.
+        {"a burst of megabytes with the end of the stream",
+         {joined({rawFrame(2, 1'500'000, Bytes(1'500'000, 1)), rawFrame(2, 700'000, Bytes(700'000, 2)), one})}, true,
+         {ping(1)}, {1'500'000, 700'000}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,33 +232,33 @@ TEST(LinkConnectionWatchdog, ClosesOnlyAfterTheLimitOfSilence) {
     EXPECT_TRUE(link.connection->isClosed());
 }
 
-TEST(LinkConnectionSending, FramesFromFourThreadsNeverInterleave) {
+// Four threads each send `frames` frames of `size` bytes; the peer must read them whole, each
+// thread's in its order.
+void sendFromFourThreads(int frames, std::size_t size) {
     Connected link;
-    constexpr int frames = 200;
-    constexpr std::size_t size = 3000;
     std::vector<QThread*> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.push_back(QThread::create([connection = link.connection, t] {
-            QCoro::waitFor([](std::shared_ptr<LinkConnection> c, int tag) -> QCoro::Task<> {
-                for (int i = 0; i < frames; ++i) {
-                    Bytes payload(size, static_cast<std::uint8_t>(tag));
+        threads.push_back(QThread::create([connection = link.connection, t, frames, size] {
+            QCoro::waitFor([](std::shared_ptr<LinkConnection> c, int tag, int count, std::size_t bytes) -> QCoro::Task<> {
+                for (int i = 0; i < count; ++i) {
+                    Bytes payload(bytes, static_cast<std::uint8_t>(tag));
                     payload[0] = static_cast<std::uint8_t>(i);
                     LinkFrame frame{LinkChannel::files, std::move(payload)};
                     co_await c->send(std::move(frame));
                 }
-            }(connection, t));
+            }(connection, t, frames, size));
         }));
         threads.back()->start();
     }
     FrameDecoder decoder(FrameDecoder::defaultMaximumPayload);
     std::vector<LinkFrame> received;
-    const Bytes bytes = link.peer.read(4 * frames * (size + 5));
+    const Bytes bytes = link.peer.read(4 * std::size_t(frames) * (size + 5));
     received = decoder.feed(bytes);
     for (auto* thread : threads) {
         thread->wait();
         delete thread;
     }
-    ASSERT_EQ(received.size(), 4u * frames);
+    ASSERT_EQ(received.size(), 4u * std::size_t(frames));
     std::vector<int> nextOf(4, 0);
     for (const auto& frame : received) {
         const auto tag = frame.payload[1];
@@ -262,6 +266,12 @@ TEST(LinkConnectionSending, FramesFromFourThreadsNeverInterleave) {
         EXPECT_TRUE(std::all_of(frame.payload.begin() + 1, frame.payload.end(), [&](auto b) { return b == tag; }));
         EXPECT_EQ(frame.payload[0], static_cast<std::uint8_t>(nextOf[tag]++));
     }
+}
+
+TEST(LinkConnectionSending, FramesFromFourThreadsNeverInterleave) {
+    sendFromFourThreads(200, 3000);
+    SCOPED_TRACE("frames that go out in several pieces");
+    sendFromFourThreads(6, 1'000'000);
 }
 
 std::string device(int fd) {

@@ -1,5 +1,6 @@
 #include "quillaro/link/FrameDecoder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quillaro {
@@ -14,30 +15,35 @@ FrameDecoder::Failure FrameDecoder::Failure::unknownChannel(std::uint8_t channel
                    "The other device sent a frame on channel " + std::to_string(channel) + ", which the link doesn't know.");
 }
 
+std::size_t FrameDecoder::bufferedBytes() const {
+    return header_.size() + (collecting_ ? LinkFrame::headerLength + collecting_->payload.size() : 0);
+}
+
 std::vector<LinkFrame> FrameDecoder::feed(std::span<const std::uint8_t> bytes) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     std::vector<LinkFrame> frames;
-    std::size_t at = 0;
-    // Frames cut before a failure leave the buffer with it: only the failing header stays.
-    const auto dropCut = [&] { buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at)); };
-    while (buffer_.size() - at >= 5) {
-        const std::uint8_t channel = buffer_[at];
-        if (channel > 2) {
-            dropCut();
-            throw Failure::unknownChannel(channel);
+    while (true) {
+        if (collecting_) {
+            const std::size_t take = std::min(collecting_->length - collecting_->payload.size(), bytes.size());
+            collecting_->payload.insert(collecting_->payload.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(take));
+            bytes = bytes.subspan(take);
+            if (collecting_->payload.size() < collecting_->length) break;
+            frames.push_back(LinkFrame{collecting_->channel, std::move(collecting_->payload)});
+            collecting_.reset();
         }
-        const std::uint32_t length = std::uint32_t(buffer_[at + 1]) << 24 | std::uint32_t(buffer_[at + 2]) << 16 |
-                                     std::uint32_t(buffer_[at + 3]) << 8 | std::uint32_t(buffer_[at + 4]);
-        if (std::int64_t(length) > maximumPayload_) {
-            dropCut();
-            throw Failure::tooLarge(length);
-        }
-        if (buffer_.size() - at - 5 < length) break;
-        const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(at + 5);
-        frames.push_back(LinkFrame{static_cast<LinkChannel>(channel), Bytes(first, first + length)});
-        at += 5 + length;
+        const std::size_t wanted = std::min(LinkFrame::headerLength - header_.size(), bytes.size());
+        header_.insert(header_.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(wanted));
+        bytes = bytes.subspan(wanted);
+        if (header_.size() < LinkFrame::headerLength) break;
+        // A failing header stays, so every later feed fails alike.
+        const std::uint8_t channel = header_[0];
+        if (channel > 2) throw Failure::unknownChannel(channel);
+        const std::uint32_t length = std::uint32_t(header_[1]) << 24 | std::uint32_t(header_[2]) << 16 |
+                                     std::uint32_t(header_[3]) << 8 | std::uint32_t(header_[4]);
+        if (std::int64_t(length) > maximumPayload_) throw Failure::tooLarge(length);
+        header_.clear();
+        collecting_ = Collecting{static_cast<LinkChannel>(channel), length, {}};
+        collecting_->payload.reserve(length);
     }
-    dropCut();
     return frames;
 }
 

@@ -1,5 +1,6 @@
 #include "quillaro/link/LinkFrame.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -24,16 +25,21 @@ std::span<const LinkChannel> allCases<LinkChannel>() {
     return channels;
 }
 
-Bytes LinkFrame::encoded() const {
+std::array<std::uint8_t, LinkFrame::headerLength> LinkFrame::header() const {
     if (payload.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("A link frame's payload must be shorter than 4 GiB.");
     }
     const auto length = static_cast<std::uint32_t>(payload.size());
-    Bytes bytes;
-    bytes.reserve(5 + payload.size());
-    bytes.push_back(static_cast<std::uint8_t>(channel));
-    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(length >> shift));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return {static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(length >> 24),
+            static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 8),
+            static_cast<std::uint8_t>(length)};
+}
+
+Bytes LinkFrame::encoded() const {
+    const auto head = header();
+    Bytes bytes(headerLength + payload.size());
+    std::copy(head.begin(), head.end(), bytes.begin());
+    std::copy(payload.begin(), payload.end(), bytes.begin() + headerLength);
     return bytes;
 }
 

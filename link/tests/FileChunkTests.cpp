@@ -2,6 +2,7 @@
 #include "quillaro/link/FileChunk.h"
 #include "quillaro/link/FrameDecoder.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include <gtest/gtest.h>
@@ -25,10 +26,18 @@ Bytes payloadOf(std::uint64_t offset, std::uint32_t count, std::size_t actual) {
     return out;
 }
 
+// The failure of reading a payload, which a payload given away to the chunk must fail alike.
 FileChunk::Failure::Case failureOf(const Bytes& payload) {
+    std::optional<FileChunk::Failure::Case> given;
     try {
-        FileChunk::fromPayload(payload);
+        FileChunk::fromPayload(Bytes(payload));
     } catch (const FileChunk::Failure& failure) {
+        given = failure.reason();
+    }
+    try {
+        FileChunk::fromPayload(std::span(payload));
+    } catch (const FileChunk::Failure& failure) {
+        EXPECT_EQ(given, failure.reason()) << "a payload given away";
         return failure.reason();
     }
     ADD_FAILURE() << "read without failure";
@@ -85,6 +94,18 @@ TEST(FileChunk, SliceReadsAsItsOwnBuffer) {
     EXPECT_EQ(read, FileChunk::fromPayload(chunk));
     larger.assign(larger.size(), 0);  // the chunk keeps its own copy
     EXPECT_EQ(read.bytes, (Bytes{0, 7, 14, 21, 28}));
+}
+
+TEST(FileChunk, APayloadGivenAwayBecomesTheChunksBytes) {
+    const Bytes payload = payloadOf(1'048'576, 300, 300);
+    Bytes given = payload;
+    const std::uint8_t* storage = given.data();
+    const auto chunk = FileChunk::fromPayload(std::move(given));
+    EXPECT_EQ(chunk, FileChunk::fromPayload(std::span(payload)));
+    EXPECT_EQ(chunk.bytes.data(), storage) << "no copy of the bytes";
+    const auto head = FileChunk::header(take, 1'048'576, 300);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), payload.begin()));
+    EXPECT_EQ(FileChunk::header(take, -1, 0)[16], 0xFF);
 }
 
 TEST(FileChunk, WritesWhatItReads) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,14 @@ struct FileChunk {
 
     // Reads a whole payload; the chunk owns a copy of its bytes. Throws Failure.
     static FileChunk fromPayload(std::span<const std::uint8_t> payload);
+    // The same, keeping the payload's own storage for the bytes rather than copying them.
+    static FileChunk fromPayload(Bytes&& payload);
     // The payload bytes. A chunk holds at most one chunk size, far below the 4 GiB its count
     // field can express: no sender makes a larger one, so it is a programming error
     // (std::length_error) rather than a wrong count.
     Bytes payload() const;
+    // The header of a chunk of `count` bytes, for a payload built in place. Throws as payload().
+    static std::array<std::uint8_t, headerLength> header(const Uuid& take, std::int64_t offset, std::size_t count);
     // The files-channel frame carrying the payload.
     LinkFrame frame() const { return {LinkChannel::files, payload()}; }
 

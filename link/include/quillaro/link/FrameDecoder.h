@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,15 +40,23 @@ public:
     explicit FrameDecoder(std::int64_t maximumPayload) : maximumPayload_(maximumPayload) {}
 
     std::int64_t maximumPayload() const { return maximumPayload_; }
-    std::size_t bufferedBytes() const { return buffer_.size(); }
+    std::size_t bufferedBytes() const;
 
     // Appends the bytes (also none), then returns the frames now complete, in stream order. Throws
     // Failure, dropping the frames cut earlier in the same call.
     std::vector<LinkFrame> feed(std::span<const std::uint8_t> bytes);
 
 private:
+    // A judged header whose payload is being collected, straight into the frame's own storage.
+    struct Collecting {
+        LinkChannel channel;
+        std::size_t length;
+        Bytes payload;
+    };
+
     std::int64_t maximumPayload_;
-    Bytes buffer_;
+    Bytes header_;  // the bytes of a header not yet complete, or the failing one
+    std::optional<Collecting> collecting_;
 };
 
 }  // namespace quillaro

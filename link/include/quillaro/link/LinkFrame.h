@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,9 +26,14 @@ struct LinkFrame {
     LinkChannel channel = LinkChannel::control;
     Bytes payload;
 
+    static constexpr std::size_t headerLength = 5;
+
     // 5 + payload bytes. A payload of 2^32 bytes or more cannot be framed: no sender makes one,
     // so it is a programming error (std::length_error).
     Bytes encoded() const;
+    // The channel byte and the length: what goes before the payload on the stream, for a writer
+    // that hands both on without joining them. Throws as encoded() does.
+    std::array<std::uint8_t, headerLength> header() const;
 
     bool operator==(const LinkFrame&) const = default;
 };
