@@ -19,6 +19,8 @@
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/library/FileTags.h"
 #include "quillaro/link-transport/LinkStore.h"
+#include "quillaro/phone/PhoneCameraRows.h"
+#include "quillaro/phone/PhoneStatusLine.h"
 #include "quillaro/phone/PreviewGeometry.h"
 #include "quillaro/phone/PreviewLayerView.h"
 #include "quillaro/takes/RecordButton.h"
@@ -154,6 +156,12 @@ private slots:
         auto* view = window->findChild<PhonePreviewView*>();
         QVERIFY2(view && view->isVisible(), "the camera window's stage is the phone's");
         QVERIFY(until([&] { return showsQuarters(*view, 0); }, 10000));
+        // Its setting rows below, the status line above them saying what the phone says.
+        auto* rows = window->findChild<PhoneCameraRows*>();
+        QVERIFY2(rows && rows->isVisible(), "the phone's own rows");
+        auto* status = rows->findChild<PhoneStatusLine*>();
+        QVERIFY(status);
+        QVERIFY(until([&] { return status->content().status.starts_with("Connected"); }, 10000));
         shoot(*window, "phone-camera-window-0");
 
         phone.write("rotate 90");
