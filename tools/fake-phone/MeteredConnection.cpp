@@ -1,8 +1,12 @@
 #include "MeteredConnection.h"
 
+#include <qcoro/qcorotimer.h>
+
 namespace quillaro::fakephone {
 
 QCoro::Task<> MeteredConnection::send(LinkFrame frame) {
+    if (frame.channel == LinkChannel::files)
+        while (gate_->holdsFiles()) co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     if (gate_->isSilent()) throw LinkConnectionError::closed();
     // A frame is its 5-byte header and the payload.
     if (!gate_->take(5 + static_cast<std::int64_t>(frame.payload.size()))) {

@@ -12,11 +12,14 @@
 namespace quillaro::fakephone {
 
 // What the phone's input commands do to everything it sends, from any thread: "silent" stops
-// it, "drop N" hangs up before the frame that would pass N more bytes.
+// it, "drop N" hangs up before the frame that would pass N more bytes, "hold-files" keeps the
+// take files' pieces back until "send-files".
 class SendGate {
 public:
     void goSilent() { silent_ = true; }
     bool isSilent() const { return silent_; }
+    void holdFiles(bool hold) { holdsFiles_ = hold; }
+    bool holdsFiles() const { return holdsFiles_; }
     void dropAfter(std::int64_t bytes) {
         std::lock_guard lock(mutex_);
         bytesBeforeDrop_ = bytes;
@@ -36,12 +39,13 @@ public:
 
 private:
     std::atomic<bool> silent_ = false;
+    std::atomic<bool> holdsFiles_ = false;
     std::mutex mutex_;
     std::optional<std::int64_t> bytesBeforeDrop_;
 };
 
 // The connection to the computer as the phone's senders use it, through its send gate: a frame
-// the gate stops is not sent, and one past the drop budget hangs up.
+// the gate stops is not sent, one past the drop budget hangs up, and a held piece of a file waits.
 class MeteredConnection final : public FramedConnection {
 public:
     MeteredConnection(std::shared_ptr<LinkConnection> link, std::shared_ptr<SendGate> gate)

@@ -203,6 +203,12 @@ void PhoneServer::command(const InputCommand& command) {
             } else if constexpr (std::is_same_v<C, InputCommand::WrongDigest>) {
                 phone_.offerWrongDigest();
                 say_("wrong digest next");
+            } else if constexpr (std::is_same_v<C, InputCommand::HoldFiles>) {
+                gate_->holdFiles(true);
+                say_("holding files");
+            } else if constexpr (std::is_same_v<C, InputCommand::SendFiles>) {
+                gate_->holdFiles(false);
+                say_("sending files");
             } else if constexpr (std::is_same_v<C, InputCommand::Rotate>) {
                 if (preview_) preview_->setRotation(c.degrees);
                 say_("rotated " + std::to_string(c.degrees));

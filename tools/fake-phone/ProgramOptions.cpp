@@ -105,6 +105,8 @@ std::optional<InputCommand> InputCommand::parse(const std::string& line) {
     if (word == "close-camera") return InputCommand{CloseCamera{}};
     if (word == "record") return InputCommand{Record{}};
     if (word == "wrong-digest") return InputCommand{WrongDigest{}};
+    if (word == "hold-files") return InputCommand{HoldFiles{}};
+    if (word == "send-files") return InputCommand{SendFiles{}};
     return std::nullopt;
 }
 

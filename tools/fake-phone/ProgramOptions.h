@@ -59,7 +59,9 @@ struct InputCommand {
     struct Rotate {         // "rotate N": the preview's pictures turned N degrees from now on (says "rotated N")
         int degrees;
     };
-    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest, Rotate> value;
+    struct HoldFiles {};    // "hold-files": take files' pieces wait from now on, as on a slow network
+    struct SendFiles {};    // "send-files": the pieces held go, and the next ones too
+    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest, Rotate, HoldFiles, SendFiles> value;
 
     // None for a line that is no command.
     static std::optional<InputCommand> parse(const std::string& line);

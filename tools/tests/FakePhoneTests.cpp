@@ -178,10 +178,11 @@ TEST(ProgramOptions, ParsesAndRefuses) {
     EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
     EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
     EXPECT_EQ(std::get<InputCommand::Rotate>(InputCommand::parse("rotate 270")->value).degrees, 270);
-    for (const char* line : {"close", "silent", "close-camera", "record", "wrong-digest", "rotate 0"})
+    for (const char* line :
+         {"close", "silent", "close-camera", "record", "wrong-digest", "rotate 0", "hold-files", "send-files"})
         EXPECT_TRUE(InputCommand::parse(line)) << line;
     for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close", "rotate", "rotate -90",
-                             "rotate 90 1", "rotate 70000"})
+                             "rotate 90 1", "rotate 70000", "hold-files now"})
         EXPECT_FALSE(InputCommand::parse(line)) << line;
 }
 

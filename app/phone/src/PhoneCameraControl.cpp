@@ -170,7 +170,14 @@ std::filesystem::path PhoneCameraControl::folderOfBook() const {
 }
 
 QCoro::Task<> PhoneCameraControl::finishTake(PhoneTake take, std::filesystem::path file) {
-    return finisher_->finishTake(std::move(take), std::move(file));
+    const std::shared_ptr<bool> alive = alive_;
+    const Uuid id = take.take;
+    // Looked for only when it starts, a preview still being filed would be left beside the
+    // finished take.
+    co_await previewSaves_.ended(id);
+    if (!*alive) co_return;
+    const TakeSteps::Held finishing = finishings_.hold(id);
+    co_await finisher_->finishTake(std::move(take), std::move(file));
 }
 
 void PhoneCameraControl::send(LinkMessage message) {

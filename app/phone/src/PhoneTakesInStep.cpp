@@ -80,6 +80,10 @@ QCoro::Task<> PhoneCameraControl::stopTake(Uuid take, double at) {
 
 QCoro::Task<> PhoneCameraControl::savePreviewTake(Uuid take) {
     const std::shared_ptr<bool> alive = alive_;
+    // A finishing under way never saw this preview: its outcome decides whether the preview stays.
+    co_await finishings_.ended(take);
+    if (!*alive) co_return;
+    const TakeSteps::Held saving = previewSaves_.hold(take);
     const PhoneTakeBook before = bookOf(folderOfBook());
     const PhoneTake* found = before.entry(take);
     if (!found) co_return;

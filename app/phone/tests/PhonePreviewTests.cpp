@@ -1,6 +1,7 @@
 // The live preview: packets from the phone's own encoder shown one by one, and the fake phone's
 // preview over loopback TLS, with its picture of four coloured quarters.
 
+#include <algorithm>
 #include <random>
 
 #include "HevcPackets.h"
@@ -139,6 +140,11 @@ TEST(PhonePreview, RandomPayloadsAndDamagedPicturesNeverStopThePicture) {
         if (noise.size() > 1) noise[1] = std::uint8_t(random() % 2);
         shown.preview.display(LinkFrame{LinkChannel::preview, noise});
     }
+    // A keyframe with its parameter sets cut short anywhere.
+    const Bytes keyframe = packets[0].bytes();
+    for (std::size_t cut = 0; cut < keyframe.size(); cut += std::max<std::size_t>(1, keyframe.size() / 300))
+        shown.preview.display(
+            LinkFrame{LinkChannel::preview, Bytes(keyframe.begin(), keyframe.begin() + std::ptrdiff_t(cut))});
     // Damaged pictures after a good keyframe: bytes of their NAL units overwritten.
     shown.preview.display(packets[0]);
     for (std::size_t i = 1; i < packets.size(); ++i) {

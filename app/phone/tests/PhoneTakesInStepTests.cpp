@@ -10,6 +10,7 @@
 
 #include "PhoneTestSupport.h"
 #include "quillaro/link/PreviewTake.h"
+#include "quillaro/takes/TakeTask.h"
 
 namespace quillaro {
 namespace {
@@ -256,6 +257,36 @@ TEST(PhoneTakesInStep, APreviewTakeIsBookedUnlessTheFullFileWasFinishedMeanwhile
     PhoneRig rig;
     test::run(rig.control->savePreviewTake(Uuid::random()));
     EXPECT_TRUE(rig.previewTakes->saves.empty()) << "a take the book does not hold";
+}
+
+// The finisher looks for the take's preview once, as it starts: a preview still being filed then,
+// or filed while it runs, would stay beside the finished take for good.
+TEST(PhoneTakesInStep, ATakesPreviewSaveAndItsFinishingWaitForEachOther) {
+    for (const bool previewFirst : {true, false}) {
+        SCOPED_TRACE(previewFirst ? "the preview is being filed" : "the take is being finished");
+        PhoneRig rig;
+        const Uuid take = Uuid::random();
+        PhoneTakeBook book;
+        book.begin(test::bookedTake(take, Uuid::random(), rig.recordings));
+        book.stopped(take, 3, std::nullopt);
+        rig.ledger->save(book, rig.recordings);
+        const auto held = std::make_shared<TakeTask>();
+        (previewFirst ? rig.previewTakes->hold : rig.finisher->hold) = held;
+        const auto entry = *test::entryOf(*rig.ledger, rig.recordings, take);
+        const auto file = rig.recordings / takeText::phoneTakesFolder / (take.text() + ".mov");
+
+        auto first = previewFirst ? test::begin(rig.control->savePreviewTake(take))
+                                  : test::begin(rig.control->finishTake(entry, file));
+        auto second = previewFirst ? test::begin(rig.control->finishTake(entry, file))
+                                   : test::begin(rig.control->savePreviewTake(take));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.previewTakes->saves.size(), previewFirst ? 1u : 0u);
+        EXPECT_EQ(rig.finished.size(), previewFirst ? 0u : 1u);
+        held->end();
+        ASSERT_TRUE(waitUntil([&] { return first->done && second->done; }));
+        EXPECT_EQ(rig.previewTakes->saves.size(), 1u);
+        EXPECT_EQ(rig.finished.size(), 1u);
+    }
 }
 
 TEST(PhoneTakesInStep, TheRowsCaptionsAndTheCopiesOfAScript) {

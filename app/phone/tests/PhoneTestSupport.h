@@ -19,6 +19,7 @@
 #include "quillaro/platform/Files.h"
 #include "quillaro/platform/Json.h"
 #include "quillaro/phone/PhoneTakeLedger.h"
+#include "quillaro/takes/TakeTask.h"
 #include "quillaro/takes/TakeTexts.h"
 
 namespace quillaro::test {
@@ -79,14 +80,15 @@ struct FakeReceiver final : PhoneTakeReceiving {
     void receive(const LinkMessage& message) override { received.push_back(message.which()); }
 };
 
-// Notes each take it is asked to finish; finishes nothing.
+// Notes each take it is asked to finish; finishes nothing, once `hold` (when set) has ended.
 struct FakeFinisher final : PhoneTakeFinishing {
     std::vector<std::pair<PhoneTake, std::filesystem::path>>& finished;
+    std::shared_ptr<TakeTask> hold;
 
     explicit FakeFinisher(std::vector<std::pair<PhoneTake, std::filesystem::path>>& into) : finished(into) {}
     QCoro::Task<> finishTake(PhoneTake take, std::filesystem::path file) override {
         finished.emplace_back(std::move(take), std::move(file));
-        co_return;
+        if (const std::shared_ptr<TakeTask> held = hold) co_await held->ending();
     }
 };
 
@@ -94,16 +96,18 @@ struct FakePreviewTakes final : PreviewTakeRecording {
     std::map<Uuid, std::unique_ptr<PreviewTakeWriter>> writers;
     std::vector<PreviewPacket> recorded;
     std::vector<PhoneTake> saves;
-    // What a save does, after it is noted; none filed by default.
+    // What a save does, after it is noted and `hold` (when set) has ended; none filed by default.
     std::function<std::optional<SavedPreviewTake>(const PhoneTake&)> onSave = [](const PhoneTake&) {
         return std::optional<SavedPreviewTake>();
     };
+    std::shared_ptr<TakeTask> hold;
 
     void keep(const Uuid& take, std::unique_ptr<PreviewTakeWriter> writer) override { writers[take] = std::move(writer); }
     void record(const PreviewPacket& packet) override { recorded.push_back(packet); }
     QCoro::Task<std::optional<SavedPreviewTake>> save(PhoneTake take) override {
         saves.push_back(take);
         writers.erase(take.take);
+        if (const std::shared_ptr<TakeTask> held = hold) co_await held->ending();
         co_return onSave(take);
     }
 };
@@ -146,6 +150,7 @@ struct PhoneRig {
     std::shared_ptr<PhoneTakeLedger> ledger = std::make_shared<PhoneTakeLedger>();
     FakeReceiver* receiver = nullptr;
     FakePreviewTakes* previewTakes = nullptr;
+    FakeFinisher* finisher = nullptr;
     std::vector<std::pair<PhoneTake, std::filesystem::path>> finished;
     std::vector<std::filesystem::path> writersMade;
     std::unique_ptr<PhoneCameraControl> control;
@@ -167,7 +172,9 @@ struct PhoneRig {
         services.ledger = ledger;
         services.receiver = std::move(r);
         services.previewTakes = std::move(p);
-        services.finisher = std::make_unique<FakeFinisher>(finished);
+        auto f = std::make_unique<FakeFinisher>(finished);
+        finisher = f.get();
+        services.finisher = std::move(f);
         services.makeWriter = [this](std::filesystem::path url) {
             writersMade.push_back(url);
             return std::make_unique<PreviewTakeWriter>(std::move(url));
@@ -177,6 +184,7 @@ struct PhoneRig {
         services.clock = wall;
         if (adjust) adjust(services);
         if (services.receiver.get() != receiver) receiver = nullptr;
+        if (services.finisher.get() != finisher) finisher = nullptr;
         control = std::make_unique<PhoneCameraControl>(link, [this] { return recordings; }, std::move(services));
     }
 

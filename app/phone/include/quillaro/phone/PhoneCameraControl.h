@@ -26,6 +26,7 @@
 #include "quillaro/phone/PhoneTakeLedger.h"
 #include "quillaro/phone/PhoneTakeReceiving.h"
 #include "quillaro/phone/PreviewTakeRecording.h"
+#include "quillaro/phone/TakeSteps.h"
 #include "quillaro/platform/Clock.h"
 #include "quillaro/takes/PhoneTakeControl.h"
 
@@ -113,7 +114,8 @@ public:
     void offered(const FileOffer& offer) override;
     std::optional<PhoneTake> copied(const Uuid& take) override;
     void failed(const Uuid& take) override;
-    // Through the finisher; a take being finished is awaited, not finished twice.
+    // Through the finisher; a take being finished is awaited, not finished twice. A preview
+    // being filed for the take is awaited first, so that the finished take takes its place.
     QCoro::Task<> finishTake(PhoneTake take, std::filesystem::path file) override;
 
 signals:
@@ -148,6 +150,9 @@ private:
     std::optional<std::filesystem::path> bookFolder_;
     std::function<std::optional<ScriptLibrary>()> scripts_ = [] { return std::optional<ScriptLibrary>(); };
     std::function<void()> scriptsChanged_ = [] {};
+    // A take's preview save and its finishing never overlap: each waits for the other.
+    TakeSteps previewSaves_;
+    TakeSteps finishings_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
