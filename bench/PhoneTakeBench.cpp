@@ -92,18 +92,31 @@ void finishOneMinuteTakeOverItsPreview(benchmark::State& state) {
 }
 BENCHMARK(finishOneMinuteTakeOverItsPreview)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// 500 takes as a folder's book holds them once finished: filmed settings, sync, preview, a gap.
+PhoneTakeBook fiveHundredTakes(const fs::path& recordings) {
+    PhoneTakeBook book;
+    for (int i = 0; i < 500; ++i) {
+        PhoneTake take = oneMinuteTake(recordings);
+        take.settings = CameraSettings{CameraLens::wide,        {1920, 1080},
+                                       30,                      VideoFormat::hevc,
+                                       ColourMode::sdr,         Stabilisation::standard,
+                                       ExposureSetting::automatic(), FocusSetting::automatic,
+                                       WhiteBalanceSetting::automatic(), true};
+        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
+        take.previewFile = "Talk 2026-03-03 at 14.30.00.mov";
+        take.setSilenced({{1.0, 2.0}});
+        take.status = PhoneTake::Status::received;
+        book.begin(take);
+    }
+    return book;
+}
+
+// What the caller of a save waits for: the book held and its file brought up to date.
 void saveFiveHundredTakeBook(benchmark::State& state) {
     application();
     test::ScratchFolder folder;
     const fs::path recordings = folder / "Recordings";
-    PhoneTakeBook book;
-    for (int i = 0; i < 500; ++i) {
-        PhoneTake take = oneMinuteTake(recordings);
-        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
-        take.previewFile = "Talk 2026-03-03 at 14.30.00.mov";
-        take.setSilenced({{1.0, 2.0}});
-        book.begin(take);
-    }
+    const PhoneTakeBook book = fiveHundredTakes(recordings);
     PhoneTakeLedger ledger;
     for (auto _ : state) ledger.save(book, recordings);
     state.counters["bytes"] = double(fs::file_size(PhoneTakeLedger::fileOf(recordings)));
@@ -112,13 +125,7 @@ BENCHMARK(saveFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 
 // The save's text alone, without the file.
 void encodeFiveHundredTakeBook(benchmark::State& state) {
-    PhoneTakeBook book;
-    for (int i = 0; i < 500; ++i) {
-        PhoneTake take = oneMinuteTake("/tmp/Recordings");
-        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
-        take.setSilenced({{1.0, 2.0}});
-        book.begin(take);
-    }
+    const PhoneTakeBook book = fiveHundredTakes("/tmp/Recordings");
     for (auto _ : state) benchmark::DoNotOptimize(json::dump(book.toJson()));
 }
 BENCHMARK(encodeFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
