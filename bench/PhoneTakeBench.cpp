@@ -1,7 +1,7 @@
 // Finishing a phone take: a 60 s 1080p H.264 take from the phone joined with the computer's sound
 // in the place of its preview recording (sync decided, streams combined, the preview replaced,
 // tags, date and the three originals filed), the files put back untimed before each run; and
-// saving a take book of 500 takes to its ledger file.
+// saving a take book of 500 takes to its ledger file, as its caller waits and until on disk.
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,7 @@ PhoneTakeBook fiveHundredTakes(const fs::path& recordings) {
     return book;
 }
 
-// What the caller of a save waits for: the book held and its file brought up to date.
+// What the caller of a save waits for: the book held, its text made and handed to the writer.
 void saveFiveHundredTakeBook(benchmark::State& state) {
     application();
     test::ScratchFolder folder;
@@ -119,14 +119,29 @@ void saveFiveHundredTakeBook(benchmark::State& state) {
     const PhoneTakeBook book = fiveHundredTakes(recordings);
     PhoneTakeLedger ledger;
     for (auto _ : state) ledger.save(book, recordings);
+    ledger.flush();
     state.counters["bytes"] = double(fs::file_size(PhoneTakeLedger::fileOf(recordings)));
 }
 BENCHMARK(saveFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 
+// A save until its file is on disk: the writer's sync and rename included.
+void saveFiveHundredTakeBookToDisk(benchmark::State& state) {
+    application();
+    test::ScratchFolder folder;
+    const fs::path recordings = folder / "Recordings";
+    const PhoneTakeBook book = fiveHundredTakes(recordings);
+    PhoneTakeLedger ledger;
+    for (auto _ : state) {
+        ledger.save(book, recordings);
+        ledger.flush();
+    }
+}
+BENCHMARK(saveFiveHundredTakeBookToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The save's text alone, without the file.
 void encodeFiveHundredTakeBook(benchmark::State& state) {
     const PhoneTakeBook book = fiveHundredTakes("/tmp/Recordings");
-    for (auto _ : state) benchmark::DoNotOptimize(json::dump(book.toJson()));
+    for (auto _ : state) benchmark::DoNotOptimize(book.encoded());
 }
 BENCHMARK(encodeFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 

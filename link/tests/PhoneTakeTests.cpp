@@ -156,7 +156,7 @@ TEST(PhoneTakeJson, AFixedBookWritesTheTextEarlierVersionsStored) {
         R"("end":2.5}],"sync":{"lead":0.75,"source":"sound","confidence":0.9,"driftPerMinute":-0.0},)"
         R"("status":"copied"},{"take":"0E984725-C51C-4BF4-9960-E1C80E27ABA0","phoneID":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8",)"
         R"("soundFile":"","macStartTime":0.0,"recordedAt":-31.5,"status":"failed"}]})";
-    EXPECT_EQ(json::dump(book.toJson()), stored);
+    EXPECT_EQ(book.encoded(), stored);
     EXPECT_EQ(PhoneTakeBook::fromJson(json::parse(stored)), book);
 }
 
