@@ -1,7 +1,7 @@
 // Finishing a phone take: a 60 s 1080p H.264 take from the phone joined with the computer's sound
 // in the place of its preview recording (sync decided, streams combined, the preview replaced,
 // tags, date and the three originals filed), the files put back untimed before each run; and
-// saving a take book of 500 takes to its ledger file.
+// saving a take book of 500 takes to its ledger file, as its caller waits and until on disk.
 
 #include <benchmark/benchmark.h>
 
@@ -92,34 +92,56 @@ void finishOneMinuteTakeOverItsPreview(benchmark::State& state) {
 }
 BENCHMARK(finishOneMinuteTakeOverItsPreview)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// 500 takes as a folder's book holds them once finished: filmed settings, sync, preview, a gap.
+PhoneTakeBook fiveHundredTakes(const fs::path& recordings) {
+    PhoneTakeBook book;
+    for (int i = 0; i < 500; ++i) {
+        PhoneTake take = oneMinuteTake(recordings);
+        take.settings = CameraSettings{CameraLens::wide,        {1920, 1080},
+                                       30,                      VideoFormat::hevc,
+                                       ColourMode::sdr,         Stabilisation::standard,
+                                       ExposureSetting::automatic(), FocusSetting::automatic,
+                                       WhiteBalanceSetting::automatic(), true};
+        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
+        take.previewFile = "Talk 2026-03-03 at 14.30.00.mov";
+        take.setSilenced({{1.0, 2.0}});
+        take.status = PhoneTake::Status::received;
+        book.begin(take);
+    }
+    return book;
+}
+
+// What the caller of a save waits for: the book held, its text made and handed to the writer.
 void saveFiveHundredTakeBook(benchmark::State& state) {
     application();
     test::ScratchFolder folder;
     const fs::path recordings = folder / "Recordings";
-    PhoneTakeBook book;
-    for (int i = 0; i < 500; ++i) {
-        PhoneTake take = oneMinuteTake(recordings);
-        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
-        take.previewFile = "Talk 2026-03-03 at 14.30.00.mov";
-        take.setSilenced({{1.0, 2.0}});
-        book.begin(take);
-    }
+    const PhoneTakeBook book = fiveHundredTakes(recordings);
     PhoneTakeLedger ledger;
     for (auto _ : state) ledger.save(book, recordings);
+    ledger.flush();
     state.counters["bytes"] = double(fs::file_size(PhoneTakeLedger::fileOf(recordings)));
 }
 BENCHMARK(saveFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 
+// A save until its file is on disk: the writer's sync and rename included.
+void saveFiveHundredTakeBookToDisk(benchmark::State& state) {
+    application();
+    test::ScratchFolder folder;
+    const fs::path recordings = folder / "Recordings";
+    const PhoneTakeBook book = fiveHundredTakes(recordings);
+    PhoneTakeLedger ledger;
+    for (auto _ : state) {
+        ledger.save(book, recordings);
+        ledger.flush();
+    }
+}
+BENCHMARK(saveFiveHundredTakeBookToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The save's text alone, without the file.
 void encodeFiveHundredTakeBook(benchmark::State& state) {
-    PhoneTakeBook book;
-    for (int i = 0; i < 500; ++i) {
-        PhoneTake take = oneMinuteTake("/tmp/Recordings");
-        take.sync = SyncDecision{0.25, SyncDecision::Source::sound, 0.9, std::nullopt};
-        take.setSilenced({{1.0, 2.0}});
-        book.begin(take);
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(json::dump(book.toJson()));
+    const PhoneTakeBook book = fiveHundredTakes("/tmp/Recordings");
+    for (auto _ : state) benchmark::DoNotOptimize(book.encoded());
 }
 BENCHMARK(encodeFiveHundredTakeBook)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "quillaro/platform/JsonWriter.h"
+
 namespace quillaro {
 namespace {
 
@@ -51,12 +53,16 @@ CameraResolution CameraResolution::framed(CameraFraming framing) const {
     return CameraResolution{std::int64_t(crop.width), std::int64_t(crop.height)};
 }
 
-Json CameraResolution::toJson() const {
-    Json out = Json::object();
-    out["width"] = width;
-    out["height"] = height;
-    return out;
+void CameraResolution::write(JsonWriter& out) const {
+    out.beginObject();
+    out.key("width");
+    out.integer(width);
+    out.key("height");
+    out.integer(height);
+    out.endObject();
 }
+
+Json CameraResolution::toJson() const { return treeOf(*this); }
 
 CameraResolution CameraResolution::fromJson(const Json& value) {
     return CameraResolution{json::requireInteger(value, "width"), json::requireInteger(value, "height")};

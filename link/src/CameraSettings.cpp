@@ -5,6 +5,7 @@
 #include "RawCases.h"
 #include "quillaro/link/LinkJson.h"
 #include "quillaro/platform/Hash.h"
+#include "quillaro/platform/JsonWriter.h"
 
 namespace quillaro {
 namespace {
@@ -57,14 +58,22 @@ std::optional<double> ExposureSetting::bias() const {
     return std::nullopt;
 }
 
-Json ExposureSetting::toJson() const {
+void ExposureSetting::write(JsonWriter& out) const {
+    out.beginObject();
     if (const auto* l = std::get_if<Locked>(&value)) {
-        Json values = Json::object();
-        values["bias"] = json::number(l->bias);
-        return json::caseObject("locked", std::move(values));
+        out.key("locked");
+        out.beginObject();
+        out.key("bias");
+        out.number(l->bias);
+    } else {
+        out.key("auto");
+        out.beginObject();
     }
-    return json::caseObject("auto");
+    out.endObject();
+    out.endObject();
 }
+
+Json ExposureSetting::toJson() const { return treeOf(*this); }
 
 ExposureSetting ExposureSetting::fromJson(const Json& json) {
     const auto [which, values] = json::oneCaseOf(json, {"auto", "locked"});
@@ -77,10 +86,22 @@ std::optional<std::int64_t> WhiteBalanceSetting::kelvin() const {
     return std::nullopt;
 }
 
-Json WhiteBalanceSetting::toJson() const {
-    if (const auto* k = std::get_if<Kelvin>(&value)) return json::unlabelledCase("kelvin", k->kelvin);
-    return json::caseObject("auto");
+void WhiteBalanceSetting::write(JsonWriter& out) const {
+    out.beginObject();
+    if (const auto* k = std::get_if<Kelvin>(&value)) {
+        out.key("kelvin");
+        out.beginObject();
+        out.key("_0");
+        out.integer(k->kelvin);
+    } else {
+        out.key("auto");
+        out.beginObject();
+    }
+    out.endObject();
+    out.endObject();
 }
+
+Json WhiteBalanceSetting::toJson() const { return treeOf(*this); }
 
 WhiteBalanceSetting WhiteBalanceSetting::fromJson(const Json& json) {
     const auto [which, values] = json::oneCaseOf(json, {"auto", "kelvin"});
@@ -88,20 +109,32 @@ WhiteBalanceSetting WhiteBalanceSetting::fromJson(const Json& json) {
     return fixed(json::requireInteger(*values, "_0"));
 }
 
-Json CameraSettings::toJson() const {
-    Json object = Json::object();
-    object["lens"] = linkjson::caseJson(lens);
-    object["resolution"] = resolution.toJson();
-    object["frameRate"] = frameRate;
-    object["format"] = linkjson::caseJson(format);
-    object["colour"] = linkjson::caseJson(colour);
-    object["stabilisation"] = linkjson::caseJson(stabilisation);
-    object["exposure"] = exposure.toJson();
-    object["focus"] = linkjson::caseJson(focus);
-    object["whiteBalance"] = whiteBalance.toJson();
-    object["recordsSound"] = recordsSound;
-    return object;
+void CameraSettings::write(JsonWriter& out) const {
+    out.beginObject();
+    out.key("lens");
+    out.string(rawValue(lens));
+    out.key("resolution");
+    resolution.write(out);
+    out.key("frameRate");
+    out.integer(frameRate);
+    out.key("format");
+    out.string(rawValue(format));
+    out.key("colour");
+    out.string(rawValue(colour));
+    out.key("stabilisation");
+    out.string(rawValue(stabilisation));
+    out.key("exposure");
+    exposure.write(out);
+    out.key("focus");
+    out.string(rawValue(focus));
+    out.key("whiteBalance");
+    whiteBalance.write(out);
+    out.key("recordsSound");
+    out.boolean(recordsSound);
+    out.endObject();
 }
+
+Json CameraSettings::toJson() const { return treeOf(*this); }
 
 CameraSettings CameraSettings::fromJson(const Json& json) {
     json::asObject(json);

@@ -1,9 +1,12 @@
 #include "quillaro/link/PhoneTake.h"
 
+#include <type_traits>
+
 #include "FileUrl.h"
 #include "RawCases.h"
 #include "quillaro/link/LinkJson.h"
 #include "quillaro/platform/Hash.h"
+#include "quillaro/platform/JsonWriter.h"
 
 namespace quillaro {
 namespace {
@@ -69,28 +72,51 @@ void PhoneTake::setSilenced(std::vector<SoundGap> gaps) {
     }
 }
 
-Json PhoneTake::toJson() const {
-    Json object = Json::object();
-    object["take"] = take.text();
-    object["phoneID"] = phoneID.text();
-    object["soundFile"] = soundFile;
-    if (script) object["script"] = *script;
-    if (scriptIdentity) object["scriptIdentity"] = *scriptIdentity;
-    if (recordings) object["recordings"] = fileurl::folder(*recordings);
-    if (pictureDelay) object["pictureDelay"] = *pictureDelay;
-    object["macStartTime"] = json::number(macStartTime);
-    if (soundStartTime) object["soundStartTime"] = json::number(*soundStartTime);
-    object["recordedAt"] = json::referenceDate(recordedAt);
-    if (phoneStartTime) object["phoneStartTime"] = json::number(*phoneStartTime);
-    if (phoneStartOnMacClock) object["phoneStartOnMacClock"] = json::number(*phoneStartOnMacClock);
-    if (duration) object["duration"] = json::number(*duration);
-    if (settings) object["settings"] = settings->toJson();
-    if (previewFile) object["previewFile"] = *previewFile;
-    if (soundGaps_) object["soundGaps"] = SoundGap::toJson(*soundGaps_);
-    if (sync) object["sync"] = sync->toJson();
-    object["status"] = std::string(rawValue(status));
-    return object;
+void PhoneTake::write(JsonWriter& out) const {
+    // A member of a plain value: a number, a whole number or a text.
+    const auto member = [&out](std::string_view key, const auto& value) {
+        out.key(key);
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, double>) {
+            out.number(value);
+        } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+            out.integer(value);
+        } else {
+            out.string(value);
+        }
+    };
+    out.beginObject();
+    member("take", take.text());
+    member("phoneID", phoneID.text());
+    member("soundFile", soundFile);
+    if (script) member("script", *script);
+    if (scriptIdentity) member("scriptIdentity", *scriptIdentity);
+    if (recordings) member("recordings", fileurl::folder(*recordings));
+    if (pictureDelay) member("pictureDelay", *pictureDelay);
+    member("macStartTime", macStartTime);
+    if (soundStartTime) member("soundStartTime", *soundStartTime);
+    member("recordedAt", json::secondsSinceReferenceDate(recordedAt));
+    if (phoneStartTime) member("phoneStartTime", *phoneStartTime);
+    if (phoneStartOnMacClock) member("phoneStartOnMacClock", *phoneStartOnMacClock);
+    if (duration) member("duration", *duration);
+    if (settings) {
+        out.key("settings");
+        settings->write(out);
+    }
+    if (previewFile) member("previewFile", *previewFile);
+    if (soundGaps_) {
+        out.key("soundGaps");
+        SoundGap::write(out, *soundGaps_);
+    }
+    if (sync) {
+        out.key("sync");
+        sync->write(out);
+    }
+    member("status", rawValue(status));
+    out.endObject();
 }
+
+Json PhoneTake::toJson() const { return treeOf(*this); }
 
 PhoneTake PhoneTake::fromJson(const Json& value) {
     json::asObject(value);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quillaro/link/LinkJson.h"
+#include "quillaro/platform/JsonWriter.h"
 
 namespace quillaro {
 
@@ -109,11 +110,19 @@ bool PhoneTakeBook::needsStopping(const Uuid& take) const {
                        [&](const PhoneTake& t) { return t.take == take && t.status != Status::recording; });
 }
 
-Json PhoneTakeBook::toJson() const {
-    Json object = Json::object();
-    object["takes"] = linkjson::listJson(takes_);
-    return object;
+std::string PhoneTakeBook::encoded() const {
+    // About 800 bytes a finished take, so the text seldom grows twice.
+    JsonWriter out(16 + takes_.size() * 800);
+    out.beginObject();
+    out.key("takes");
+    out.beginArray();
+    for (const PhoneTake& take : takes_) take.write(out);
+    out.endArray();
+    out.endObject();
+    return std::move(out).text();
 }
+
+Json PhoneTakeBook::toJson() const { return json::parse(encoded()); }
 
 PhoneTakeBook PhoneTakeBook::fromJson(const Json& value) {
     PhoneTakeBook book;

@@ -1,4 +1,5 @@
 #include "quillaro/link/SoundGap.h"
+#include "quillaro/platform/JsonWriter.h"
 
 #include <algorithm>
 
@@ -22,22 +23,32 @@ std::vector<SoundGap> SoundGap::kept(double duration, const std::vector<SoundGap
     return result;
 }
 
-Json SoundGap::toJson() const {
-    Json object = Json::object();
-    object["start"] = json::number(start);
-    object["end"] = json::number(end);
-    return object;
+void SoundGap::write(JsonWriter& out) const {
+    out.beginObject();
+    out.key("start");
+    out.number(start);
+    out.key("end");
+    out.number(end);
+    out.endObject();
 }
+
+Json SoundGap::toJson() const { return treeOf(*this); }
 
 SoundGap SoundGap::fromJson(const Json& value) {
     json::asObject(value);
     return {json::requireNumber(value, "start"), json::requireNumber(value, "end")};
 }
 
+void SoundGap::write(JsonWriter& out, const std::vector<SoundGap>& gaps) {
+    out.beginArray();
+    for (const auto& gap : gaps) gap.write(out);
+    out.endArray();
+}
+
 Json SoundGap::toJson(const std::vector<SoundGap>& gaps) {
-    Json array = Json::array();
-    for (const auto& gap : gaps) array.push_back(gap.toJson());
-    return array;
+    JsonWriter out;
+    write(out, gaps);
+    return json::parse(out.written());
 }
 
 std::vector<SoundGap> SoundGap::listFromJson(const Json& value) {

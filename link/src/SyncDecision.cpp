@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "quillaro/link/TakeAlignment.h"
+#include "quillaro/platform/JsonWriter.h"
 
 namespace quillaro {
 
@@ -94,14 +95,24 @@ std::optional<SyncDecision::Source> SyncDecision::sourceFromRawValue(std::string
     return std::nullopt;
 }
 
-Json SyncDecision::toJson() const {
-    Json object = Json::object();
-    object["lead"] = json::number(lead);
-    object["source"] = std::string(rawValue(source));
-    if (confidence) object["confidence"] = json::number(*confidence);
-    if (driftPerMinute) object["driftPerMinute"] = json::number(*driftPerMinute);
-    return object;
+void SyncDecision::write(JsonWriter& out) const {
+    out.beginObject();
+    out.key("lead");
+    out.number(lead);
+    out.key("source");
+    out.string(rawValue(source));
+    if (confidence) {
+        out.key("confidence");
+        out.number(*confidence);
+    }
+    if (driftPerMinute) {
+        out.key("driftPerMinute");
+        out.number(*driftPerMinute);
+    }
+    out.endObject();
 }
+
+Json SyncDecision::toJson() const { return treeOf(*this); }
 
 SyncDecision SyncDecision::fromJson(const Json& value) {
     json::asObject(value);

@@ -123,6 +123,43 @@ TEST(PhoneTakeJson, BooksRoundTripInOrder) {
     EXPECT_EQ(json::dump(PhoneTakeBook{}.toJson()), R"({"takes":[]})");
 }
 
+// A fixed book's ledger text, byte for byte as earlier versions wrote it: every stored book must
+// read back, and a save must not change a file's bytes for nothing.
+TEST(PhoneTakeJson, AFixedBookWritesTheTextEarlierVersionsStored) {
+    auto full = filledIn();
+    full.script = "Ana's \"pitch\"\t\x01\x1f\x7f / café – ✓ 🎬";
+    full.previewFile = "Pitch\\preview\r\n.mov";
+    full.recordings = "/home/ana/Café #1/50%?";
+    full.macStartTime = 0.1;
+    full.duration = 1e21;
+    full.phoneStartTime = -2.5e-7;
+    full.pictureDelay = -9007199254740993;
+    full.sync->driftPerMinute = -0.0;
+    auto bare = PhoneTake::make(samples::phone, samples::take, "", std::nullopt, 0,
+                                json::dateFromReferenceSeconds(-31.5), std::nullopt, std::nullopt, std::nullopt);
+    bare.status = PhoneTake::Status::failed;
+    PhoneTakeBook book;
+    book.begin(full);
+    book.begin(bare);
+
+    const std::string stored =
+        R"({"takes":[{"take":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","phoneID":"0E984725-C51C-4BF4-9960-E1C80E27ABA0",)"
+        R"("soundFile":"6BA7B810.m4a","script":"Ana's \"pitch\"\t\u0001\u001f)"
+        "\x7f"
+        R"( / café – ✓ 🎬","scriptIdentity":"talks/pitch.txt","recordings":"file:///home/ana/Caf%C3%A9%20%231/50%25%3F/",)"
+        R"("pictureDelay":-9007199254740993,"macStartTime":0.1,"soundStartTime":9.25,)"
+        R"("recordedAt":700000000.25,"phoneStartTime":-2.5e-07,"phoneStartOnMacClock":10.0,)"
+        R"("duration":1e+21,"settings":{"lens":"wide","resolution":{"width":1920,"height":1080},)"
+        R"("frameRate":30,"format":"hevc","colour":"hdr","stabilisation":"standard",)"
+        R"("exposure":{"locked":{"bias":-0.7}},"focus":"face","whiteBalance":{"kelvin":{"_0":5600}},)"
+        R"("recordsSound":false},"previewFile":"Pitch\\preview\r\n.mov","soundGaps":[{"start":1.0,)"
+        R"("end":2.5}],"sync":{"lead":0.75,"source":"sound","confidence":0.9,"driftPerMinute":-0.0},)"
+        R"("status":"copied"},{"take":"0E984725-C51C-4BF4-9960-E1C80E27ABA0","phoneID":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8",)"
+        R"("soundFile":"","macStartTime":0.0,"recordedAt":-31.5,"status":"failed"}]})";
+    EXPECT_EQ(book.encoded(), stored);
+    EXPECT_EQ(PhoneTakeBook::fromJson(json::parse(stored)), book);
+}
+
 TEST(PhoneTakeJson, RecordingsFolderUrls) {
     struct Case {
         const char* url;

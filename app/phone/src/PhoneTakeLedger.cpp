@@ -1,12 +1,17 @@
 #include "quillaro/phone/PhoneTakeLedger.h"
 
+#include <QCoreApplication>
+
 #include "quillaro/platform/Files.h"
 #include "quillaro/takes/TakeTexts.h"
 
 namespace quillaro {
 
 PhoneTakeLedger::PhoneTakeLedger(std::shared_ptr<const Clock> clock, QObject* parent)
-    : QObject(parent), clock_(std::move(clock)) {}
+    : QObject(parent), clock_(std::move(clock)) {
+    // The application may end without this ledger's end: what was saved reaches the disk first.
+    if (auto* app = QCoreApplication::instance()) connect(app, &QCoreApplication::aboutToQuit, this, &PhoneTakeLedger::flush);
+}
 
 std::filesystem::path PhoneTakeLedger::fileOf(const std::filesystem::path& recordings) {
     return recordings / takeText::phoneTakesFolder / fileName;
@@ -41,30 +46,24 @@ PhoneTakeBook PhoneTakeLedger::book(const std::filesystem::path& recordings) {
 }
 
 void PhoneTakeLedger::write(const PhoneTakeBook& book, const std::filesystem::path& recordings) {
-    const std::filesystem::path key = keyOf(recordings);
-    const std::filesystem::path file = fileOf(key);
+    writeTo(book, keyOf(recordings));
+}
+
+void PhoneTakeLedger::writeTo(const PhoneTakeBook& book, const std::filesystem::path& key) {
     std::string text;
     try {
-        files::createDirectories(file.parent_path());
-    } catch (const std::exception&) {
-        // The write below fails too, and the file stays as it was.
-    }
-    try {
-        text = json::dump(book.toJson());
+        text = book.encoded();
     } catch (const std::exception&) {
         return;
     }
     keepUnreadable(key);
-    try {
-        files::writeAtomically(file, text);
-    } catch (const std::exception&) {
-        // The book held here stays the truth; a later save writes it.
-    }
+    writer_.write(fileOf(key), std::move(text));
 }
 
 void PhoneTakeLedger::save(PhoneTakeBook book, const std::filesystem::path& recordings) {
-    books_[keyOf(recordings)] = book;
-    write(book, recordings);
+    const std::filesystem::path key = keyOf(recordings);
+    const PhoneTakeBook& held = books_[key] = std::move(book);
+    writeTo(held, key);
     ++revision_;
     emit revisionChanged(revision_);
 }
@@ -85,14 +84,14 @@ void PhoneTakeLedger::keepUnreadable(const std::filesystem::path& key) {
         const std::string name = n == 1 ? base + ".json" : base + "-" + std::to_string(n) + ".json";
         try {
             files::moveNoReplace(file, file.parent_path() / name);
-            unreadable_.erase(key);
-            return;
+            break;
         } catch (const FileError& e) {
             if (!e.alreadyExists()) break;
         }
     }
-    // Not kept aside (gone, or the folder refuses): never try again for this file.
-    if (!files::exists(file)) unreadable_.erase(key);
+    // Tried once, kept aside or not (gone, or the folder refuses): what the writer puts in its
+    // place must never be taken for the unreadable file.
+    unreadable_.erase(key);
 }
 
 }  // namespace quillaro

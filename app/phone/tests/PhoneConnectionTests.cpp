@@ -167,6 +167,7 @@ TEST(PhoneConnection, TheBookFollowsThePhonesTakeStartsAndStops) {
     EXPECT_EQ(after->settings, filmed);
     EXPECT_EQ(after->status, PhoneTake::Status::waitingForFile);
     EXPECT_EQ(rig.ledger->revision(), writes + 1);
+    rig.ledger->flush();
     EXPECT_EQ(PhoneTakeBook::fromJson(json::parse(*files::read(PhoneTakeLedger::fileOf(rig.recordings)))),
               rig.ledger->book(rig.recordings));
 }
@@ -232,6 +233,7 @@ TEST(PhoneConnection, FinishingResumesForTheTakesWhoseFilesArrived) {
     book.copied(noFile);
     book.received(done);
     rig.ledger->write(book, rig.recordings);
+    rig.ledger->flush();
     const auto hidden = rig.recordings / ".Quillaro iPhone takes";
     for (const Uuid& take : {copied, waiting, done}) std::ofstream(hidden / (take.text() + ".mov")) << "movie";
 

@@ -96,6 +96,7 @@ struct FinishRig {
     std::exception_ptr finish(const PhoneTake& take) {
         const auto outcome = begin(take);
         EXPECT_TRUE(test::waitUntil([&] { return outcome->done; }, std::chrono::seconds(60)));
+        ledger->flush();  // the hidden folder as it is once the ledger's file is written
         return outcome->error;
     }
     PhoneTake entry(const PhoneTake& take) { return *test::entryOf(*ledger, recordings, take.take); }

@@ -101,6 +101,7 @@ TEST(PhoneTakeKeeping, FetchableOfferedCopiedAndFailed) {
     book.stopped(waiting, 2, std::nullopt);
     book.copied(copied);
     rig.ledger->save(book, rig.recordings);
+    rig.ledger->flush();
     const auto text = files::read(PhoneTakeLedger::fileOf(rig.recordings));
     const auto revision = rig.ledger->revision();
 
@@ -108,6 +109,7 @@ TEST(PhoneTakeKeeping, FetchableOfferedCopiedAndFailed) {
     for (const auto& take : rig.control->fetchable()) fetchable.push_back(take.take);
     EXPECT_EQ(fetchable, (std::vector{recording, waiting}));
     EXPECT_EQ(rig.ledger->revision(), revision) << "nothing saved";
+    rig.ledger->flush();
     EXPECT_EQ(files::read(PhoneTakeLedger::fileOf(rig.recordings)), text);
 
     rig.control->offered(offerOf(recording, std::nullopt));

@@ -1,5 +1,5 @@
 // The ledger on real files: what a book's file holds and reads back, a missing or broken file, an
-// edit on disk after the read, the revision, and the spellings of one folder.
+// edit on disk after the read, the revision, a burst of saves, and the spellings of one folder.
 
 #include "PhoneTestSupport.h"
 
@@ -74,13 +74,16 @@ TEST(PhoneTakeLedger, AMissingOrBrokenFileReadsEmptyAndIsReadOnce) {
     PhoneTakeBook mine;
     mine.begin(test::bookedTake(Uuid::random(), Uuid::random(), broken));
     ledger.save(mine, broken);
+    ledger.flush();
     const fs::path aside = PhoneTakeLedger::fileOf(broken).parent_path() / "takes.unreadable-20260617T100000Z.json";
     EXPECT_EQ(files::read(aside), garbage);
     EXPECT_EQ(PhoneTakeLedger().book(broken), mine);
     ledger.save(mine, broken);
+    ledger.flush();
     EXPECT_EQ(files::listNames(aside.parent_path()).size(), 2u) << "takes.json and the one kept aside";
     // A file that was missing is no unreadable one.
     ledger.save(mine, missing);
+    ledger.flush();
     EXPECT_EQ(files::listNames(PhoneTakeLedger::fileOf(missing).parent_path()), std::vector<std::string>{"takes.json"});
 }
 
@@ -103,8 +106,25 @@ TEST(PhoneTakeLedger, ASaveCountsOneAndAWriteNone) {
     EXPECT_EQ(revisions, (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(ledger.book(one), first);
     EXPECT_EQ(ledger.book(two), second);
+    ledger.flush();
     EXPECT_EQ(PhoneTakeLedger().book(two), second) << "each folder its own file";
     EXPECT_EQ(ledger.revision(), 2) << "reading counts nothing";
+}
+
+// Saves return before the disk has the file; the ledger's end waits for it.
+TEST(PhoneTakeLedger, ABurstOfSavesLeavesTheNewestBookInTheFile) {
+    test::ScratchFolder folder;
+    const fs::path recordings = folder / "Recordings";
+    PhoneTakeBook book;
+    {
+        PhoneTakeLedger ledger;
+        for (int i = 0; i < 40; ++i) {
+            book.begin(test::bookedTake(Uuid::random(), Uuid::random(), recordings));
+            ledger.save(book, recordings);
+        }
+    }
+    EXPECT_EQ(PhoneTakeLedger().book(recordings), book);
+    EXPECT_EQ(files::listNames(PhoneTakeLedger::fileOf(recordings).parent_path()), std::vector<std::string>{"takes.json"});
 }
 
 TEST(PhoneTakeLedger, EverySpellingOfAFolderIsOneBook) {

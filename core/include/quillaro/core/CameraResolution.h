@@ -14,6 +14,8 @@
 
 namespace quillaro {
 
+class JsonWriter;
+
 // A picture size in pixels.
 struct CameraResolution {
     std::int64_t width = 0;
@@ -32,6 +34,7 @@ struct CameraResolution {
     CameraResolution framed(CameraFraming framing) const;
 
     // {"width", "height"}, both integers; reading throws JsonError.
+    void write(JsonWriter& out) const;
     Json toJson() const;
     static CameraResolution fromJson(const Json& value);
 

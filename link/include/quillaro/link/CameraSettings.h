@@ -15,6 +15,8 @@
 
 namespace quillaro {
 
+class JsonWriter;
+
 // The phone camera's choices; each raw value is the case name ("auto" for `automatic`).
 enum class CameraLens { ultraWide, wide, telephoto, front };
 enum class VideoFormat { hevc, h264, proRes };
@@ -67,6 +69,7 @@ struct ExposureSetting {
     bool isAuto() const { return std::holds_alternative<Auto>(value); }
     std::optional<double> bias() const;
 
+    void write(JsonWriter& out) const;
     Json toJson() const;
     // Exactly one of "auto" and "locked" must be present (other keys are ignored), holding an
     // object; throws JsonError otherwise.
@@ -92,6 +95,7 @@ struct WhiteBalanceSetting {
     bool isAuto() const { return std::holds_alternative<Auto>(value); }
     std::optional<std::int64_t> kelvin() const;
 
+    void write(JsonWriter& out) const;
     Json toJson() const;
     static WhiteBalanceSetting fromJson(const Json& json);
 
@@ -113,6 +117,7 @@ struct CameraSettings {
 
     // All ten keys are written; reading requires the first nine, and a missing or null
     // "recordsSound" reads as true. Throws JsonError.
+    void write(JsonWriter& out) const;
     Json toJson() const;
     static CameraSettings fromJson(const Json& json);
 

@@ -18,6 +18,8 @@
 
 namespace quillaro {
 
+class JsonWriter;
+
 // The computer's record of one take filmed on the phone, from the moment it asks the phone to
 // film until the take is filed or has failed. The fixed fields are given when it is made; the
 // take book's operations fill in the rest.
@@ -60,7 +62,10 @@ struct PhoneTake {
     void setSilenced(std::vector<SoundGap> gaps);
 
     // One key per field, absent optionals left out, UUIDs upper case, "recordings" a file URL
-    // ending in "/", dates in seconds since 2001.
+    // ending in "/", dates in seconds since 2001. Throws JsonError for text that is not UTF-8 or
+    // a number that is not finite.
+    void write(JsonWriter& out) const;
+    // The tree of what write makes.
     Json toJson() const;
     // Throws JsonError naming the key on a missing required key, a wrong type, an unknown status,
     // a bad UUID or a "recordings" that is no file URL of an absolute path. Nulls read as absent,

@@ -55,7 +55,10 @@ public:
     // `recording`.
     bool needsStopping(const Uuid& take) const;
 
-    // {"takes": [...]} in book order.
+    // {"takes": [...]} in book order, as compact text: the content of the ledger file. Throws
+    // JsonError as PhoneTake::write does.
+    std::string encoded() const;
+    // The tree of that text.
     Json toJson() const;
     // Throws JsonError when "takes" or any take in it cannot be read; nothing of a partly read
     // book is kept.

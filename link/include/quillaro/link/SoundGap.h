@@ -8,6 +8,8 @@
 
 namespace quillaro {
 
+class JsonWriter;
+
 // A stretch of a take in which the phone recorded no sound, in seconds from the take's start.
 struct SoundGap {
     double start = 0;
@@ -18,8 +20,11 @@ struct SoundGap {
     static std::vector<SoundGap> kept(double duration, const std::vector<SoundGap>& without);
 
     // {"start": number, "end": number}; both keys are required when reading, others ignored.
+    void write(JsonWriter& out) const;
     Json toJson() const;
     static SoundGap fromJson(const Json& value);
+    // As an array.
+    static void write(JsonWriter& out, const std::vector<SoundGap>& gaps);
     static Json toJson(const std::vector<SoundGap>& gaps);
     static std::vector<SoundGap> listFromJson(const Json& value);
 

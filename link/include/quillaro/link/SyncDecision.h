@@ -12,6 +12,8 @@
 
 namespace quillaro {
 
+class JsonWriter;
+
 // One window of the computer's sound found in the phone take's sound.
 struct WindowMatch {
     double at = 0;  // the window's start in the computer's sound, seconds
@@ -39,6 +41,7 @@ struct SyncDecision {
 
     // {"lead", "source"[, "confidence"][, "driftPerMinute"]}; reading throws JsonError on a missing
     // lead or source, a non-number, or a source other than "sound" and "clock".
+    void write(JsonWriter& out) const;
     Json toJson() const;
     static SyncDecision fromJson(const Json& value);
 

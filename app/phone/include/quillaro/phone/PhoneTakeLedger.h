@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include "quillaro/link/PhoneTakeBook.h"
+#include "quillaro/platform/AtomicFileWriter.h"
 #include "quillaro/platform/Clock.h"
 
 namespace quillaro {
@@ -18,6 +19,11 @@ namespace quillaro {
 // of the folder's ".Quillaro iPhone takes/takes.json". A folder's file is read once; from then on
 // the book held here is the truth and the file follows it. Made once by the application and
 // passed on. Main thread only.
+//
+// A book's text is made at once; its file is replaced on a writer thread, so no save waits for
+// the disk (a sync and a rename, tens of milliseconds on a busy one). Each file ends with the
+// newest book saved; the writes are flushed when the application is about to quit and when the
+// ledger ends.
 class PhoneTakeLedger final : public QObject {
     Q_OBJECT
 
@@ -38,11 +44,13 @@ public:
     // broken), held from then on.
     PhoneTakeBook book(const std::filesystem::path& recordings);
     const std::map<std::filesystem::path, PhoneTakeBook>& books() const { return books_; }
-    // Writes the folder's file atomically; a failure leaves the file as it was. A file that could
-    // not be read is first kept aside as "takes.unreadable-<UTC time>.json".
+    // Hands the folder's file its new text, written atomically; a failure leaves the file as it
+    // was. A file that could not be read is first kept aside as "takes.unreadable-<UTC time>.json".
     void write(const PhoneTakeBook& book, const std::filesystem::path& recordings);
     // Holds the book for the folder, writes it and counts the save, in this order.
     void save(PhoneTakeBook book, const std::filesystem::path& recordings);
+    // Returns once every file written so far is on disk (or its write has failed).
+    void flush() { writer_.flush(); }
     // Saves the folder's book as held here after the edit, so no other writer's change is lost.
     void change(const std::filesystem::path& recordings, const std::function<void(PhoneTakeBook&)>& edit);
 
@@ -50,12 +58,14 @@ signals:
     void revisionChanged(std::int64_t revision);
 
 private:
+    void writeTo(const PhoneTakeBook& book, const std::filesystem::path& key);
     void keepUnreadable(const std::filesystem::path& key);
 
     std::shared_ptr<const Clock> clock_;
     std::int64_t revision_ = 0;
     std::map<std::filesystem::path, PhoneTakeBook> books_;
     std::set<std::filesystem::path> unreadable_;  // folders whose file is there but was not read
+    AtomicFileWriter writer_;
 };
 
 }  // namespace quillaro
