@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -45,14 +46,35 @@ inline std::uint8_t scale(unsigned a, unsigned m) {
     return std::uint8_t((x + (x >> 8)) >> 8);
 }
 
-// o = f·m + o·(255 − m), over 255, rounded, along a row. Sixteen-bit sums (at most 255 · 255 + 128)
-// let the compiler mix sixteen bytes at a time.
-void mixRow(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
+// o = f·m + o·(255 − m), over 255, rounded. Sixteen-bit sums (at most 255 · 255 + 128) let the
+// compiler mix sixteen bytes at a time.
+void mix(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
     for (int x = 0; x < n; ++x) {
         const std::uint16_t a = f[x], b = o[x], w = m[x];
         const std::uint16_t v = std::uint16_t(a * w + b * std::uint16_t(255 - w) + 128);
         o[x] = std::uint8_t(std::uint16_t(v + (v >> 8)) >> 8);
     }
+}
+
+// The same along a row. Most of a frame is all background or all person, which needs no mixing:
+// a span where the matte is 0 keeps the background, one where it is 255 takes the frame.
+void mixRow(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
+    constexpr int span = 32;
+    int x = 0;
+    for (; x + span <= n; x += span) {
+        std::uint8_t any = 0, all = 255;
+        for (int i = 0; i < span; ++i) {
+            any |= m[x + i];
+            all &= m[x + i];
+        }
+        if (any == 0) continue;
+        if (all == 255) {
+            std::memcpy(o + x, f + x, span);
+        } else {
+            mix(f + x, m + x, o + x, span);
+        }
+    }
+    mix(f + x, m + x, o + x, n - x);
 }
 
 // The person mixed into the background already in `into`, plane by plane, rows in parallel: luma

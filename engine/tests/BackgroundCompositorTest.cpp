@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +158,33 @@ TEST(BackgroundCompositor, BlurSigmaFollowsTheFrameWidth) {
     EXPECT_LE(at(960 - 200), 3);
     EXPECT_GE(at(960 + 200), 252);
     EXPECT_EQ(out.pixel(960, 540)[3], 255);
+}
+
+TEST(BackgroundCompositor, ThePersonIsMixedOverTheBackgroundByTheMatte) {
+    // Background on the left, a slow ramp across the middle, the person on the right: rows with
+    // spans of each.
+    const GreyImage mask = maskOf(32, 18, [](int x, int) { return std::uint8_t(std::clamp((x - 10) * 24, 0, 255)); });
+    const CameraFrame frame = nv12(patternFrame(640, 360));
+    CameraFrame background;
+    BackgroundCompositor().compose(frame, constantMask(0), colour(0.2, 0.6, 0.9, 1), background);
+    CameraFrame out;
+    BackgroundCompositor().compose(frame, mask, colour(0.2, 0.6, 0.9, 1), out);
+    const auto matte = BackgroundCompositor::softened(mask, 640, 360);
+    auto mixed = [](int f, int b, int m) { return (f * m + b * (255 - m) + 127) / 255; };
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int i = y * frame.strides[0] + x;
+            ASSERT_NEAR(out.planes[0][i], mixed(frame.planes[0][i], background.planes[0][i], matte.luma.at(x, y)), 1)
+                << x << "," << y;
+        }
+    }
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int i = y * frame.strides[1] + x;
+            ASSERT_NEAR(out.planes[1][i], mixed(frame.planes[1][i], background.planes[1][i], matte.chroma.at(x / 2, y)), 1)
+                << x << "," << y;
+        }
+    }
 }
 
 // Luma, Cb and Cr each alternating between two values from one pixel to the next, in a checker.
