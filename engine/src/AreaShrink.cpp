@@ -7,14 +7,13 @@
 namespace quillaro {
 namespace {
 
-// Written plainly, with the channel count fixed, for the compiler to vectorise.
-template <int channels>
+// Two bytes a pixel, written plainly for the compiler to vectorise.
 void halveRow(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, std::uint8_t* __restrict o,
               int width) {
     for (int x = 0; x < width; ++x) {
-        for (int c = 0; c < channels; ++c) {
-            const int i = x * 2 * channels + c;
-            o[x * channels + c] = std::uint8_t((a[i] + a[i + channels] + b[i] + b[i + channels] + 2) >> 2);
+        for (int c = 0; c < 2; ++c) {
+            const int i = x * 4 + c;
+            o[x * 2 + c] = std::uint8_t((a[i] + a[i + 2] + b[i] + b[i + 2] + 2) >> 2);
         }
     }
 }
@@ -24,10 +23,14 @@ void halveRow(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b
 void halve(const cv::Mat& from, cv::Mat& to) {
     CV_Assert(from.depth() == CV_8U && (from.channels() == 1 || from.channels() == 2 || from.channels() == 4));
     const int width = from.cols / 2, height = from.rows / 2;
+    if (from.channels() != 2) {
+        // OpenCV's own vector code, which rounds the same way.
+        cv::resize(from(cv::Rect(0, 0, width * 2, height * 2)), to, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+        return;
+    }
     to.create(height, width, from.type());
-    auto row = from.channels() == 1 ? &halveRow<1> : from.channels() == 2 ? &halveRow<2> : &halveRow<4>;
     cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) row(from.ptr(y * 2), from.ptr(y * 2 + 1), to.ptr(y), width);
+        for (int y = rows.start; y < rows.end; ++y) halveRow(from.ptr(y * 2), from.ptr(y * 2 + 1), to.ptr(y), width);
     });
 }
 
