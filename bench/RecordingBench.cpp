@@ -104,7 +104,7 @@ void writeCameraTake(benchmark::State& state) {
                 writer.appendAudio(sound, buffer, 10.0 + double(soundFrames) / rate);
                 soundFrames += buffer;
             }
-            // The queue holds 16 pictures; a camera would wait a frame time, the benchmark waits
+            // The queue holds 32 pictures; a camera would wait a frame time, the benchmark waits
             // for the writer instead.
             if (i % 8 == 7) writer.waitForQueue();
         }
