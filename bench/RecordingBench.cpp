@@ -9,8 +9,8 @@
 // the composited preview into the recorder (with sound), for 10 or 60 s. It reports the camera's
 // frames, those that reached the feed, the composites, the frames handed to the take and those in
 // the movie, the writer's drops, the frames the person finder segmented (it takes the newest frame
-// whenever it is free), the preview's frame rate, the longest gap between two frames of the movie,
-// the cores the take kept busy and the CPU time per composited frame; then ffmpeg encodes the movie's own frames with the writer's
+// whenever it is free), the preview's frame rate, the longest gap between two frames of the movie
+// and the frame times it skips, the cores the take kept busy and the CPU time per composited frame; then ffmpeg encodes the movie's own frames with the writer's
 // settings on the same cores ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
@@ -265,6 +265,9 @@ void takeEndToEnd(benchmark::State& state) {
     // free cores keep up with 30 frames a second.
     state.counters["cpu_ms_per_frame"] = composited ? cpu * 1000 / double(composited) : 0;
     state.counters["max_gap_ms"] = gap * 1000;
+    // Frame times the movie skips between its first and last picture.
+    state.counters["missing"] =
+        times.empty() ? 0 : std::round((times.back() - times.front()) * 30) + 1 - double(times.size());
 
     // ffmpeg on the same frames, with the writer's settings, on the cores this program may use.
     const auto raw = folder / "frames.nv12";
