@@ -10,8 +10,9 @@
 // frames, those that reached the feed, the composites, the frames handed to the take and those in
 // the movie, the writer's drops, the frames the person finder segmented (it takes the newest frame
 // whenever it is free), the preview's frame rate, the longest gap between two frames of the movie
-// and the frame times it skips, the cores the take kept busy and the CPU time per composited frame; then ffmpeg encodes the movie's own frames with the writer's
-// settings on the same cores ("ffmpeg_realtime", its wall time over the take's length).
+// and the frame times it skips, the cores the take kept busy and the CPU time per composited
+// frame; then ffmpeg encodes the movie's own frames with the writer's settings on the same cores
+// ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
 
