@@ -6,11 +6,13 @@
 //
 // takeEndToEnd is the whole chain a presenter runs: the camera feed on GStreamer's test picture at
 // 1920×1080, 30 frames a second, with the background blurred by the real person finder, through
-// the composited preview into the recorder (with sound) for 60 s. It reports the camera's frames,
-// those that reached the feed, the composites, the frames handed to the take and those in the
-// movie, the writer's drops, the preview's frame rate and the longest gap between two frames of
-// the movie; then ffmpeg encodes the movie's own frames with the writer's settings on the same
-// cores ("ffmpeg_realtime", its wall time over the take's length).
+// the composited preview into the recorder (with sound), for 10 or 60 s. It reports the camera's
+// frames, those that reached the feed, the composites, the frames handed to the take and those in
+// the movie, the writer's drops, the frames the person finder segmented (it takes the newest frame
+// whenever it is free), the preview's frame rate, the longest gap between two frames of the movie
+// and the frame times it skips, the cores the take kept busy and the CPU time per composited
+// frame; then ffmpeg encodes the movie's own frames with the writer's settings on the same cores
+// ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,8 @@
 #include <random>
 #include <sstream>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -101,7 +105,7 @@ void writeCameraTake(benchmark::State& state) {
                 writer.appendAudio(sound, buffer, 10.0 + double(soundFrames) / rate);
                 soundFrames += buffer;
             }
-            // The queue holds 16 pictures; a camera would wait a frame time, the benchmark waits
+            // The queue holds 32 pictures; a camera would wait a frame time, the benchmark waits
             // for the writer instead.
             if (i % 8 == 7) writer.waitForQueue();
         }
@@ -169,11 +173,19 @@ std::string encoderOptions() {
     return "-preset " + preset + (preset == "ultrafast" ? " -x264-params 8x8dct=1" : "");
 }
 
+// CPU time of every thread of this process so far.
+double processSeconds() {
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
 using bench::runEvents;
 using bench::tone;
 
 void takeEndToEnd(benchmark::State& state) {
-    constexpr double seconds = 60;
+    const double seconds = double(state.range(0));
     static int argc = 1;
     static char name[] = "bench-RecordingBench";
     static char* argv[] = {name, nullptr};
@@ -211,8 +223,11 @@ void takeEndToEnd(benchmark::State& state) {
 
     const std::filesystem::path folder = scratch();
     std::filesystem::path movie;
+    const std::uint64_t segmentedBefore = feed.composited().segmented();
+    double cpu = 0;
     for (auto _ : state) {
         arrived = composited = camera.handed = 0;
+        const double cpuBefore = processSeconds();
         recorder.start(folder, "Bench", json::dateFromSeconds1970(1767261600));
         if (!recorder.isRecording()) {
             state.SkipWithError(recorder.failure().value_or("the take did not start").c_str());
@@ -225,7 +240,9 @@ void takeEndToEnd(benchmark::State& state) {
             break;
         }
         movie = *recorder.lastRecording();
+        cpu = processSeconds() - cpuBefore;
     }
+    const std::uint64_t segmented = feed.composited().segmented() - segmentedBefore;
     feed.sendPreview({});
     layer.onFrame({});
     feed.stop();
@@ -241,8 +258,17 @@ void takeEndToEnd(benchmark::State& state) {
     state.counters["handed"] = double(camera.handed);
     state.counters["written"] = double(times.size());
     state.counters["dropped"] = double(camera.handed - std::int64_t(times.size()));
+    state.counters["segmented"] = double(segmented);
     state.counters["preview_fps"] = double(composited) / seconds;
+    // The cores the take kept busy, on a machine that may be running other work too.
+    state.counters["cores_used"] = cpu / seconds;
+    // What one composited frame cost, the test picture's own drawing included: below 66 ms two
+    // free cores keep up with 30 frames a second.
+    state.counters["cpu_ms_per_frame"] = composited ? cpu * 1000 / double(composited) : 0;
     state.counters["max_gap_ms"] = gap * 1000;
+    // Frame times the movie skips between its first and last picture.
+    state.counters["missing"] =
+        times.empty() ? 0 : std::round((times.back() - times.front()) * 30) + 1 - double(times.size());
 
     // ffmpeg on the same frames, with the writer's settings, on the cores this program may use.
     const auto raw = folder / "frames.nv12";
@@ -257,7 +283,8 @@ void takeEndToEnd(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(takeEndToEnd)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// 10 s to try a change, 60 s for the figures.
+BENCHMARK(takeEndToEnd)->Arg(10)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace quillaro

@@ -1,6 +1,7 @@
 // The whole per-frame path of a replaced background from the camera's NV12 frame: the small
-// picture, segmentation (on its own thread, a frame behind), matte, background and blend, with the
-// preview copy shown; and the same while recording with cut-outs. Each step alone, and the
+// picture, segmentation (on its own thread, of the newest frame whenever it is free, so frames
+// faster than it are laid out with the same mask), matte, background and blend, with the preview
+// copy shown; and the same while recording with cut-outs. Each step alone, and the
 // segmentation of the model-sized picture alone. Run on two cores with `taskset -c 0,1 build/bin/bench-SegmentationBench`.
 #include <benchmark/benchmark.h>
 

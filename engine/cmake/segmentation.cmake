@@ -34,8 +34,9 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/models/NOTICE ${QUILLARO_SEGMENTATION
 add_custom_target(segmentation-models ALL DEPENDS ${_q_onnx})
 add_dependencies(CuelineEngine segmentation-models)
 
-# The per-pixel loops of compositing (the blend, the colour conversions) are written plainly for
-# the compiler to vectorise, which it does at -O3.
-set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/BackgroundCompositor.cpp
+# The per-pixel loops of compositing (the blend, the colour conversions, the halvings) are written
+# plainly for the compiler to vectorise, which it does at -O3.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/AreaShrink.cpp
+                            ${CMAKE_CURRENT_SOURCE_DIR}/src/BackgroundCompositor.cpp
                             ${CMAKE_CURRENT_SOURCE_DIR}/src/CompositorImage.cpp
                             PROPERTIES COMPILE_OPTIONS "-O3")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -45,14 +46,35 @@ inline std::uint8_t scale(unsigned a, unsigned m) {
     return std::uint8_t((x + (x >> 8)) >> 8);
 }
 
-// o = f·m + o·(255 − m), over 255, rounded, along a row. Sixteen-bit sums (at most 255 · 255 + 128)
-// let the compiler mix sixteen bytes at a time.
-void mixRow(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
+// o = f·m + o·(255 − m), over 255, rounded. Sixteen-bit sums (at most 255 · 255 + 128) let the
+// compiler mix sixteen bytes at a time.
+void mix(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
     for (int x = 0; x < n; ++x) {
         const std::uint16_t a = f[x], b = o[x], w = m[x];
         const std::uint16_t v = std::uint16_t(a * w + b * std::uint16_t(255 - w) + 128);
         o[x] = std::uint8_t(std::uint16_t(v + (v >> 8)) >> 8);
     }
+}
+
+// The same along a row. Most of a frame is all background or all person, which needs no mixing:
+// a span where the matte is 0 keeps the background, one where it is 255 takes the frame.
+void mixRow(const std::uint8_t* __restrict f, const std::uint8_t* __restrict m, std::uint8_t* __restrict o, int n) {
+    constexpr int span = 32;
+    int x = 0;
+    for (; x + span <= n; x += span) {
+        std::uint8_t any = 0, all = 255;
+        for (int i = 0; i < span; ++i) {
+            any |= m[x + i];
+            all &= m[x + i];
+        }
+        if (any == 0) continue;
+        if (all == 255) {
+            std::memcpy(o + x, f + x, span);
+        } else {
+            mix(f + x, m + x, o + x, span);
+        }
+    }
+    mix(f + x, m + x, o + x, n - x);
 }
 
 // The person mixed into the background already in `into`, plane by plane, rows in parallel: luma
@@ -76,24 +98,27 @@ void blend(const CameraFrame& frame, const BackgroundCompositor::Matte& matte, C
     });
 }
 
-// One plane blurred at a size where sigma (in that plane's pixels) is a few pixels, and stretched
-// back into `into`: a full-size blur of sigma width/36 costs more than the whole frame budget.
-void blurredPlane(const cv::Mat& from, cv::Mat& into, double sigma) {
-    const double factor = std::max(1.0, std::floor(sigma / 4));
-    const int w = std::max(1, int(std::lround(from.cols / factor)));
-    const int h = std::max(1, int(std::lround(from.rows / factor)));
-    cv::Mat small;
-    shrink(from, small, cv::Size(w, h));
-    const double reduced = sigma * w / from.cols;
-    cv::GaussianBlur(small, small, cv::Size(0, 0), reduced, reduced, cv::BORDER_REPLICATE);
-    cv::resize(small, into, into.size(), 0, 0, cv::INTER_LINEAR);
+// One plane blurred at a size where sigma (in that plane's pixels) is about three pixels, and
+// stretched back into `into`: a full-size blur of sigma width/36 costs more than the whole frame
+// budget. The halvings' averaging and the stretch blur too, by about a quarter of the square of the
+// step; the small blur leaves that out, so the whole keeps sigma.
+void blurredPlane(Halvings& from, cv::Mat& into, double sigma) {
+    int count = 0;
+    while (double(2 << count) <= sigma / 3 && from.level(count).cols >= 16 && from.level(count).rows >= 16) ++count;
+    const cv::Mat& small = from.level(count);
+    auto reduced = [&](double step) { return std::sqrt(std::max(sigma * sigma - step * step / 4, 1.0)) / step; };
+    const double stepX = double(into.cols) / small.cols, stepY = double(into.rows) / small.rows;
+    cv::Mat blurred;
+    cv::GaussianBlur(small, blurred, cv::Size(0, 0), count ? reduced(stepX) : sigma, count ? reduced(stepY) : sigma,
+                     cv::BORDER_REPLICATE);
+    cv::resize(blurred, into, into.size(), 0, 0, cv::INTER_LINEAR);
 }
 
-void blurred(const CameraFrame& frame, CameraFrame& into) {
-    const double sigma = BackgroundCompositor::blurSigma(frame.width);
+void blurred(FrameHalvings& frame, int width, CameraFrame& into) {
+    const double sigma = BackgroundCompositor::blurSigma(width);
     cv::Mat luma = lumaOf(into), chroma = chromaOf(into);
-    blurredPlane(lumaOf(frame), luma, sigma);
-    blurredPlane(chromaOf(frame), chroma, sigma / 2);
+    blurredPlane(frame.luma, luma, sigma);
+    blurredPlane(frame.chroma, chroma, sigma / 2);
 }
 
 // An RGB colour (components 0…1) in BT.709 video range.
@@ -167,8 +192,8 @@ const CameraFrame& BackgroundCompositor::filled(const std::string& path, const B
     return filled_->image;
 }
 
-void BackgroundCompositor::backgroundFor(const CameraFrame& frame, const CameraBackground& background,
-                                         CameraFrame& into) {
+void BackgroundCompositor::backgroundFor(const CameraFrame& frame, FrameHalvings& halvings,
+                                         const CameraBackground& background, CameraFrame& into) {
     std::visit(
         [&](const auto& value) {
             using T = std::decay_t<decltype(value)>;
@@ -181,7 +206,7 @@ void BackgroundCompositor::backgroundFor(const CameraFrame& frame, const CameraB
                     fill(into, videoColour(0, 0, 0));
                 }
             } else if constexpr (std::is_same_v<T, CameraBackground::Blur>) {
-                blurred(frame, into);
+                blurred(halvings, frame.width, into);
             } else {
                 copyPlanes(frame, into);
             }
@@ -191,13 +216,19 @@ void BackgroundCompositor::backgroundFor(const CameraFrame& frame, const CameraB
 
 void BackgroundCompositor::composite(const CameraFrame& frame, const Matte& matte,
                                      const CameraBackground& background, CameraFrame& into) {
+    FrameHalvings halvings(frame);
+    composite(frame, halvings, matte, background, into);
+}
+
+void BackgroundCompositor::composite(const CameraFrame& frame, FrameHalvings& halvings, const Matte& matte,
+                                     const CameraBackground& background, CameraFrame& into) {
     ensureNv12(into, frame.width, frame.height);
     if (background.kind() == CameraBackground::Kind::off) {
         copyPlanes(frame, into);
         return;
     }
     // The background goes into the output first; the person is mixed in place.
-    backgroundFor(frame, background, into);
+    backgroundFor(frame, halvings, background, into);
     blend(frame, matte, into);
 }
 

@@ -31,6 +31,15 @@ GstCaps* capsFor(const CaptureConfig& config) {
     return caps;
 }
 
+// GStreamer converts packed 4:2:2, what most webcams deliver uncompressed, to NV12 only the slow
+// general way, but to I420 and I420 to NV12 each by a fast path of its own: together in about
+// half the time.
+bool isPacked422(const CaptureConfig& config) {
+    if (!config.format || config.format->media != "video/x-raw") return false;
+    const std::string& f = config.format->pixelFormat;
+    return f == "YUY2" || f == "UYVY" || f == "YVYU";
+}
+
 bool isOpenFailure(GError* error) {
     if (error->domain != GST_RESOURCE_ERROR) return false;
     switch (error->code) {
@@ -122,6 +131,13 @@ std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     GstElement* decode =
         config.format && config.format->media == "image/jpeg" ? gst_element_factory_make("jpegdec", nullptr) : nullptr;
     GstElement* convertIn = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* i420 = nullptr;
+    if (isPacked422(config)) {
+        i420 = gst_element_factory_make("capsfilter", nullptr);
+        GstCaps* i420Caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr);
+        g_object_set(i420, "caps", i420Caps, nullptr);
+        gst_caps_unref(i420Caps);
+    }
     GstElement* flip = gst_element_factory_make("videoflip", nullptr);
     g_object_set(flip, "video-direction", method(config.rotation), nullptr);
     GstElement* convertOut = gst_element_factory_make("videoconvert", nullptr);
@@ -142,14 +158,13 @@ std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &appCallbacks, gst_.get(), nullptr);
 
     gst_bin_add_many(GST_BIN(pipeline), source, filter, convertIn, flip, convertOut, nv12, handoff, sink, nullptr);
-    bool linked;
-    if (decode) {
-        gst_bin_add(GST_BIN(pipeline), decode);
-        linked = gst_element_link_many(source, filter, decode, convertIn, flip, convertOut, nv12, handoff, sink,
-                                       nullptr);
-    } else {
-        linked = gst_element_link_many(source, filter, convertIn, flip, convertOut, nv12, handoff, sink, nullptr);
-    }
+    if (decode) gst_bin_add(GST_BIN(pipeline), decode);
+    if (i420) gst_bin_add(GST_BIN(pipeline), i420);
+    bool linked = gst_element_link(source, filter) &&
+                  (decode ? gst_element_link_many(filter, decode, convertIn, nullptr)
+                          : gst_element_link(filter, convertIn)) &&
+                  (i420 ? gst_element_link_many(convertIn, i420, flip, nullptr) : gst_element_link(convertIn, flip)) &&
+                  gst_element_link_many(flip, convertOut, nv12, handoff, sink, nullptr);
     gst_pipeline_use_clock(GST_PIPELINE(pipeline), gst_->clock);
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline));
     gst_bus_set_sync_handler(bus, &Gst::onMessage, gst_.get(), nullptr);

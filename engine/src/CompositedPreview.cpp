@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FramePlanes.h"
 #include "quillaro/engine/SegmentationNet.h"
 
 namespace quillaro {
@@ -78,6 +79,26 @@ void CompositedPreview::resizePools(int width, int height) {
     worker_.forget();
 }
 
+std::shared_ptr<const BackgroundCompositor::Matte> CompositedPreview::matteFor(const SegmentationWorker::Answer& answer,
+                                                                             int width, int height) {
+    bool plain;
+    GreyImage smooth;
+    {
+        std::lock_guard guard(lock_);
+        // A mask smoothed with nothing, or with itself, stays as it is.
+        plain = !compositor_.hasLastMask() || smoothedAnswer_ == answer;
+        smoothedAnswer_ = answer;
+        smooth = compositor_.smoothed(**answer, width, height);
+    }
+    if (plain && plainMatte_ && plainMatte_->answer == answer && plainMatte_->width == width &&
+        plainMatte_->height == height) {
+        return plainMatte_->matte;
+    }
+    auto matte = std::make_shared<const BackgroundCompositor::Matte>(BackgroundCompositor::softened(smooth, width, height));
+    if (plain) plainMatte_ = PlainMatte{answer, width, height, matte};
+    return matte;
+}
+
 CompositedPreview::Frames CompositedPreview::process(const CameraFrame& camera, bool recording) {
     CameraBackground background;
     bool saving;
@@ -98,24 +119,20 @@ CompositedPreview::Frames CompositedPreview::process(const CameraFrame& camera, 
     const CameraFrame frame = toNv12(camera);
     resizePools(frame.width, frame.height);
 
+    FrameHalvings halvings(frame);
     const auto [inputWidth, inputHeight] = segmenter_->inputSize(frame.width, frame.height);
     BgraImage small;
-    readPicture(frame, inputWidth, inputHeight, small);
-    std::optional<GreyImage> mask = worker_.next(std::move(small));
-    if (!mask || mask->values.empty()) {
+    readPicture(halvings, inputWidth, inputHeight, small);
+    const SegmentationWorker::Answer answer = worker_.next(std::move(small));
+    if (!*answer || (*answer)->values.empty()) {
         return {};
     }
-    GreyImage smooth;
-    {
-        std::lock_guard guard(lock_);
-        smooth = compositor_.smoothed(*mask, frame.width, frame.height);
-    }
-    const BackgroundCompositor::Matte matte = BackgroundCompositor::softened(smooth, frame.width, frame.height);
+    const std::shared_ptr<const BackgroundCompositor::Matte> matte = matteFor(answer, frame.width, frame.height);
 
     Frames frames;
     if (plan.composite) {
         if (auto buffer = freeBuffer(composites_, poolCapacity, &makeComposite, frame.width, frame.height)) {
-            compositor_.composite(frame, matte, background, *buffer);
+            compositor_.composite(frame, halvings, *matte, background, *buffer);
             CameraFrame composite = *buffer;
             composite.time = camera.time;
             composite.cleanAperture.reset();
@@ -127,7 +144,7 @@ CompositedPreview::Frames CompositedPreview::process(const CameraFrame& camera, 
     }
     if (plan.cutout) {
         if (auto buffer = freeBuffer(cutouts_, poolCapacity, &BgraImage::make, frame.width, frame.height)) {
-            BackgroundCompositor::cutOut(frame, matte, *buffer);
+            BackgroundCompositor::cutOut(frame, *matte, *buffer);
             frames.cutout = asCameraFrame(*buffer, camera.time);
         }
     }

@@ -88,10 +88,15 @@ void readPicture(const CameraFrame& frame, int width, int height, BgraImage& int
         shrink(cv::Mat(whole.height, whole.width, CV_8UC4, whole.data()), out, out.size());
         return;
     }
-    CameraFrame small = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, frame.time);
+    FrameHalvings halvings(frame);
+    readPicture(halvings, width, height, into);
+}
+
+void readPicture(FrameHalvings& frame, int width, int height, BgraImage& into) {
+    CameraFrame small = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
     cv::Mat luma = lumaOf(small), chroma = chromaOf(small);
-    shrink(lumaOf(frame), luma, luma.size());
-    shrink(chromaOf(frame), chroma, chroma.size());
+    shrink(frame.luma, luma, luma.size());
+    shrink(frame.chroma, chroma, chroma.size());
     readPicture(small, into);
 }
 

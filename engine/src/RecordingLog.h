@@ -23,4 +23,12 @@ inline void logFrameCounts(const char* movie, std::int64_t taken, std::int64_t d
     }
 }
 
+// Frames the camera's rate called for that never reached the movie's writer: lost on the way,
+// when compositing fell behind or the camera skipped them.
+inline void logMissingFrames(const char* movie, std::int64_t missing) {
+    if (missing > 0) {
+        recordingLog().notice("The ", movie, " missed ", missing, " camera frames before its writer");
+    }
+}
+
 }  // namespace quillaro

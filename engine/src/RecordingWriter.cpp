@@ -166,6 +166,10 @@ private:
     std::optional<double> end_;
     std::int64_t videoFrames_ = 0;
     std::int64_t droppedFrames_ = 0;
+    // Frames the camera's rate says came between two pictures handed over: lost before the writer.
+    const double frameInterval_;
+    std::optional<double> lastPicture_;
+    std::int64_t missingFrames_ = 0;
     std::int64_t audioSamples_ = 0;
     std::optional<double> firstSound_;
     std::thread thread_;
@@ -178,6 +182,7 @@ RecordingWriter::State::State(std::filesystem::path file, int width, int height,
       fileType_(fileType),
       audioDelay_(audioDelay),
       channels_(channels),
+      frameInterval_(frameRate > 0 ? 1.0 / frameRate : 0),
       temporary_(url.parent_path() /
                  ("." + Uuid::random().text() + (fileType == FileType::appleM4A ? ".m4a" : ".mov"))) {
     ffmpeg::quietLogs();
@@ -228,6 +233,9 @@ void RecordingWriter::State::appendVideo(const CameraFrame& frame) {
         sessionStarted_ = true;
         sessionStart_ = frame.time;
     }
+    if (lastPicture_ && frameInterval_ > 0 && frame.time - *lastPicture_ > frameInterval_ * 1.5)
+        missingFrames_ += std::llround((frame.time - *lastPicture_) / frameInterval_) - 1;
+    lastPicture_ = frame.time;
     if (queuedPictures_ >= queuedFrames) {
         if (droppedFrames_++ == 0) recordingLog().notice("The take writer fell behind: dropping camera frames");
         return;
@@ -397,7 +405,10 @@ std::optional<std::string> RecordingWriter::State::finish(std::optional<double> 
         count = hasVideo_ ? videoFrames_ : audioSamples_;
         marked = !finished_ && status_ == Status::writing;
         finished_ = true;
-        if (hasVideo_) logFrameCounts("take", videoFrames_, droppedFrames_);
+        if (hasVideo_) {
+            logFrameCounts("take", videoFrames_, droppedFrames_);
+            logMissingFrames("take", missingFrames_);
+        }
     }
     if (count < 1) {
         stopThread();

@@ -1,7 +1,5 @@
 #include "quillaro/engine/SegmentationWorker.h"
 
-#include <algorithm>
-
 namespace quillaro {
 
 SegmentationWorker::SegmentationWorker(PersonSegmenter& segmenter)
@@ -17,33 +15,23 @@ SegmentationWorker::~SegmentationWorker() {
 }
 
 SegmentationWorker::Answer SegmentationWorker::next(BgraImage picture) {
-    std::uint64_t id, wanted;
-    {
-        std::lock_guard g(lock_);
-        id = nextId_++;
-        jobs_.push_back(Job{id, std::move(picture)});
-        wanted = previous_.value_or(id);
-        previous_ = id;
-    }
+    std::unique_lock g(lock_);
+    waiting_ = Job{generation_, std::move(picture)};
     wake_.notify_one();
-    return await(wanted);
+    done_.wait(g, [&] { return newest_ != nullptr; });
+    return newest_;
 }
 
 void SegmentationWorker::forget() {
     std::lock_guard g(lock_);
-    previous_.reset();
+    ++generation_;
+    newest_.reset();
+    waiting_.reset();
 }
 
-SegmentationWorker::Answer SegmentationWorker::await(std::uint64_t id) {
-    std::unique_lock g(lock_);
-    auto found = [&] {
-        return std::find_if(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == id; });
-    };
-    done_.wait(g, [&] { return found() != finished_.end(); });
-    // The first frame takes its own answer, and the frame after it takes the same one again.
-    Answer answer = found()->second;
-    while (!finished_.empty() && finished_.front().first < id) finished_.pop_front();
-    return answer;
+std::uint64_t SegmentationWorker::found() const {
+    std::lock_guard g(lock_);
+    return found_;
 }
 
 void SegmentationWorker::run() {
@@ -51,15 +39,16 @@ void SegmentationWorker::run() {
         Job job;
         {
             std::unique_lock g(lock_);
-            wake_.wait(g, [&] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(g, [&] { return stopping_ || waiting_; });
             if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = std::move(*waiting_);
+            waiting_.reset();
         }
-        Answer answer = segmenter_.mask(job.picture);
+        auto answer = std::make_shared<const std::optional<GreyImage>>(segmenter_.mask(job.picture));
         {
             std::lock_guard g(lock_);
-            finished_.emplace_back(job.id, std::move(answer));
+            ++found_;
+            if (job.generation == generation_) newest_ = std::move(answer);
         }
         done_.notify_all();
     }

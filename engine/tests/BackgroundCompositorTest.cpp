@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +158,73 @@ TEST(BackgroundCompositor, BlurSigmaFollowsTheFrameWidth) {
     EXPECT_LE(at(960 - 200), 3);
     EXPECT_GE(at(960 + 200), 252);
     EXPECT_EQ(out.pixel(960, 540)[3], 255);
+}
+
+TEST(BackgroundCompositor, ThePersonIsMixedOverTheBackgroundByTheMatte) {
+    // Background on the left, a slow ramp across the middle, the person on the right: rows with
+    // spans of each.
+    const GreyImage mask = maskOf(32, 18, [](int x, int) { return std::uint8_t(std::clamp((x - 10) * 24, 0, 255)); });
+    const CameraFrame frame = nv12(patternFrame(640, 360));
+    CameraFrame background;
+    BackgroundCompositor().compose(frame, constantMask(0), colour(0.2, 0.6, 0.9, 1), background);
+    CameraFrame out;
+    BackgroundCompositor().compose(frame, mask, colour(0.2, 0.6, 0.9, 1), out);
+    const auto matte = BackgroundCompositor::softened(mask, 640, 360);
+    auto mixed = [](int f, int b, int m) { return (f * m + b * (255 - m) + 127) / 255; };
+    for (int y = 0; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int i = y * frame.strides[0] + x;
+            ASSERT_NEAR(out.planes[0][i], mixed(frame.planes[0][i], background.planes[0][i], matte.luma.at(x, y)), 1)
+                << x << "," << y;
+        }
+    }
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int i = y * frame.strides[1] + x;
+            ASSERT_NEAR(out.planes[1][i], mixed(frame.planes[1][i], background.planes[1][i], matte.chroma.at(x / 2, y)), 1)
+                << x << "," << y;
+        }
+    }
+}
+
+// Luma, Cb and Cr each alternating between two values from one pixel to the next, in a checker.
+CameraFrame checkerFrame(int width, int height) {
+    CameraFrame frame = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) frame.mutablePlane(0)[y * frame.strides[0] + x] = (x + y) % 2 ? 200 : 40;
+    for (int y = 0; y < height / 2; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            std::uint8_t* uv = frame.mutablePlane(1) + y * frame.strides[1] + x * 2;
+            uv[0] = (x + y) % 2 ? 90 : 150;
+            uv[1] = (x + y) % 2 ? 180 : 100;
+        }
+    }
+    return frame;
+}
+
+TEST(BackgroundCompositor, TheSmallPictureAveragesBothPlanesOfTheFrame) {
+    // Each two-by-two block averages to luma 120, Cb 120 and Cr 140, so every small picture is
+    // that colour throughout; picking pixels or mixing Cb with Cr would show.
+    CameraFrame even = CameraFrame::allocate(CameraFrame::PixelFormat::nv12, 2, 2, 0);
+    std::fill_n(even.mutablePlane(0), 2, 120);
+    std::fill_n(even.mutablePlane(0) + even.strides[0], 2, 120);
+    even.mutablePlane(1)[0] = 120;
+    even.mutablePlane(1)[1] = 140;
+    const BgraImage colour = bgra(even);
+    const std::uint8_t* expected = colour.pixel(0, 0);
+    struct Case {
+        int width, height, smallWidth, smallHeight;
+    };
+    for (const Case c : {Case{64, 36, 32, 18}, Case{64, 36, 16, 9}, Case{640, 360, 256, 144}, Case{1920, 1080, 256, 144}}) {
+        BgraImage small;
+        readPicture(checkerFrame(c.width, c.height), c.smallWidth, c.smallHeight, small);
+        ASSERT_EQ(small.width, c.smallWidth);
+        ASSERT_EQ(small.height, c.smallHeight);
+        for (int y = 0; y < small.height; ++y)
+            for (int x = 0; x < small.width; ++x)
+                ASSERT_TRUE(std::equal(expected, expected + 4, small.pixel(x, y)))
+                    << c.width << " to " << c.smallWidth << " at " << x << "," << y;
+    }
 }
 
 TEST(BackgroundCompositor, PictureFillsTheFrameCentredAndStaysCachedWhenDeleted) {

@@ -164,13 +164,19 @@ TEST(CompositedPreview, CameraFramesAreReadAsBT709VideoRange) {
     }
 }
 
-// The cut-out's alpha is the matte, so it shows the smoothing directly. The mask given is found
-// while the frame is composited with the mask of the frame before it.
-int cutoutAlpha(Preview& p, std::uint8_t mask) {
-    // The worker may still be segmenting the frame before: it takes that frame's answer first.
-    for (int i = 0; i < 2000 && p.segmenter->calls.load() < p.segmented; ++i) {
+// Until the worker has finished that many segmentations.
+void awaitSegmented(const CompositedPreview& preview, std::uint64_t count) {
+    for (int i = 0; i < 2000 && preview.segmented() < count; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_GE(preview.segmented(), count);
+}
+
+// The cut-out's alpha is the matte, so it shows the smoothing directly. The mask given is found
+// while the frame is composited with the newest mask found, the frame before's once its
+// segmentation has finished.
+int cutoutAlpha(Preview& p, std::uint8_t mask) {
+    awaitSegmented(p.preview, p.segmented);
     p.segmenter->next = constantMask(mask);
     ++p.segmented;
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
@@ -217,6 +223,7 @@ TEST(CompositedPreview, FailedSegmentationYieldsNothingAndKeepsThePreviousPictur
     EXPECT_TRUE(p.preview.process(cameraFrame(), true).composite);
     auto shown = p.preview.layer().take();
     ASSERT_TRUE(shown);
+    awaitSegmented(p.preview, 2);
     CompositedPreview::Frames frames = p.preview.process(cameraFrame(), true);
     EXPECT_FALSE(frames.composite);
     EXPECT_FALSE(frames.cutout);
@@ -306,9 +313,20 @@ TEST(CompositedPreview, AFrameIsCompositedWithThePreviousMaskWhileItsOwnIsFound)
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
     EXPECT_EQ(alpha(second), 255);
 
+    for (int i = 0; i < 2000 && segmenter->calls.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // While the second is found, later frames keep the first's mask and their pictures replace
+    // one another: only the last of them is segmented next.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 255);
+    EXPECT_EQ(segmenter->calls.load(), 2);
+
     segmenter->release.set_value();
-    // The next frame has the second one's mask, blended with the first's.
+    awaitSegmented(preview, 2);
+    // The next frame has the second one's mask, blended with the first's; once no segmentation is
+    // pending, the frame after has it alone.
     EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 89);
+    awaitSegmented(preview, 4);
+    EXPECT_EQ(segmenter->calls.load(), 4);
+    EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 0);
 }
 
 }  // namespace

@@ -334,5 +334,31 @@ TEST(RecordingWriter, AWriterThatFallsBehindDropsFramesAndSaysHowMany) {
                                        std::to_string(dropped) + " dropped"));
 }
 
+TEST(RecordingWriter, PicturesMissingBetweenThoseHandedOverAreCountedInTheLog) {
+    struct Case {
+        std::vector<int> skipped;  // frame numbers the camera's pictures never brought
+        std::string said;
+    };
+    for (const Case& c : {Case{{10, 11, 12, 40}, "The take missed 4 camera frames before its writer"}, Case{{}, ""}}) {
+        MovieScratch folder;
+        test::RecordingLogRecords log;
+        RecordingWriter w(folder / "gaps.mov", 320, 180, false, 30, rate, 2, 0, Type::quickTimeMovie);
+        for (int i = 0; i < 60; ++i) {
+            if (std::find(c.skipped.begin(), c.skipped.end(), i) != c.skipped.end()) continue;
+            // A camera's own jitter is not a missing frame.
+            w.appendVideo(test::cameraFrame(320, 180, 5.0 + i / 30.0 + (i % 2 ? 0.006 : 0), i));
+            w.waitForQueue();
+        }
+        ASSERT_EQ(w.finish(std::nullopt), std::nullopt);
+        const auto messages = log.messages();
+        const bool missed = std::any_of(messages.begin(), messages.end(),
+                                        [](const std::string& m) { return m.find(" missed ") != std::string::npos; });
+        EXPECT_EQ(missed, !c.said.empty());
+        if (!c.said.empty()) EXPECT_TRUE(test::contains(messages, c.said));
+        EXPECT_TRUE(test::contains(messages, "The take writer kept up: " + std::to_string(60 - c.skipped.size()) +
+                                                 " frames written"));
+    }
+}
+
 }  // namespace
 }  // namespace quillaro

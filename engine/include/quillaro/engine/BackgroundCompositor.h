@@ -10,6 +10,8 @@
 
 namespace quillaro {
 
+struct FrameHalvings;
+
 // Turns a person mask into a soft, steady matte and lays the person over a background, or over
 // nothing for the cut-out. Pictures are NV12, as the camera delivers them and the take's encoder
 // takes them: the background goes into the output's planes and the person is mixed in place, so
@@ -42,6 +44,10 @@ public:
     // where the matte is 255 the frame shows, where it is 0 the background.
     void composite(const CameraFrame& frame, const Matte& matte, const CameraBackground& background,
                    CameraFrame& into);
+    // The same from the frame's halvings, which the person finder's small picture was made from:
+    // the blur starts from them too.
+    void composite(const CameraFrame& frame, FrameHalvings& halvings, const Matte& matte,
+                   const CameraBackground& background, CameraFrame& into);
     // matte() then composite().
     void compose(const CameraFrame& frame, const GreyImage& mask, const CameraBackground& background,
                  CameraFrame& into);
@@ -58,7 +64,8 @@ public:
 private:
     const BgraImage* picture(const std::string& path);
     const CameraFrame& filled(const std::string& path, const BgraImage& picture, int width, int height);
-    void backgroundFor(const CameraFrame& frame, const CameraBackground& background, CameraFrame& into);
+    void backgroundFor(const CameraFrame& frame, FrameHalvings& halvings, const CameraBackground& background,
+                       CameraFrame& into);
 
     struct Last {
         GreyImage mask;

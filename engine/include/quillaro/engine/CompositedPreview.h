@@ -18,9 +18,9 @@ namespace quillaro {
 
 // Per camera frame: segments the person when someone will see or record the result, shows the
 // composite on the layer and hands the composite and the cut-out to the recorder. The person is
-// found on the segmentation worker's thread while the frame before is composited, so each frame
-// is laid out with the previous frame's mask (the first one waits for its own). Composites are
-// NV12, as the camera's frames; cut-outs BGRA, premultiplied.
+// found on the segmentation worker's thread while frames are composited, so each frame is laid out
+// with the newest mask found (the first one waits for its own). Composites are NV12, as the
+// camera's frames; cut-outs BGRA, premultiplied.
 // show() and clear() run on the main thread, process() on the capture queue.
 class CompositedPreview {
 public:
@@ -59,6 +59,9 @@ public:
     bool savingCutout() const;
     // The frame size the output pool was made for; 0 by 0 before the first output.
     std::pair<int, int> poolSize() const { return {poolWidth_, poolHeight_}; }
+    // How many frames have been segmented; fewer than were processed when segmenting is slower
+    // than the camera.
+    std::uint64_t segmented() const { return worker_.found(); }
 
 private:
     // A free buffer of the pool (re-made for a new frame size), or none when all are held.
@@ -66,6 +69,10 @@ private:
     static std::optional<Buffer> freeBuffer(std::vector<Buffer>& pool, std::size_t capacity,
                                       Buffer (*make)(int, int), int width, int height);
     void resizePools(int width, int height);
+    // This frame's matte: the answer smoothed with the previous frame's. A mask laid on frame after
+    // frame while the next is found makes the same matte each time, which is made once.
+    std::shared_ptr<const BackgroundCompositor::Matte> matteFor(const SegmentationWorker::Answer& answer, int width,
+                                                                int height);
 
     CompositedPreviewLayer layer_;
     mutable std::mutex lock_;
@@ -75,6 +82,16 @@ private:
     std::unique_ptr<PersonSegmenter> segmenter_;
     SegmentationWorker worker_;
     BackgroundCompositor compositor_;
+    // The answer the compositor's last mask came from (guarded by lock_ with the compositor).
+    SegmentationWorker::Answer smoothedAnswer_;
+    // The matte of an answer smoothed with nothing but itself, for the frames that follow.
+    struct PlainMatte {
+        SegmentationWorker::Answer answer;
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<const BackgroundCompositor::Matte> matte;
+    };
+    std::optional<PlainMatte> plainMatte_;
     // Composites (NV12) and cut-outs (BGRA), each as many as may be held at once.
     std::vector<CameraFrame> composites_;
     std::vector<BgraImage> cutouts_;

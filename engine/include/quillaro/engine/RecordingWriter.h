@@ -40,8 +40,10 @@ public:
     // Encoded media stays this long in memory before it is written, so that a take that ends at
     // an earlier time (a double clap) can still drop what was recorded after that time.
     static constexpr double holdBackSeconds = 3.0;
-    // Buffers waiting for the writer's thread; beyond these, appends are dropped.
-    static constexpr std::size_t queuedFrames = 16;
+    // Buffers waiting for the writer's thread; beyond these, appends are dropped. About a second
+    // of camera frames, so the moments when other work takes the cores from the encoder cost no
+    // frame (1080p: 100 MB at most).
+    static constexpr std::size_t queuedFrames = 32;
     static constexpr std::size_t queuedSoundBuffers = 256;
     static constexpr std::int64_t soundBitRate = 128'000;
 

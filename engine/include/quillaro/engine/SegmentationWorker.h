@@ -2,53 +2,55 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <utility>
 
 #include "quillaro/engine/CompositorImage.h"
 #include "quillaro/engine/PersonSegmenter.h"
 
 namespace quillaro {
 
-// Finds the person on a thread of its own, so one frame is segmented while the frame before it is
-// composited: each frame is laid out with the newest mask there is, the previous frame's, rather
-// than waiting for its own.
+// Finds the person on a thread of its own, so frames are segmented while others are composited.
+// A frame never waits for its own mask: it is laid out with the newest mask found so far, and while
+// the thread is busy each new picture replaces the one waiting for it. When segmenting takes longer
+// than a frame, fewer frames are segmented, and none is held up or lost for it.
 class SegmentationWorker {
 public:
-    // What one finished segmentation answered: the mask, or none when it failed.
-    using Answer = std::optional<GreyImage>;
+    // What one finished segmentation answered: the mask, or none when it failed. Shared, so
+    // frames that are laid out with the same answer can tell.
+    using Answer = std::shared_ptr<const std::optional<GreyImage>>;
 
     explicit SegmentationWorker(PersonSegmenter& segmenter);
     ~SegmentationWorker();
     SegmentationWorker(const SegmentationWorker&) = delete;
     SegmentationWorker& operator=(const SegmentationWorker&) = delete;
 
-    // Segments this frame's small picture, and answers the previous frame's mask, waiting for it
-    // if it is not done yet. The first frame, and the first after forget(), wait for their own.
+    // Hands this frame's small picture to the thread and answers the newest mask found. The first
+    // frame, and the first after forget(), wait for their own.
     Answer next(BgraImage picture);
-    // The next frame has no frame before it: after a pause in segmenting or a new frame size.
+    // The next frame has no mask before it: after a pause in segmenting or a new frame size.
     void forget();
+    // How many segmentations have finished.
+    std::uint64_t found() const;
 
 private:
     struct Job {
-        std::uint64_t id;
+        std::uint64_t generation;
         BgraImage picture;
     };
     void run();
-    Answer await(std::uint64_t id);
 
     PersonSegmenter& segmenter_;
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::deque<Job> jobs_;
-    std::uint64_t nextId_ = 1;
-    std::optional<std::uint64_t> previous_;
-    // The answers not yet handed out, oldest first.
-    std::deque<std::pair<std::uint64_t, Answer>> finished_;
+    std::optional<Job> waiting_;
+    // Bumped by forget(): answers to pictures from before it are not handed out.
+    std::uint64_t generation_ = 0;
+    Answer newest_;
+    std::uint64_t found_ = 0;
     bool stopping_ = false;
     std::thread thread_;
 };
