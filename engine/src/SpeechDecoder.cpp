@@ -124,10 +124,13 @@ void SpeechDecoder::loadModels() {
     if (pronunciations_.empty()) {
         throw Error("The speech model could not be loaded");
     }
+    // Partials come from the fast tree search alone; an ended utterance is searched once more
+    // over its words with the flat lexicon, so the words it leaves behind (the ones a reader
+    // pausing after a sentence rests on) are the surer ones.
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "no", "-bestpath", "no", "-vad_postspeech",
+                           "-fwdflat", "yes", "-bestpath", "no", "-vad_postspeech",
                            std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {
