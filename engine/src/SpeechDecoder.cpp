@@ -12,6 +12,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "quillaro/core/Script.h"
+#include "quillaro/core/WordNormaliser.h"
 #include "quillaro/engine/LanguageModel.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
@@ -183,6 +185,8 @@ std::vector<std::pair<std::string, double>> SpeechDecoder::generalVocabulary(con
 
 void SpeechDecoder::useScript(const std::string& text) {
     script_ = text;
+    const Script script(text);
+    opening_ = script.tokens().empty() ? std::string() : script.tokens().front().text;
     if (decoder_ != nullptr) {
         applyScript();
     }
@@ -369,7 +373,18 @@ std::string SpeechDecoder::transcript(const std::string& hypothesis) const {
     return text;
 }
 
-void SpeechDecoder::publish(const std::string& text) {
+void SpeechDecoder::publish(std::string text) {
+    // Near the script's start a place is scored on the few heard words that can lie before it,
+    // so a transcript ending on the script's first word ("that was really good" for a script
+    // opening with "Good") fits the start fully and would send the cursor back there. Such a word
+    // is shown once another follows it; as the only word heard so far it is the reading's start.
+    for (auto space = text.rfind(' '); space != std::string::npos && !opening_.empty(); space = text.rfind(' ')) {
+        const auto tokens = matchTokens(std::string_view(text).substr(space + 1));
+        if (tokens.size() != 1 || tokens.front() != opening_) {
+            break;
+        }
+        text.erase(space);
+    }
     if (text == published_) {
         return;
     }

@@ -172,6 +172,30 @@ TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
     }
 }
 
+TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardAfterOthers) {
+    // Ending on the word the script opens with, a transcript would fit the script's start.
+    const auto folder = test::scratch("decoder-opening");
+    const std::string text =
+        "The weather in the mountains turned early this year. Snow closed the roads before the first of November.";
+    const auto wav = test::speechWav(text, folder, "reading");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    std::vector<std::string> heard;
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& u) { heard.insert(heard.end(), u.begin(), u.end()); });
+    const auto reading = read(decoder, wav, 1);
+
+    ASSERT_GE(std::count(heard.begin(), heard.end(), "the"), 3) << "the inner ones were heard";
+    for (const auto& p : reading.partials) {
+        const auto w = words(p);
+        EXPECT_FALSE(w.size() > 1 && w.back() == "the") << p;
+    }
+    const auto shown = std::count_if(reading.partials.begin(), reading.partials.end(),
+                                     [](const auto& p) { return p.find("in the mountains") != std::string::npos; });
+    EXPECT_GT(shown, 0) << "shown once the next word is heard";
+}
+
 TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
     const auto folder = test::scratch("decoder-no-script");
     const auto wav = test::speechWav("Good evening and thank you.", folder, "evening", 48000, 1);

@@ -66,7 +66,7 @@ private:
     void hearFirstSoundAgain();
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
-    void publish(const std::string& text);
+    void publish(std::string text);
 
     RecogniserConfig config_;
     std::filesystem::path modelsDirectory_;
@@ -82,6 +82,8 @@ private:
     // The script words whose British pronunciation was asked for.
     std::unordered_set<std::string> britishAsked_;
     std::string script_;
+    // The script's first token, held back at a transcript's end (see publish).
+    std::string opening_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;
     bool inUtterance_ = false;
