@@ -186,7 +186,14 @@ std::vector<std::pair<std::string, double>> SpeechDecoder::generalVocabulary(con
 void SpeechDecoder::useScript(const std::string& text) {
     script_ = text;
     const Script script(text);
-    opening_ = script.tokens().empty() ? std::string() : script.tokens().front().text;
+    const auto& tokens = script.tokens();
+    opening_ = tokens.empty() ? std::string() : tokens.front().text;
+    beforeOpening_.clear();
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].text == opening_) {
+            beforeOpening_.insert(tokens[i - 1].text);
+        }
+    }
     if (decoder_ != nullptr) {
         applyScript();
     }
@@ -377,13 +384,27 @@ void SpeechDecoder::publish(std::string text) {
     // Near the script's start a place is scored on the few heard words that can lie before it,
     // so a transcript ending on the script's first word ("that was really good" for a script
     // opening with "Good") fits the start fully and would send the cursor back there. Such a word
-    // is shown once another follows it; as the only word heard so far it is the reading's start.
-    for (auto space = text.rfind(' '); space != std::string::npos && !opening_.empty(); space = text.rfind(' ')) {
-        const auto tokens = matchTokens(std::string_view(text).substr(space + 1));
-        if (tokens.size() != 1 || tokens.front() != opening_) {
-            break;
+    // is shown once another follows it, unless the word before it comes before it in the script
+    // too; as the only word heard so far it is the reading's start.
+    if (!opening_.empty()) {
+        auto words = wordsOf(text);
+        const auto lastToken = [](const std::string& word) {
+            const auto tokens = matchTokens(word);
+            return tokens.empty() ? std::string() : tokens.back();
+        };
+        const auto held = [&] {
+            return words.size() > 1 && matchTokens(words.back()) == std::vector<std::string>{opening_} &&
+                   beforeOpening_.count(lastToken(words[words.size() - 2])) == 0;
+        };
+        if (held()) {
+            while (held()) {
+                words.pop_back();
+            }
+            text.clear();
+            for (const auto& w : words) {
+                text += (text.empty() ? "" : " ") + w;
+            }
         }
-        text.erase(space);
     }
     if (text == published_) {
         return;

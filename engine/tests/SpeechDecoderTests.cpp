@@ -172,28 +172,43 @@ TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
     }
 }
 
-TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardAfterOthers) {
-    // Ending on the word the script opens with, a transcript would fit the script's start.
+TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeverHasIt) {
+    // Ending on the word the script opens with, a transcript would fit the script's start; where
+    // the script has that word after the one before it too, it is the script's own.
     const auto folder = test::scratch("decoder-opening");
-    const std::string text =
-        "The weather in the mountains turned early this year. Snow closed the roads before the first of November.";
-    const auto wav = test::speechWav(text, folder, "reading");
+    const std::string script =
+        "The weather in the mountains turned early this year. Snow closed the roads before November.";
+    const auto wav = test::speechWav(
+        "The weather in the mountains turned early this year. I stood at the window and looked at the snow. Snow "
+        "closed the roads before November.",
+        folder, "reading");
     SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
                           SpeechModelInstaller::packagedSource());
     decoder.loadModels();
-    decoder.useScript(text);
+    decoder.useScript(script);
     std::vector<std::string> heard;
     decoder.setUtteranceCallback([&](const std::vector<std::string>& u) { heard.insert(heard.end(), u.begin(), u.end()); });
     const auto reading = read(decoder, wav, 1);
 
-    ASSERT_GE(std::count(heard.begin(), heard.end(), "the"), 3) << "the inner ones were heard";
+    // The words the script has before its "the"s.
+    std::set<std::string> before;
+    const auto scriptWords = words(script);
+    for (std::size_t i = 1; i < scriptWords.size(); ++i) {
+        if (scriptWords[i] == "the") before.insert(scriptWords[i - 1]);
+    }
+    const auto foreign = [&](const std::string& a, const std::string& b) { return b == "the" && before.count(a) == 0; };
+    ASSERT_NE(std::adjacent_find(heard.begin(), heard.end(), foreign), heard.end()) << "an ad-libbed \"the\" was heard";
+    bool scriptsOwn = false;
+    bool shownLater = false;
     for (const auto& p : reading.partials) {
         const auto w = words(p);
-        EXPECT_FALSE(w.size() > 1 && w.back() == "the") << p;
+        if (w.size() < 2) continue;
+        EXPECT_FALSE(foreign(w[w.size() - 2], w.back())) << p;
+        scriptsOwn = scriptsOwn || (w.back() == "the" && before.count(w[w.size() - 2]) > 0);
+        shownLater = shownLater || std::adjacent_find(w.begin(), w.end(), foreign) != w.end();
     }
-    const auto shown = std::count_if(reading.partials.begin(), reading.partials.end(),
-                                     [](const auto& p) { return p.find("in the mountains") != std::string::npos; });
-    EXPECT_GT(shown, 0) << "shown once the next word is heard";
+    EXPECT_TRUE(scriptsOwn) << "the script's own \"in the\" or \"closed the\" is shown at once";
+    EXPECT_TRUE(shownLater) << "an ad-libbed one is shown once the next word is heard";
 }
 
 TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
