@@ -38,10 +38,11 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.maxUtteranceSeconds = 8;
             break;
         case SpeechModel::accurate:
-            // Wide beams and four times the general words.
+            // Wide beams and twice the general words. Four times as many cost a quarter more time
+            // and heard no better (bench/FollowAccuracyBench).
             c.folderName = "en-us-wide_general.psmodel";
             c.usesGeneralModel = true;
-            c.generalWords = 20000;
+            c.generalWords = 10000;
             c.scriptWeight = 0.99;
             c.beam = 1e-60;
             c.wordBeam = 1e-40;

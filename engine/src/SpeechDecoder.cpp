@@ -12,6 +12,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "quillaro/core/Script.h"
+#include "quillaro/core/WordNormaliser.h"
 #include "quillaro/engine/LanguageModel.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
@@ -124,10 +126,13 @@ void SpeechDecoder::loadModels() {
     if (pronunciations_.empty()) {
         throw Error("The speech model could not be loaded");
     }
+    // Partials come from the fast tree search alone; an ended utterance is searched once more
+    // over its words with the flat lexicon, so the words it leaves behind (the ones a reader
+    // pausing after a sentence rests on) are the surer ones.
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "no", "-bestpath", "no", "-vad_postspeech",
+                           "-fwdflat", "yes", "-bestpath", "no", "-vad_postspeech",
                            std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {
@@ -180,6 +185,15 @@ std::vector<std::pair<std::string, double>> SpeechDecoder::generalVocabulary(con
 
 void SpeechDecoder::useScript(const std::string& text) {
     script_ = text;
+    const Script script(text);
+    const auto& tokens = script.tokens();
+    opening_ = tokens.empty() ? std::string() : tokens.front().text;
+    beforeOpening_.clear();
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].text == opening_) {
+            beforeOpening_.insert(tokens[i - 1].text);
+        }
+    }
     if (decoder_ != nullptr) {
         applyScript();
     }
@@ -366,7 +380,32 @@ std::string SpeechDecoder::transcript(const std::string& hypothesis) const {
     return text;
 }
 
-void SpeechDecoder::publish(const std::string& text) {
+void SpeechDecoder::publish(std::string text) {
+    // Near the script's start a place is scored on the few heard words that can lie before it,
+    // so a transcript ending on the script's first word ("that was really good" for a script
+    // opening with "Good") fits the start fully and would send the cursor back there. Such a word
+    // is shown once another follows it, unless the word before it comes before it in the script
+    // too; as the only word heard so far it is the reading's start.
+    if (!opening_.empty()) {
+        auto words = wordsOf(text);
+        const auto lastToken = [](const std::string& word) {
+            const auto tokens = matchTokens(word);
+            return tokens.empty() ? std::string() : tokens.back();
+        };
+        const auto held = [&] {
+            return words.size() > 1 && matchTokens(words.back()) == std::vector<std::string>{opening_} &&
+                   beforeOpening_.count(lastToken(words[words.size() - 2])) == 0;
+        };
+        if (held()) {
+            while (held()) {
+                words.pop_back();
+            }
+            text.clear();
+            for (const auto& w : words) {
+                text += (text.empty() ? "" : " ") + w;
+            }
+        }
+    }
     if (text == published_) {
         return;
     }

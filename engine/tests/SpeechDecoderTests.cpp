@@ -172,6 +172,45 @@ TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
     }
 }
 
+TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeverHasIt) {
+    // Ending on the word the script opens with, a transcript would fit the script's start; where
+    // the script has that word after the one before it too, it is the script's own.
+    const auto folder = test::scratch("decoder-opening");
+    const std::string script =
+        "The weather in the mountains turned early this year. Snow closed the roads before November.";
+    const auto wav = test::speechWav(
+        "The weather in the mountains turned early this year. I stood at the window and looked at the snow. Snow "
+        "closed the roads before November.",
+        folder, "reading");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(script);
+    std::vector<std::string> heard;
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& u) { heard.insert(heard.end(), u.begin(), u.end()); });
+    const auto reading = read(decoder, wav, 1);
+
+    // The words the script has before its "the"s.
+    std::set<std::string> before;
+    const auto scriptWords = words(script);
+    for (std::size_t i = 1; i < scriptWords.size(); ++i) {
+        if (scriptWords[i] == "the") before.insert(scriptWords[i - 1]);
+    }
+    const auto foreign = [&](const std::string& a, const std::string& b) { return b == "the" && before.count(a) == 0; };
+    ASSERT_NE(std::adjacent_find(heard.begin(), heard.end(), foreign), heard.end()) << "an ad-libbed \"the\" was heard";
+    bool scriptsOwn = false;
+    bool shownLater = false;
+    for (const auto& p : reading.partials) {
+        const auto w = words(p);
+        if (w.size() < 2) continue;
+        EXPECT_FALSE(foreign(w[w.size() - 2], w.back())) << p;
+        scriptsOwn = scriptsOwn || (w.back() == "the" && before.count(w[w.size() - 2]) > 0);
+        shownLater = shownLater || std::adjacent_find(w.begin(), w.end(), foreign) != w.end();
+    }
+    EXPECT_TRUE(scriptsOwn) << "the script's own \"in the\" or \"closed the\" is shown at once";
+    EXPECT_TRUE(shownLater) << "an ad-libbed one is shown once the next word is heard";
+}
+
 TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {
     const auto folder = test::scratch("decoder-no-script");
     const auto wav = test::speechWav("Good evening and thank you.", folder, "evening", 48000, 1);

@@ -24,7 +24,8 @@ namespace quillaro {
 // from the script (mixed with the general model where the configuration says so), reports a
 // partial transcript after each processing call that changed it, and restarts its utterance at a
 // pause or after a bounded length. The transcript carries the last words of earlier utterances,
-// so a fresh utterance still has context.
+// so a fresh utterance still has context, and it does not end on the script's first word heard
+// after a word the script never has before it.
 class SpeechDecoder final : public SpeechRecogniser {
 public:
     // Words of earlier utterances kept at the front of the transcript.
@@ -66,7 +67,7 @@ private:
     void hearFirstSoundAgain();
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
-    void publish(const std::string& text);
+    void publish(std::string text);
 
     RecogniserConfig config_;
     std::filesystem::path modelsDirectory_;
@@ -82,6 +83,10 @@ private:
     // The script words whose British pronunciation was asked for.
     std::unordered_set<std::string> britishAsked_;
     std::string script_;
+    // The script's first token, held back at a transcript's end (see publish), and the tokens
+    // the script has before it elsewhere.
+    std::string opening_;
+    std::unordered_set<std::string> beforeOpening_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;
     bool inUtterance_ = false;

@@ -50,7 +50,7 @@ inline constexpr const char* resume = "Resume";
 inline constexpr const char* download = "Download";
 // "Finish downloading Low latency".
 QString resumeHelp(SpeechModel model);
-// "Download Balanced — 200 ms · …".
+// "Download Balanced — 290 ms · …".
 QString downloadHelp(SpeechModel model);
 
 
