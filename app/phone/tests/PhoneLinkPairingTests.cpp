@@ -3,6 +3,7 @@
 // test keyring, and the pairing connection's end.
 
 #include <cstdlib>
+#include <string>
 
 #include "PairingRelay.h"
 #include "PhoneLinkTestSupport.h"
@@ -65,6 +66,9 @@ TEST(PhoneLinkPairing, ThePhoneConfirmsFirstThenTheComputerPairsAtOnce) {
     const auto run = r.pair();
     ASSERT_TRUE(waitUntil([&] { return r.relay.passedOn(From::phone, LinkKind::pairConfirm); }));
     ASSERT_TRUE(r.showsCode());
+    // The relay has written the phone's answer; the computer reads it on a later turn of the
+    // loop and shows nothing for it, so give it those turns before the user answers.
+    waitUntil([] { return false; }, 300ms);
     r.rig.phone->channel()->decide(true);
     ASSERT_TRUE(waitUntil([&] { return run->done; }));
     EXPECT_EQ(r.log.seen, (Log{pairing::Connecting{"Fake iPhone"}, confirming(r.code()), pairing::Paired{"Fake iPhone"}}));
@@ -218,8 +222,12 @@ TEST(PhoneLinkPairing, PairingAgainReplacesThePhonesEntryAndPutsItLast) {
 }
 
 TEST(PhoneLinkPairing, WithoutASecretServiceThePhoneStillShowsPaired) {
-    // This case runs in a process of its own: no keyring is reachable from here on.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillaro-test-bus", 1);
+    // No keyring is reachable while this case runs; the cases after it in one process get theirs back.
+    struct BusAddress {
+        std::string kept = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+        BusAddress() { setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillaro-test-bus", 1); }
+        ~BusAddress() { kept.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS") : setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1); }
+    } noBus;
     PairingRig r;
     const auto run = r.pair();
     ASSERT_TRUE(waitUntil([&] { return r.relay.passedOn(From::phone, LinkKind::pairConfirm); }));
