@@ -6,13 +6,16 @@
 //
 // takeEndToEnd is the whole chain a presenter runs: the camera feed on GStreamer's test picture at
 // 1920×1080, 30 frames a second, with the background blurred by the real person finder, through
-// the composited preview into the recorder (with sound), for 10 or 60 s. It reports the camera's
-// frames, those that reached the feed, the composites, the frames handed to the take and those in
-// the movie, the writer's drops, the frames the person finder segmented (it takes the newest frame
-// whenever it is free), the preview's frame rate, the longest gap between two frames of the movie
-// and the frame times it skips, the cores the take kept busy and the CPU time per composited
-// frame; then ffmpeg encodes the movie's own frames with the writer's settings on the same cores
-// ("ffmpeg_realtime", its wall time over the take's length).
+// the composited preview into the recorder, for 10 or 60 s, while the presenter's script is read
+// aloud by espeak-ng into the microphone that the take records and the session follows with the
+// real recogniser (the application's one tap feeding both). The take stops once it was handed 30
+// frames a second. It reports the camera's frames, those that reached the feed, the composites,
+// the frames handed to the take and those in the movie, the movie's length, the writer's drops,
+// the frames the person finder segmented (it takes the newest frame whenever it is free), the
+// preview's frame rate, the longest gap between two frames of the movie and the frame times it
+// skips, the cores the take kept busy, the CPU time per composited frame and the script token the
+// session's cursor reached; then ffmpeg encodes the movie's own frames with the writer's settings
+// on the same cores ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +40,10 @@
 #include "FileAudioCapture.h"
 #include "RealTimeTake.h"
 #include "SoundSource.h"
+#include "SpokenSentence.h"
 #include "quillaro/core/VideoBitrate.h"
 #include "quillaro/engine/AudioTap.h"
+#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/CameraFeed.h"
 #include "quillaro/engine/CutoutWriter.h"
 #include "quillaro/engine/EncoderSpeed.h"
@@ -182,7 +187,28 @@ double processSeconds() {
 }
 
 using bench::runEvents;
-using bench::tone;
+
+// What the presenter reads during the take, about a minute at 165 words a minute.
+constexpr const char* script =
+    "Good morning, and welcome to the first of our weekly updates. This week the team finished the new "
+    "recording screen, and I want to show you what changed. The camera now blurs the room behind you, so "
+    "nobody sees the laundry or the open door. The words you read stay close to the lens, and they move only "
+    "when you speak. If you stop to think, the text waits. If you skip a line, it finds you again within a "
+    "breath. We tested it on small laptops with two cores, because that is what most of our presenters carry. "
+    "Every frame of the take is kept, the sound stays in step with the picture, and the file opens in every "
+    "editor we tried. Next week we will look at the phone as a second camera, and at the shared library of "
+    "scripts. Until then, record something short, send it to a friend, and tell us what you would change. "
+    "Thank you for watching, and see you next Monday.";
+
+// The script read aloud, 48 kHz stereo, with silence after it to the given length.
+std::shared_ptr<follow::SoundFile> reading(const std::filesystem::path& folder, double seconds) {
+    const std::vector<float> voice = bench::spokenSentence(script, folder / "reading", 165);
+    auto sound = std::make_shared<follow::SoundFile>();
+    sound->format = {48000, 2};
+    sound->samples.assign(std::max(voice.size(), std::size_t(seconds * 48000)) * 2, 0.0f);
+    for (std::size_t i = 0; i < voice.size(); ++i) sound->samples[i * 2] = sound->samples[i * 2 + 1] = voice[i];
+    return sound;
+}
 
 void takeEndToEnd(benchmark::State& state) {
     const double seconds = double(state.range(0));
@@ -199,14 +225,23 @@ void takeEndToEnd(benchmark::State& state) {
                                   {"videotestsrc", {{"is-live", "true"}, {"pattern", "smpte"}, {"horizontal-speed", "4"}}}));
     CameraFeed feed(cameras);
     test::CountingCamera camera(feed);
-    auto sound = std::make_shared<follow::SoundFile>();
-    sound->format = {48000, 2};
-    sound->samples = tone(std::int64_t((seconds + 30) * 48000));
-    auto microphone = std::make_shared<follow::FileAudioCapture>(std::make_unique<follow::SoundSamples>(sound),
-                                                                 follow::FileAudioCapture::Pace::realTime,
-                                                                 Timeline::system());
+    const std::filesystem::path folder = scratch();
+    auto microphone = std::make_shared<follow::FileAudioCapture>(
+        std::make_unique<follow::SoundSamples>(reading(folder, seconds + 30)), follow::FileAudioCapture::Pace::realTime,
+        Timeline::system());
     AudioTap tap(microphone);
     Recorder recorder(tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(1e12); });
+
+    // The session as the application makes it, the sound file being the only microphone and its
+    // models kept beside the bench's other files.
+    auto services = CuelineSession::Services::real();
+    services.microphoneAccess = [] { return MicrophoneAccess::authorized; };
+    services.requestMicrophoneAccess = [] { return MicrophoneAccess::authorized; };
+    services.availableInputs = [] { return std::vector<AudioInput>{}; };
+    const auto models = std::filesystem::temp_directory_path() / "quillaro-recording-bench-models";
+    services.modelsDirectory = [models] { return std::optional<std::filesystem::path>(models); };
+    CuelineSession session(Script(), SpeechModel::balanced, tap, std::move(services));
+    session.load(script);
 
     std::atomic<std::int64_t> arrived = 0, composited = 0;
     feed.sendPreview([&](const CameraFrame&) { ++arrived; });
@@ -219,21 +254,30 @@ void takeEndToEnd(benchmark::State& state) {
     CameraAdjustment blurred;
     blurred.background = CameraBackground{CameraBackground::Blur{}};
     feed.adjust(blurred);
+    QCoro::waitFor(session.start());
+    if (!std::holds_alternative<session_phase::Running>(session.phase())) {
+        state.SkipWithError("following did not start");
+        return;
+    }
     runEvents(3);  // the models load and the pipeline settles
 
-    const std::filesystem::path folder = scratch();
     std::filesystem::path movie;
     const std::uint64_t segmentedBefore = feed.composited().segmented();
-    double cpu = 0;
+    double cpu = 0, wall = seconds;
     for (auto _ : state) {
         arrived = composited = camera.handed = 0;
         const double cpuBefore = processSeconds();
+        const auto began = std::chrono::steady_clock::now();
         recorder.start(folder, "Bench", json::dateFromSeconds1970(1767261600));
         if (!recorder.isRecording()) {
             state.SkipWithError(recorder.failure().value_or("the take did not start").c_str());
             break;
         }
-        runEvents(seconds);
+        // The take runs until it was handed a whole take's frames, or a while longer when it loses
+        // some: "written" and "missing" then show what it kept.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + 5);
+        while (camera.handed < std::llround(seconds * 30) && std::chrono::steady_clock::now() < deadline)
+            runEvents(0.02);
         QCoro::waitFor(recorder.stop());
         if (!recorder.lastRecording()) {
             state.SkipWithError(recorder.failure().value_or("the take was not saved").c_str());
@@ -241,8 +285,11 @@ void takeEndToEnd(benchmark::State& state) {
         }
         movie = *recorder.lastRecording();
         cpu = processSeconds() - cpuBefore;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
     const std::uint64_t segmented = feed.composited().segmented() - segmentedBefore;
+    state.counters["followed_to"] = session.cursor();
+    session.stop();
     feed.sendPreview({});
     layer.onFrame({});
     feed.stop();
@@ -253,15 +300,16 @@ void takeEndToEnd(benchmark::State& state) {
     for (std::size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
     // What a camera delivers in that time; the test picture waits for the feed when it is slower.
     state.counters["camera"] = seconds * 30;
+    state.counters["take_s"] = times.empty() ? 0 : times.back() - times.front() + 1.0 / 30;
     state.counters["arrived"] = double(arrived);
     state.counters["composited"] = double(composited);
     state.counters["handed"] = double(camera.handed);
     state.counters["written"] = double(times.size());
     state.counters["dropped"] = double(camera.handed - std::int64_t(times.size()));
     state.counters["segmented"] = double(segmented);
-    state.counters["preview_fps"] = double(composited) / seconds;
+    state.counters["preview_fps"] = double(composited) / wall;
     // The cores the take kept busy, on a machine that may be running other work too.
-    state.counters["cores_used"] = cpu / seconds;
+    state.counters["cores_used"] = cpu / wall;
     // What one composited frame cost, the test picture's own drawing included: below 66 ms two
     // free cores keep up with 30 frames a second.
     state.counters["cpu_ms_per_frame"] = composited ? cpu * 1000 / double(composited) : 0;
@@ -278,8 +326,8 @@ void takeEndToEnd(benchmark::State& state) {
               " -c:v libx264 " + encoderOptions() + " -profile:v high -bf 0 -g 60 -b:v " +
               std::to_string(VideoBitrate::forSize(Size{1920, 1080}, 30)) + " -f mov " +
               test::quoted(folder / "ffmpeg.mov"));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    state.counters["ffmpeg_realtime"] = wall * 30 / double(times.size());
+    const double encoding = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    state.counters["ffmpeg_realtime"] = encoding * 30 / double(times.size());
     std::filesystem::remove_all(folder);
 }
 

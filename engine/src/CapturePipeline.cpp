@@ -146,9 +146,11 @@ std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     g_object_set(nv12, "caps", nv12Caps, nullptr);
     gst_caps_unref(nv12Caps);
     // The camera and its conversion run on the source's thread, compositing on the queue's: a frame
-    // is converted while the one before is composited. The queue keeps only the newest frame.
+    // is converted while the one before is composited. The queue holds a few frames, so a moment
+    // when other work has the cores costs the take no frame; only when compositing stays behind
+    // longer are the oldest dropped.
     GstElement* handoff = gst_element_factory_make("queue", nullptr);
-    g_object_set(handoff, "max-size-buffers", 1u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
+    g_object_set(handoff, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
                  nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     // Late frames are dropped, never queued: only the newest waits for the callback.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "CameraTestSupport.h"
 #include "quillaro/engine/CameraFeed.h"
@@ -148,6 +150,25 @@ TEST_F(CameraFeedTest, FramesAdvanceAtThePreferredRate) {
     // Back to automatic: 30 is offered.
     feed.preferFrameRate(std::nullopt);
     EXPECT_EQ(feed.frameRate(), 30);
+}
+
+TEST_F(CameraFeedTest, AFrameHeldUpOnItsWayLosesNoneOfTheNextFew) {
+    // A source that makes its frames at once, while the first is still being handed on.
+    system->add(testCamera("fast", {rawFormat(160, 90, {30})}, true,
+                           test::testSource({{"is-live", "false"}, {"num-buffers", "5"}})));
+    CameraFeed feed(system);
+    Recorded recorded;
+    FrameSink record = recorded.sink();
+    std::atomic<bool> first = true;
+    feed.sendFrames([&](const CameraFrame& picture, const CameraFrame* cutout) {
+        if (first.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        record(picture, cutout);
+    });
+    feed.start(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !feed.isRunning(); }));
+    const auto frames = recorded.take();
+    ASSERT_EQ(frames.size(), 5u);
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i].time - frames[i - 1].time, 1.0 / 30, 1e-4);
 }
 
 TEST_F(CameraFeedTest, AFailedSwitchStopsClaimingToRun) {
