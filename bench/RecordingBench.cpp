@@ -14,7 +14,7 @@
 // the frames the person finder segmented (it takes the newest frame whenever it is free), the
 // preview's frame rate, the longest gap between two frames of the movie and the frame times it
 // skips, the cores the take kept busy, the CPU time per composited frame and the script token the
-// session's cursor reached; then ffmpeg encodes the movie's own frames with the writer's settings
+// session's cursor reached (of the script's tokens); then ffmpeg encodes the movie's own frames with the writer's settings
 // on the same cores ("ffmpeg_realtime", its wall time over the take's length).
 
 #include <benchmark/benchmark.h>
@@ -43,8 +43,8 @@
 #include "SpokenSentence.h"
 #include "quillaro/core/VideoBitrate.h"
 #include "quillaro/engine/AudioTap.h"
-#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/CameraFeed.h"
+#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/CutoutWriter.h"
 #include "quillaro/engine/EncoderSpeed.h"
 #include "quillaro/engine/Recorder.h"
@@ -257,6 +257,7 @@ void takeEndToEnd(benchmark::State& state) {
     QCoro::waitFor(session.start());
     if (!std::holds_alternative<session_phase::Running>(session.phase())) {
         state.SkipWithError("following did not start");
+        std::filesystem::remove_all(folder);
         return;
     }
     runEvents(3);  // the models load and the pipeline settles
@@ -289,6 +290,7 @@ void takeEndToEnd(benchmark::State& state) {
     }
     const std::uint64_t segmented = feed.composited().segmented() - segmentedBefore;
     state.counters["followed_to"] = session.cursor();
+    state.counters["script_tokens"] = double(session.script().tokens().size());
     session.stop();
     feed.sendPreview({});
     layer.onFrame({});
