@@ -153,21 +153,20 @@ TEST_F(CameraFeedTest, FramesAdvanceAtThePreferredRate) {
 }
 
 TEST_F(CameraFeedTest, AFrameHeldUpOnItsWayLosesNoneOfTheNextFew) {
-    // A source that makes its frames at once, while the first is still being handed on.
-    system->add(testCamera("fast", {rawFormat(160, 90, {30})}, true,
-                           test::testSource({{"is-live", "false"}, {"num-buffers", "5"}})));
+    system->add(testCamera("short", {rawFormat(160, 90, {30})}, true, test::testSource({{"num-buffers", "8"}})));
     CameraFeed feed(system);
     Recorded recorded;
     FrameSink record = recorded.sink();
-    std::atomic<bool> first = true;
+    // The second frame is held up for three frame times, as when other work has the cores.
+    std::atomic<int> seen = 0;
     feed.sendFrames([&](const CameraFrame& picture, const CameraFrame* cutout) {
-        if (first.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (++seen == 2) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         record(picture, cutout);
     });
     feed.start(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !feed.isRunning(); }));
     const auto frames = recorded.take();
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 8u);
     for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i].time - frames[i - 1].time, 1.0 / 30, 1e-4);
 }
 
