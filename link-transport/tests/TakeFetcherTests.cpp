@@ -232,6 +232,24 @@ TEST(TakeFetcher, AFileThatDoesNotMatchItsOfferFails) {
         EXPECT_FALSE(std::filesystem::exists(copy.finished(offer)));
     }
     {
+        // Only the chunks after it are asked for; the digest still reads the whole file.
+        SCOPED_TRACE("a kept chunk that differs from the phone's");
+        const auto offer = copy.record();
+        copyPrefix(copy.phoneFile(offer), copy.partial(offer), 2 * chunk);
+        std::fstream kept(copy.partial(offer), std::ios::binary | std::ios::in | std::ios::out);
+        kept.seekg(chunk + 17);
+        const char byte = char(kept.get());
+        kept.seekp(chunk + 17);
+        kept.put(char(byte ^ 0x01));
+        kept.close();
+        Fetch fetch(fetcher, offer);
+        ASSERT_TRUE(fetch.ended());
+        EXPECT_EQ(fetch.failure(), TakeFetchError::Kind::checksumMismatch);
+        EXPECT_EQ(fetch.reports().front().copied(), 2 * chunk);
+        EXPECT_FALSE(std::filesystem::exists(copy.partial(offer)));
+        EXPECT_FALSE(std::filesystem::exists(copy.finished(offer)));
+    }
+    {
         // Its third chunk comes at its true, shorter length; the watchdog is never needed.
         SCOPED_TRACE("a phone file shorter than its offer");
         const auto offer = copy.record();
