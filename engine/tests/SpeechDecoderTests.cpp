@@ -36,17 +36,23 @@ std::vector<std::string> words(const std::string& text) {
 
 struct Reading {
     std::vector<std::string> partials;
+    // Seconds of sound given to the decoder when each partial came.
+    std::vector<double> partialSeconds;
     std::string final;
 };
 
 // Feeds the WAV in 2048-frame buffers as the tap would, processing every three buffers.
 Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int channels) {
     Reading r;
-    decoder.setPartialCallback([&](const std::string& text) { r.partials.push_back(text); });
+    double fed = 0;
+    decoder.setPartialCallback([&](const std::string& text) {
+        r.partials.push_back(text);
+        r.partialSeconds.push_back(fed);
+    });
     const auto samples = test::floatSamples(wav);
     const std::size_t step = 2048 * static_cast<std::size_t>(channels);
     int n = 0;
-    for (std::size_t at = 0; at + step <= samples.size(); at += step) {
+    for (std::size_t at = 0; at + step <= samples.size(); at += step, fed += 2048.0 / 48000) {
         const auto buffer = DetachedAudioBuffer::copying(CapturedAudio{{48000, channels}, 2048, samples.data() + at});
         decoder.appendAudio(*buffer);
         if (++n % 3 == 0) {
@@ -118,6 +124,18 @@ TEST_P(SpeechDecoderTest, TheFirstWordsPublishedAreTheOpeningsOwn) {
     for (const auto& w : words(reading.partials.front())) {
         EXPECT_NE(std::find(opening.begin(), opening.end(), w), opening.end()) << reading.partials.front();
     }
+}
+
+TEST_P(SpeechDecoderTest, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverAlone) {
+    // The first sound is heard again early, provisionally, so the reader is placed sooner; what
+    // that hearing shows holds several words, since one early word fits any of the script's.
+    SpeechDecoder decoder(RecogniserConfig::of(GetParam()), folder / "models", SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(paragraph);
+    const auto reading = read(decoder, wav, 2);
+    ASSERT_FALSE(reading.partials.empty());
+    EXPECT_LT(reading.partialSeconds.front(), SpeechDecoder::normalisingSeconds) << reading.partials.front();
+    EXPECT_GE(words(reading.partials.front()).size(), SpeechDecoder::provisionalWords) << reading.partials.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, SpeechDecoderTest,
