@@ -316,7 +316,9 @@ void SpeechDecoder::processBufferedAudio() {
     // An utterance ending early is heard again too, unless it was too short to learn from.
     const double firstSeconds = static_cast<double>(firstSpeech_) / SpeechResampler::outputRate;
     if (!normalised_ && (firstSeconds >= normalisingSeconds || (paused && firstSeconds >= 1.0))) {
-        hearFirstSoundAgain();
+        hearFirstSoundAgain(true);
+    } else if (!normalised_ && !provisional_ && firstSeconds >= provisionalSeconds) {
+        hearFirstSoundAgain(false);
     }
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
     current_ = hypothesis ? hypothesis : "";
@@ -326,19 +328,25 @@ void SpeechDecoder::processBufferedAudio() {
         endUtterance();
     }
     // Words heard before the voice was normalised for are mostly wrong, and one wrong word can
-    // place the reader far off: they are held back until heard again (or their utterance ends).
-    if (normalised_ || !inUtterance_) {
+    // place the reader far off: they are held back until heard again (or their utterance ends),
+    // and after the provisional hearing until there are enough of them to place the reader.
+    if (normalised_ || !inUtterance_ || (provisional_ && wordsOf(current_).size() >= provisionalWords)) {
         publish(transcript(current_));
     }
 }
 
-void SpeechDecoder::hearFirstSoundAgain() {
+void SpeechDecoder::hearFirstSoundAgain(bool lastTime) {
     // Until the decoder has heard this voice, it normalises the sound by the acoustic model's
     // guess of an average voice, and the first words come out wrong. Ending the utterance takes
-    // in what was heard; the same sound is then recognised again from its start.
+    // in what was heard; the same sound is then recognised again from its start. The first time
+    // is early, on little sound, so the reader is placed sooner; the second, on more, corrects it.
     ps_end_utt(decoder_);
     ps_start_utt(decoder_);
     ps_process_raw(decoder_, firstSound_.data(), firstSound_.size(), FALSE, FALSE);
+    provisional_ = true;
+    if (!lastTime) {
+        return;
+    }
     normalised_ = true;
     firstSound_.clear();
     firstSound_.shrink_to_fit();
@@ -442,6 +450,7 @@ void SpeechDecoder::cleanUp() {
         decoder_ = nullptr;
     }
     normalised_ = false;
+    provisional_ = false;
     firstSpeech_ = 0;
     general_.clear();
     if (options_ != nullptr) {

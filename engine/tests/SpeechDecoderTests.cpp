@@ -36,19 +36,26 @@ std::vector<std::string> words(const std::string& text) {
 
 struct Reading {
     std::vector<std::string> partials;
+    // Seconds of sound given to the decoder when each partial came.
+    std::vector<double> partialSeconds;
     std::string final;
 };
 
 // Feeds the WAV in 2048-frame buffers as the tap would, processing every three buffers.
 Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int channels) {
     Reading r;
-    decoder.setPartialCallback([&](const std::string& text) { r.partials.push_back(text); });
+    double fed = 0;
+    decoder.setPartialCallback([&](const std::string& text) {
+        r.partials.push_back(text);
+        r.partialSeconds.push_back(fed);
+    });
     const auto samples = test::floatSamples(wav);
     const std::size_t step = 2048 * static_cast<std::size_t>(channels);
     int n = 0;
     for (std::size_t at = 0; at + step <= samples.size(); at += step) {
         const auto buffer = DetachedAudioBuffer::copying(CapturedAudio{{48000, channels}, 2048, samples.data() + at});
         decoder.appendAudio(*buffer);
+        fed += 2048.0 / 48000;
         if (++n % 3 == 0) {
             decoder.processBufferedAudio();
         }
@@ -137,6 +144,22 @@ TEST(SpeechDecoder, HearsABritishReaderAsWellAsAnAmericanOne) {
     decoder.useScript(text);
     const auto reading = read(decoder, wav, 1);
     EXPECT_GE(heardShare(reading, text), 0.75) << reading.final;
+}
+
+TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverAlone) {
+    // The first sound is heard again early, provisionally, so the reader is placed well before a
+    // second and a half of speech has been normalised for; what that hearing shows holds several
+    // words, since one early word fits any of the script's.
+    const auto folder = test::scratch("decoder-first-words");
+    const auto wav = test::speechWav(paragraph, folder, "paragraph", 48000, 1);
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(paragraph);
+    const auto reading = read(decoder, wav, 1);
+    ASSERT_FALSE(reading.partials.empty());
+    EXPECT_LT(reading.partialSeconds.front(), SpeechDecoder::normalisingSeconds - 0.25) << reading.partials.front();
+    EXPECT_GE(words(reading.partials.front()).size(), SpeechDecoder::provisionalWords) << reading.partials.front();
 }
 
 TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {

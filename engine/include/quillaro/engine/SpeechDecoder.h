@@ -30,8 +30,13 @@ class SpeechDecoder final : public SpeechRecogniser {
 public:
     // Words of earlier utterances kept at the front of the transcript.
     static constexpr std::size_t carriedWords = 12;
-    // Seconds of a voice heard before the first sound is recognised again, normalised for it.
+    // Seconds of a voice heard before the first sound is recognised again, normalised for it:
+    // once early, for words to show, then once more, for good.
+    static constexpr double provisionalSeconds = 0.8;
     static constexpr double normalisingSeconds = 1.5;
+    // Words an utterance needs before its provisional hearing is shown: a lone early word fits
+    // any of the script's many "the".
+    static constexpr std::size_t provisionalWords = 3;
 
     SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                   std::filesystem::path source);
@@ -64,7 +69,7 @@ private:
     void pronounceBritishVariants(const std::vector<std::vector<std::string>>& sentences);
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
     void addWords(const std::vector<std::vector<std::string>>& sentences);
-    void hearFirstSoundAgain();
+    void hearFirstSoundAgain(bool lastTime);
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
     void publish(std::string text);
@@ -92,9 +97,11 @@ private:
     bool inUtterance_ = false;
     bool heardSpeech_ = false;
     std::int64_t utteranceSamples_ = 0;
-    // Whether the decoder has heard enough of a voice to normalise for it; until then, the sound
-    // of the utterance so far and how much of it was speech.
+    // Whether the decoder has heard enough of a voice to normalise for it, and whether it has
+    // done so provisionally; until then, the sound of the utterance so far and how much of it
+    // was speech.
     bool normalised_ = false;
+    bool provisional_ = false;
     std::vector<std::int16_t> firstSound_;
     std::int64_t firstSpeech_ = 0;
     std::vector<std::string> carried_;
