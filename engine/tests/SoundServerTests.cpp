@@ -72,13 +72,20 @@ TEST_F(SoundServerFixture, TheTapDeliversStampedBuffersOf2048FramesWithTheSpoken
     std::lock_guard guard(heard.lock);
     EXPECT_EQ(heard.format, (AudioFormat{48000, 2}));
     EXPECT_GT(heard.peak, 0.05f) << "the spoken sound reached the sink";
+    // Buffers are one buffer's duration apart, except where a late first estimate of the time
+    // line is corrected: that moves it earlier by more than 20 ms, never later.
+    int corrections = 0;
     for (std::size_t i = 0; i < heard.times.size(); ++i) {
         EXPECT_EQ(heard.lengths[i], 2048);
         EXPECT_EQ(heard.times[i].sampleTime, static_cast<std::int64_t>(i) * 2048);
-        if (i > 0) {
-            EXPECT_NEAR(heard.times[i].hostSeconds - heard.times[i - 1].hostSeconds, 2048.0 / 48000, 1e-9);
-        }
+        if (i == 0) continue;
+        const double step = heard.times[i].hostSeconds - heard.times[i - 1].hostSeconds;
+        if (std::abs(step - 2048.0 / 48000) <= 1e-9) continue;
+        ++corrections;
+        EXPECT_LT(step, 2048.0 / 48000 - 0.02) << "buffer " << i;
+        EXPECT_GT(step, 0.0) << "buffer " << i;
     }
+    EXPECT_LE(corrections, 3) << "the time line settles";
     // The first frame was captured after the tap started and before it was delivered.
     EXPECT_GT(heard.times.front().hostSeconds, before - 0.2);
     EXPECT_LT(heard.times.back().hostSeconds, hostNow());
