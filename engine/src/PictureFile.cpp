@@ -27,16 +27,8 @@ ffmpeg::Frame decodedPicture(const std::string& path) {
     if (!context || avcodec_parameters_to_context(context.get(), input->streams[stream]->codecpar) < 0 ||
         avcodec_open2(context.get(), codec, nullptr) < 0)
         return nullptr;
-    auto packet = ffmpeg::makePacket();
-    auto frame = ffmpeg::makeFrame();
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        const bool ours = packet->stream_index == stream && avcodec_send_packet(context.get(), packet.get()) >= 0;
-        av_packet_unref(packet.get());
-        if (ours && avcodec_receive_frame(context.get(), frame.get()) >= 0) return frame;
-    }
-    avcodec_send_packet(context.get(), nullptr);
-    if (avcodec_receive_frame(context.get(), frame.get()) >= 0) return frame;
-    return nullptr;
+    auto frame = ffmpeg::firstFrame(*input, stream, *context);
+    return frame ? std::move(*frame) : nullptr;
 }
 
 // The EXIF orientation a camera wrote (1 to 8: how the stored picture is to be turned), 1 when

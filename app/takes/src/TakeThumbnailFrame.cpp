@@ -34,38 +34,6 @@ QTransform uprightTransform(const AVStream& stream) {
     return turn;
 }
 
-std::optional<ffmpeg::Frame> decodeFirst(AVFormatContext& input, int streamIndex, AVCodecContext& decoder) {
-    auto packet = ffmpeg::makePacket();
-    auto frame = ffmpeg::makeFrame();
-    if (!packet || !frame) return std::nullopt;
-    // A first frame comes within the first few packets; a damaged stream is not searched to its end.
-    constexpr int packetLimit = 240;
-    int sent = 0;
-    bool drained = false;
-    while (sent < packetLimit && av_read_frame(&input, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex) {
-            ++sent;
-            const int given = avcodec_send_packet(&decoder, packet.get());
-            av_packet_unref(packet.get());
-            if (given < 0 && given != AVERROR(EAGAIN)) return std::nullopt;
-            if (avcodec_receive_frame(&decoder, frame.get()) == 0) return frame;
-            // A stream with B-frames is held back for reordering, but nothing comes before its
-            // first picture: drained after one packet, the decoder hands it over at once.
-            if (!drained) {
-                drained = true;
-                avcodec_send_packet(&decoder, nullptr);
-                if (avcodec_receive_frame(&decoder, frame.get()) == 0) return frame;
-                avcodec_flush_buffers(&decoder);
-            }
-        } else {
-            av_packet_unref(packet.get());
-        }
-    }
-    avcodec_send_packet(&decoder, nullptr);
-    if (avcodec_receive_frame(&decoder, frame.get()) == 0) return frame;
-    return std::nullopt;
-}
-
 }  // namespace
 
 QImage TakeThumbnail::firstFrame(const std::filesystem::path& file) {
@@ -92,7 +60,7 @@ QImage TakeThumbnail::firstFrame(const std::filesystem::path& file) {
     decoder->skip_loop_filter = AVDISCARD_ALL;
     decoder->flags2 |= AV_CODEC_FLAG2_FAST;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return {};
-    const auto frame = decodeFirst(*input, index, *decoder);
+    const auto frame = ffmpeg::firstFrame(*input, index, *decoder);
     if (!frame || (*frame)->width <= 0 || (*frame)->height <= 0) return {};
 
     const int width = (*frame)->width, height = (*frame)->height;

@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quillaro::ffmpeg {
@@ -68,5 +69,9 @@ inline std::string errorText(int code) {
     av_strerror(code, text, sizeof text);
     return text;
 }
+
+// The first picture of `stream`, read from `input` through its open `decoder`, or none. A damaged
+// stream is searched through its first 240 packets only.
+std::optional<Frame> firstFrame(AVFormatContext& input, int stream, AVCodecContext& decoder);
 
 }  // namespace quillaro::ffmpeg
