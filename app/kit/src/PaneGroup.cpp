@@ -1,7 +1,7 @@
 #include "quillaro/kit/PaneGroup.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -15,20 +15,51 @@ PaneGroup::PaneGroup(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout
 
 void PaneGroup::add(QWidget* row) { column_->addWidget(row); }
 
-PanePair::PanePair(QWidget* first, QWidget* second, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    for (QWidget* column : {first, second}) {
-        // Each column gets an equal share; its content sits top-left within it.
+PanePair::PanePair(QWidget* first, QWidget* second, QWidget* parent)
+    : QWidget(parent), row_(new QBoxLayout(QBoxLayout::LeftToRight, this)), columns_{first, second} {
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(12);
+    for (QWidget* column : columns_) {
+        // Each column's content sits top-left within its share; resizeEvent sizes the shares.
         auto* share = new QWidget(this);
         auto* box = new QVBoxLayout(share);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(column, 0, Qt::AlignTop | Qt::AlignLeft);
         box->addStretch();
         share->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(share, 1);
+        row_->addWidget(share, 1);
     }
+}
+
+void PanePair::resizeEvent(QResizeEvent* event) {
+    fitColumns();
+    QWidget::resizeEvent(event);
+}
+
+bool PanePair::event(QEvent* event) {
+    // A column's content can grow after the last resize (a picker filled later).
+    if (event->type() == QEvent::LayoutRequest) fitColumns();
+    return QWidget::event(event);
+}
+
+void PanePair::fitColumns() {
+    // Equal shares while both fit in half; a column wider than half keeps its width and the other
+    // takes the rest; one over the other when the two together do not fit, so no picker text is
+    // ever cut.
+    const auto wants = [](const QWidget* column) { return column->sizeHint().expandedTo(column->minimumSize()).width(); };
+    const int a = wants(columns_[0]), b = wants(columns_[1]);
+    const int room = width() - row_->spacing();
+    int stretchA = 1, stretchB = 1;
+    QBoxLayout::Direction direction = QBoxLayout::LeftToRight;
+    if (a + b > room) {
+        direction = QBoxLayout::TopToBottom;
+    } else if (a > room / 2 || b > room / 2) {
+        stretchA = a > room / 2 ? a : room - b;
+        stretchB = room - stretchA;
+    }
+    if (row_->direction() != direction) row_->setDirection(direction);
+    row_->setStretch(0, stretchA);
+    row_->setStretch(1, stretchB);
 }
 
 PaneDivider::PaneDivider(Drag onDrag, QWidget* parent) : QWidget(parent), onDrag_(std::move(onDrag)) {

@@ -56,6 +56,28 @@ private slots:
         QCOMPARE(wide->mapTo(&pair, QPoint()).x(), b.left());  // hugging the left of its share
     }
 
+    void aPanePairsColumnWiderThanHalfKeepsItsWidth() {
+        auto* wide = block(190, 20);
+        auto* narrow = block(90, 20);
+        PanePair pair(wide, narrow);
+        pair.resize(312, 20);
+        pair.show();
+        QApplication::processEvents();
+        QCOMPARE(wide->width(), 190);
+        const QRect a = wide->parentWidget()->geometry(), b = narrow->parentWidget()->geometry();
+        QCOMPARE(a.width(), 190);  // not half of 300: the wide one would be cut
+        QCOMPARE(b.left() - a.right() - 1, 12);
+        QCOMPARE(b.right(), 311);
+        QVERIFY(b.width() >= 90);
+
+        pair.resize(250, 20);  // 190 + 12 + 90 no longer fit: the second goes under the first
+        QApplication::processEvents();
+        QCOMPARE(wide->width(), 190);
+        QCOMPARE(narrow->mapTo(&pair, QPoint()).x(), 0);
+        QVERIFY(narrow->mapTo(&pair, QPoint()).y() >= 20 + 12);
+        QVERIFY(pair.sizeHint().height() >= 52);
+    }
+
     void aDividerReportsHorizontalTravelOnly() {
         QWidget window;
         std::vector<double> deltas;

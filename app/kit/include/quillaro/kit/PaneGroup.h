@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
+class QBoxLayout;
 class QVBoxLayout;
 
 namespace quillaro {
@@ -21,11 +23,22 @@ private:
 };
 
 // Two pieces of pane content side by side: equal columns 12 apart, aligned at their tops, each
-// hugging the left of its share.
+// hugging the left of its share. A column wider than half keeps its width and the other takes the
+// rest; when the two do not fit side by side, the second goes under the first.
 class PanePair : public QWidget {
     Q_OBJECT
 public:
     PanePair(QWidget* first, QWidget* second, QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitColumns();
+
+    QBoxLayout* row_;
+    std::array<QWidget*, 2> columns_;
 };
 
 // The invisible grab strip between a pane and its neighbour: the left-right resize cursor while
