@@ -268,9 +268,12 @@ private slots:
             }));
             rig.shoot(shot);
             QTest::mouseClick(button, Qt::LeftButton);
+            // Gone once it has slid out too, so the next picture shows only the next pane.
             QVERIFY(until([&, kind = kind] {
                 QWidget* pane = rig.editor().paneRow()->content(kind);
-                return !pane || !pane->isVisible();
+                const auto frames = rig.editor().paneRow()->findChildren<ResizablePane*>();
+                const bool anyShown = std::any_of(frames.begin(), frames.end(), [](auto* f) { return f->isVisible(); });
+                return (!pane || !pane->isVisible()) && !anyShown;
             }));
         }
     }
