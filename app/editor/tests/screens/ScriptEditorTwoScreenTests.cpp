@@ -12,7 +12,6 @@
 #include "support/EditorViewRig.h"
 #include "support/ReadingAloud.h"
 #include "quillaro/display/CuelineDisplayWindow.h"
-#include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/PageTextView.h"
 #include "quillaro/editor/ScriptPage.h"
@@ -30,14 +29,7 @@ private slots:
         ReadingAloud aloud;
         QVERIFY(aloud.sink.isLoaded());
         QWidget window;
-        EditorViewOptions options;
-        options.scripts = {{"Talk.txt", aloud.text}};
-        options.realSpeech = true;
-        options.extraInput = aloud.sink.monitor();
-        options.screens = std::make_unique<QtDisplaySystem>();
-        EditorViewRig rig(std::move(options));
-        rig.session->refreshInputs();
-        rig.session->useInput(aloud.sink.monitor());
+        ListeningRig rig(aloud);
         rig.settings.setExclusiveDisplay(true);
 
         auto* column = new QVBoxLayout(&window);

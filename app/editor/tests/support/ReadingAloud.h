@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "EditorViewRig.h"
 #include "SoundTestSupport.h"
 #include "quillaro/core/Script.h"
+#include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/engine/AudioTap.h"
 
 namespace quillaro::test {
@@ -139,6 +141,24 @@ private:
 
     std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
     std::atomic<double> loudAtTap{-1};
+};
+
+// An editor on the real screens whose real session hears the reading through its sink.
+struct ListeningRig : EditorViewRig {
+    explicit ListeningRig(const ReadingAloud& aloud) : EditorViewRig(options(aloud)) {
+        session->refreshInputs();
+        session->useInput(aloud.sink.monitor());
+    }
+
+private:
+    static EditorViewOptions options(const ReadingAloud& aloud) {
+        EditorViewOptions options;
+        options.scripts = {{"Talk.txt", aloud.text}};
+        options.realSpeech = true;
+        options.extraInput = aloud.sink.monitor();
+        options.screens = std::make_unique<QtDisplaySystem>();
+        return options;
+    }
 };
 
 }  // namespace quillaro::test

@@ -14,7 +14,6 @@
 #include "quillaro/core/LineBreaker.h"
 #include "quillaro/display/CuelineCanvas.h"
 #include "quillaro/display/LineCache.h"
-#include "quillaro/display/QtDisplaySystem.h"
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorToolbar.h"
 #include "quillaro/editor/PageTextView.h"
@@ -49,14 +48,7 @@ private slots:
         QVERIFY(aloud.sink.isLoaded());
         // The window goes after the editor, which leaves it as it goes.
         QWidget window;
-        EditorViewOptions options;
-        options.scripts = {{"Talk.txt", aloud.text}};
-        options.realSpeech = true;
-        options.extraInput = aloud.sink.monitor();
-        options.screens = std::make_unique<QtDisplaySystem>();
-        EditorViewRig rig(std::move(options));
-        rig.session->refreshInputs();
-        rig.session->useInput(aloud.sink.monitor());
+        ListeningRig rig(aloud);
 
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
