@@ -199,26 +199,102 @@ void SpeechDecoder::useScript(const std::string& text) {
     }
 }
 
+void SpeechDecoder::setCursor(int tokenIndex) {
+    // Taken up as the next utterance starts: a search cannot change its model midway.
+    cursor_ = std::max(tokenIndex, 0);
+}
+
 void SpeechDecoder::applyScript() {
     if (inUtterance_) {
         endUtterance();
     }
     pronounceMissingWords();
-    const auto sentences =
-        LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
+    const LanguageModel::Known known = [this](const std::string& word) { return knows(word); };
+    const auto sentences = LanguageModel::sentences(script_, known);
     pronounceBritishVariants(sentences);
     addWords(sentences);
-    ngram_model_t* model = nullptr;
-    if (!sentences.empty() || !general_.empty()) {
-        model = readArpa(LanguageModel::arpa(sentences, general_, config_.scriptWeight), options_,
-                         ps_get_logmath(decoder_));
-    }
+    releaseWindows();
     hasSearch_ = false;
-    if (model != nullptr) {
-        hasSearch_ = ps_set_lm(decoder_, "script", model) == 0 && ps_set_search(decoder_, "script") == 0;
-        // The search holds its own reference.
-        ngram_model_free(model);
+    if (sentences.empty() && general_.empty()) {
+        return;
     }
+    // Every model holds the whole script and the general words, so a skip or an ad-lib is heard
+    // whichever is chosen; they differ only in the sentences they favour. Choosing one between
+    // utterances costs nothing, and a chosen one scores as fast as a single model.
+    std::vector<ngram_model_t*> models;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < std::max<std::size_t>(sentences.size(), 1); ++k) {
+        std::vector<double> weights(sentences.size(), 1.0);
+        for (std::size_t i = k; i < std::min(k + windowSentences, sentences.size()); ++i) {
+            weights[i] = windowWeight;
+        }
+        ngram_model_t* model = readArpa(LanguageModel::arpa(sentences, general_, config_.scriptWeight, weights),
+                                        options_, ps_get_logmath(decoder_));
+        if (model == nullptr) {
+            for (auto* m : models) {
+                ngram_model_free(m);
+            }
+            return;
+        }
+        models.push_back(model);
+        names.push_back(std::to_string(k));
+    }
+    std::vector<char*> modelNames;
+    for (auto& name : names) {
+        modelNames.push_back(name.data());
+    }
+    // The set owns its models from here on.
+    windows_ = ngram_model_set_init(options_, models.data(), modelNames.data(), nullptr,
+                                    static_cast<int32>(models.size()));
+    if (windows_ == nullptr) {
+        for (auto* m : models) {
+            ngram_model_free(m);
+        }
+        return;
+    }
+    // Each model's first token: the first whose word starts where its sentence does or later.
+    const Script script(script_);
+    const auto& tokens = script.tokens();
+    const auto byteOf = [&](const ScriptToken& token) {
+        return static_cast<std::size_t>(script.characters()[static_cast<std::size_t>(token.sourceRange.lowerBound)].data() -
+                                        script.text().data());
+    };
+    windowTokens_.clear();
+    std::size_t t = 0;
+    for (const auto start : LanguageModel::sentenceStarts(script_, known)) {
+        while (t < tokens.size() && byteOf(tokens[t]) < start) {
+            ++t;
+        }
+        windowTokens_.push_back(static_cast<int>(t));
+    }
+    windowTokens_.resize(models.size(), 0);
+    window_ = 0;  // a new set scores with its first model
+    selectWindow();
+    // The search holds its own reference.
+    hasSearch_ = ps_set_lm(decoder_, "script", windows_) == 0 && ps_set_search(decoder_, "script") == 0;
+}
+
+void SpeechDecoder::selectWindow() {
+    if (windows_ == nullptr || windowTokens_.empty()) {
+        return;
+    }
+    // The last model whose sentence starts at or before the cursor.
+    const auto after = std::upper_bound(windowTokens_.begin(), windowTokens_.end(), cursor_);
+    const int k = static_cast<int>(std::max<std::ptrdiff_t>(after - windowTokens_.begin() - 1, 0));
+    if (k == window_) {
+        return;
+    }
+    ngram_model_set_select(windows_, std::to_string(k).c_str());
+    window_ = k;
+}
+
+void SpeechDecoder::releaseWindows() {
+    if (windows_ != nullptr) {
+        ngram_model_free(windows_);
+        windows_ = nullptr;
+    }
+    windowTokens_.clear();
+    window_ = -1;
 }
 
 void SpeechDecoder::pronounceMissingWords() {
@@ -293,6 +369,7 @@ void SpeechDecoder::processBufferedAudio() {
         return;
     }
     if (!inUtterance_) {
+        selectWindow();
         if (ps_start_utt(decoder_) < 0) {
             pending_.clear();
             return;
@@ -341,6 +418,7 @@ void SpeechDecoder::hearFirstSoundAgain(bool lastTime) {
     // in what was heard; the same sound is then recognised again from its start. The first time
     // is early, on little sound, so the reader is placed sooner; the second, on more, corrects it.
     ps_end_utt(decoder_);
+    selectWindow();
     ps_start_utt(decoder_);
     ps_process_raw(decoder_, firstSound_.data(), firstSound_.size(), FALSE, FALSE);
     provisional_ = true;
@@ -449,6 +527,7 @@ void SpeechDecoder::cleanUp() {
         ps_free(decoder_);
         decoder_ = nullptr;
     }
+    releaseWindows();
     normalised_ = false;
     provisional_ = false;
     firstSpeech_ = 0;

@@ -19,12 +19,16 @@ bool known(const std::string& w) {
 }
 
 TEST(LanguageModel, SentencesHoldTheSpokenWords) {
-    const auto s = LanguageModel::sentences(
-        "Good evening! Don’t stop at 24 — it's \"the end\".\n# Intro\nWe begin; xyzzy a", known);
+    const std::string text = "Good evening! Don’t stop at 24 — it's \"the end\".\n# Intro\nWe begin; xyzzy a";
+    const auto s = LanguageModel::sentences(text, known);
     const std::vector<std::vector<std::string>> expected{
         {"good", "evening"}, {"don't", "stop", "twenty", "four", "it's", "the", "end"}, {"intro"}, {"we", "begin"}, {"a"}};
     EXPECT_EQ(s, expected);
+    // Each starts at the first word it holds: not at a heading's mark, nor at a word left out.
+    const std::vector<std::size_t> starts{0, text.find("Don"), text.find("Intro"), text.find("We"), text.size() - 1};
+    EXPECT_EQ(LanguageModel::sentenceStarts(text, known), starts);
     EXPECT_TRUE(LanguageModel::sentences("  \n ... \n", known).empty());
+    EXPECT_TRUE(LanguageModel::sentenceStarts("  \n ... \n", known).empty());
 }
 
 // Parses the ARPA text into log10 probabilities and back-off weights by n-gram.
@@ -108,6 +112,28 @@ TEST(LanguageModel, TheScriptsNextWordKeepsNineTenthsAfterAHistorySeenOnce) {
     EXPECT_NEAR(arpa.p({"pause", "the"}, "text"), 0.9, 1e-3);
     EXPECT_NEAR(arpa.p({"when", "you"}, "pause"), 0.45, 1e-3) << "two continuations share it";
     EXPECT_LT(arpa.p({"pause", "the"}, "ahead"), 0.01);
+}
+
+TEST(LanguageModel, AFavouredSentenceIsExpectedMoreWhileTheRestOfTheScriptStays) {
+    // The same words lead into two sentences; the one the reader is about to read wins.
+    const std::vector<std::vector<std::string>> script{{"thank", "you", "for", "joining", "us"},
+                                                       {"the", "text", "waits"},
+                                                       {"thank", "you", "for", "listening"}};
+    const LanguageModel::Vocabulary general{{"the", 6.0}, {"and", 3.0}};
+    const Arpa plain(LanguageModel::arpa(script, general, 0.99));
+    const Arpa ahead(LanguageModel::arpa(script, general, 0.99, {1.0, 4.0, 4.0}));
+    EXPECT_NEAR(plain.p({"you", "for"}, "listening"), plain.p({"you", "for"}, "joining"), 1e-6);
+    EXPECT_GT(ahead.p({"you", "for"}, "listening"), 3 * ahead.p({"you", "for"}, "joining"));
+    EXPECT_NEAR(plain.p({}, "waits"), plain.p({}, "joining"), 1e-6);
+    EXPECT_GT(ahead.p({}, "waits"), 2 * ahead.p({}, "joining")) << "a favoured word is expected after any other";
+    // A skip back is still heard, and the general words keep their share.
+    EXPECT_GT(ahead.p({"you", "for"}, "joining"), 0.1);
+    EXPECT_GT(ahead.p({"<s>"}, "and"), 0.0);
+    double sum = 0;
+    for (const auto& w : {"thank", "you", "for", "joining", "us", "the", "text", "waits", "listening", "and", "</s>"}) {
+        sum += ahead.p({"you", "for"}, w);
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-3);
 }
 
 TEST(LanguageModel, AnEmptyScriptGivesAModelOfTheFrameOrTheGeneralWords) {

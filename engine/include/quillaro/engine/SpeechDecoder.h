@@ -47,6 +47,7 @@ public:
     std::string name() const override;
     void loadModels() override;
     void useScript(const std::string& text) override;
+    void setCursor(int tokenIndex) override;
     void appendAudio(const DetachedAudioBuffer& buffer) override;
     void processBufferedAudio() override;
     std::string finish() override;
@@ -54,6 +55,11 @@ public:
     void cleanUp() override;
     void setPartialCallback(PartialCallback callback) override;
     std::string currentText() const override;
+
+    // The sentences around the cursor that the language model favours: the one the cursor is in
+    // and the next, each n-gram of theirs counted `windowWeight` times.
+    static constexpr std::size_t windowSentences = 2;
+    static constexpr double windowWeight = 4;
 
     // Whether the dictionary knows the word; false before loading.
     bool knows(const std::string& word) const;
@@ -65,6 +71,8 @@ public:
 
 private:
     void applyScript();
+    void selectWindow();
+    void releaseWindows();
     void pronounceMissingWords();
     void pronounceBritishVariants(const std::vector<std::vector<std::string>>& sentences);
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
@@ -82,6 +90,13 @@ private:
     // The general words mixed into each script's model.
     std::vector<std::pair<std::string, double>> general_;
     bool hasSearch_ = false;
+    // The script's models, one for each sentence the reader can be in, each favouring the words
+    // from there on; the one of the cursor's sentence is chosen as an utterance starts. Each
+    // model's first script token, and the chosen model.
+    ngram_model_s* windows_ = nullptr;
+    std::vector<int> windowTokens_;
+    int window_ = -1;
+    int cursor_ = 0;
     // The dictionary, and the words given to the decoder so far.
     std::unordered_map<std::string, std::vector<std::string>> pronunciations_;
     std::unordered_set<std::string> added_;
