@@ -56,8 +56,9 @@ QCoro::Task<> CuelineSession::start() {
             },
             Qt::QueuedConnection);
     };
-    co_await engine->useScript(script_.text());
+    // The recogniser favours the words from the cursor on; told first, it builds that model once.
     engine->setCursor(std::max(cursor_, 0));
+    co_await engine->useScript(script_.text());
     co_await engine->start(processingInterval, std::move(onPartial));
     CuelineSession* self = handle->session;
     if (self == nullptr) {

@@ -218,48 +218,14 @@ void SpeechDecoder::applyScript() {
     if (sentences.empty() && general_.empty()) {
         return;
     }
-    // Every model holds the whole script and the general words, so a skip or an ad-lib is heard
-    // whichever is chosen; they differ only in the sentences they favour. Choosing one between
-    // utterances costs nothing, and a chosen one scores as fast as a single model.
-    std::vector<ngram_model_t*> models;
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < std::max<std::size_t>(sentences.size(), 1); ++k) {
-        std::vector<double> weights(sentences.size(), 1.0);
-        for (std::size_t i = k; i < std::min(k + windowSentences, sentences.size()); ++i) {
-            weights[i] = windowWeight;
-        }
-        ngram_model_t* model = readArpa(LanguageModel::arpa(sentences, general_, config_.scriptWeight, weights),
-                                        options_, ps_get_logmath(decoder_));
-        if (model == nullptr) {
-            for (auto* m : models) {
-                ngram_model_free(m);
-            }
-            return;
-        }
-        models.push_back(model);
-        names.push_back(std::to_string(k));
-    }
-    std::vector<char*> modelNames;
-    for (auto& name : names) {
-        modelNames.push_back(name.data());
-    }
-    // The set owns its models from here on.
-    windows_ = ngram_model_set_init(options_, models.data(), modelNames.data(), nullptr,
-                                    static_cast<int32>(models.size()));
-    if (windows_ == nullptr) {
-        for (auto* m : models) {
-            ngram_model_free(m);
-        }
-        return;
-    }
-    // Each model's first token: the first whose word starts where its sentence does or later.
+    sentences_ = sentences;
+    // Each window's first token: the first whose word starts where its sentence does or later.
     const Script script(script_);
     const auto& tokens = script.tokens();
     const auto byteOf = [&](const ScriptToken& token) {
         return static_cast<std::size_t>(script.characters()[static_cast<std::size_t>(token.sourceRange.lowerBound)].data() -
                                         script.text().data());
     };
-    windowTokens_.clear();
     std::size_t t = 0;
     for (const auto start : LanguageModel::sentenceStarts(script_, known)) {
         while (t < tokens.size() && byteOf(tokens[t]) < start) {
@@ -267,25 +233,92 @@ void SpeechDecoder::applyScript() {
         }
         windowTokens_.push_back(static_cast<int>(t));
     }
-    windowTokens_.resize(models.size(), 0);
-    window_ = 0;  // a new set scores with its first model
-    selectWindow();
+    windowTokens_.resize(std::max<std::size_t>(sentences.size(), 1), 0);
+
+    const int first = windowOf(cursor_);
+    ngram_model_t* model = windowModel(first);
+    if (model == nullptr) {
+        return;
+    }
+    std::string name = std::to_string(first);
+    char* names[] = {name.data()};
+    windows_ = ngram_model_set_init(options_, &model, names, nullptr, 1);
+    if (windows_ == nullptr) {
+        ngram_model_free(model);
+        return;
+    }
+    // The set names its words with the first model's strings; copies of its own let that model
+    // go once the reader has moved on. Every window has the same words.
+    std::vector<std::string> words;
+    const auto count = static_cast<int32>(ngram_model_get_counts(model)[0]);
+    for (int32 id = 0; id < count; ++id) {
+        words.emplace_back(ngram_word(model, id));
+    }
+    std::vector<const char*> wordNames;
+    for (const auto& w : words) {
+        wordNames.push_back(w.c_str());
+    }
+    ngram_model_set_map_words(windows_, wordNames.data(), count);
+    kept_ = {first};
+    window_ = first;
     // The search holds its own reference.
     hasSearch_ = ps_set_lm(decoder_, "script", windows_) == 0 && ps_set_search(decoder_, "script") == 0;
 }
 
+int SpeechDecoder::windowOf(int token) const {
+    // The last window whose sentence starts at or before the token.
+    const auto after = std::upper_bound(windowTokens_.begin(), windowTokens_.end(), token);
+    return static_cast<int>(std::max<std::ptrdiff_t>(after - windowTokens_.begin() - 1, 0));
+}
+
+ngram_model_s* SpeechDecoder::windowModel(int window) const {
+    // The whole script and the general words, so a skip or an ad-lib is heard whichever window is
+    // chosen; the window's sentences count more.
+    std::vector<double> weights(sentences_.size(), 1.0);
+    const auto from = static_cast<std::size_t>(window);
+    for (std::size_t i = from; i < std::min(from + windowSentences, sentences_.size()); ++i) {
+        weights[i] = windowWeight;
+    }
+    return readArpa(LanguageModel::arpa(sentences_, general_, config_.scriptWeight, weights), options_,
+                    ps_get_logmath(decoder_));
+}
+
 void SpeechDecoder::selectWindow() {
-    if (windows_ == nullptr || windowTokens_.empty()) {
+    if (windows_ == nullptr) {
         return;
     }
-    // The last model whose sentence starts at or before the cursor.
-    const auto after = std::upper_bound(windowTokens_.begin(), windowTokens_.end(), cursor_);
-    const int k = static_cast<int>(std::max<std::ptrdiff_t>(after - windowTokens_.begin() - 1, 0));
+    const int k = windowOf(cursor_);
     if (k == window_) {
         return;
     }
-    ngram_model_set_select(windows_, std::to_string(k).c_str());
+    // A window is built when the reader first reaches it, once a sentence at most; choosing one
+    // already built costs nothing, and the chosen one scores as fast as a single model.
+    const std::string name = std::to_string(k);
+    if (std::find(kept_.begin(), kept_.end(), k) == kept_.end()) {
+        ngram_model_t* model = windowModel(k);
+        if (model == nullptr) {
+            return;
+        }
+        // The search weighed the models it was given; a later one is weighed the same.
+        int32 logWip = 0;
+        const float32 weight =
+            ngram_model_get_weights(ngram_model_set_lookup(windows_, std::to_string(kept_.back()).c_str()), &logWip);
+        ngram_model_apply_weights(model, weight,
+                                  static_cast<float32>(logmath_exp(ps_get_logmath(decoder_), logWip)));
+        ngram_model_set_add(windows_, model, name.c_str(), 1.0, TRUE);
+        kept_.push_back(k);
+    }
+    ngram_model_set_select(windows_, name.c_str());
     window_ = k;
+    // The least recently chosen go.
+    kept_.erase(std::find(kept_.begin(), kept_.end(), k));
+    kept_.push_back(k);
+    while (kept_.size() > keptWindows) {
+        ngram_model_free(ngram_model_set_remove(windows_, std::to_string(kept_.front()).c_str(), TRUE));
+        kept_.erase(kept_.begin());
+        // Removing shifts the models after it: choose by name again.
+        ngram_model_set_select(windows_, name.c_str());
+    }
 }
 
 void SpeechDecoder::releaseWindows() {
@@ -293,7 +326,9 @@ void SpeechDecoder::releaseWindows() {
         ngram_model_free(windows_);
         windows_ = nullptr;
     }
+    sentences_.clear();
     windowTokens_.clear();
+    kept_.clear();
     window_ = -1;
 }
 

@@ -126,7 +126,7 @@ TEST(LanguageModel, AFavouredSentenceIsExpectedMoreWhileTheRestOfTheScriptStays)
     EXPECT_GT(ahead.p({"you", "for"}, "listening"), 3 * ahead.p({"you", "for"}, "joining"));
     EXPECT_NEAR(plain.p({}, "waits"), plain.p({}, "joining"), 1e-6);
     EXPECT_GT(ahead.p({}, "waits"), 2 * ahead.p({}, "joining")) << "a favoured word is expected after any other";
-    // A skip back is still heard, and the general words keep their share.
+    // Going back is still heard, and the general words keep their share.
     EXPECT_GT(ahead.p({"you", "for"}, "joining"), 0.1);
     EXPECT_GT(ahead.p({"<s>"}, "and"), 0.0);
     double sum = 0;

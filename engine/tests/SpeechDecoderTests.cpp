@@ -242,7 +242,8 @@ TEST(SpeechDecoder, OfTwoPlacesThatSoundAlikeTheOneJustAheadOfTheCursorIsHeard) 
         "The sun rose early that day. We packed the car and drove north. The roads were empty and the sky was "
         "clear. At noon we stopped for lunch by the river. The son rose early that day.";
     const auto wav = test::speechWav("The sun rose early that day.", folder, "sentence");
-    const auto& tokens = Script(script).tokens();
+    const Script parsed(script);
+    const auto& tokens = parsed.tokens();
     const auto river = std::find_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.text == "river"; });
     ASSERT_NE(river, tokens.end());
     const auto heardAt = [&](int cursor) {

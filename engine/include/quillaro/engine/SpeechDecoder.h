@@ -56,10 +56,14 @@ public:
     void setPartialCallback(PartialCallback callback) override;
     std::string currentText() const override;
 
-    // The sentences around the cursor that the language model favours: the one the cursor is in
-    // and the next, each n-gram of theirs counted `windowWeight` times.
-    static constexpr std::size_t windowSentences = 2;
-    static constexpr double windowWeight = 4;
+    // The sentences that the language model favours: the one the cursor is in and the next two
+    // (the cursor trails the voice by up to an utterance), each n-gram of theirs counted twice.
+    // Four times held the recogniser to them through a skip; only the next one missed a reader
+    // who had gone on (bench/FollowAccuracyBench).
+    static constexpr std::size_t windowSentences = 3;
+    static constexpr double windowWeight = 2;
+    // Windows kept built, so a reader who goes back a little finds theirs at no cost.
+    static constexpr std::size_t keptWindows = 3;
 
     // Whether the dictionary knows the word; false before loading.
     bool knows(const std::string& word) const;
@@ -71,6 +75,8 @@ public:
 
 private:
     void applyScript();
+    int windowOf(int token) const;
+    ngram_model_s* windowModel(int window) const;
     void selectWindow();
     void releaseWindows();
     void pronounceMissingWords();
@@ -90,11 +96,14 @@ private:
     // The general words mixed into each script's model.
     std::vector<std::pair<std::string, double>> general_;
     bool hasSearch_ = false;
-    // The script's models, one for each sentence the reader can be in, each favouring the words
-    // from there on; the one of the cursor's sentence is chosen as an utterance starts. Each
-    // model's first script token, and the chosen model.
+    // The script's models, one for each sentence the reader can be in (its window), each
+    // favouring the words from there on; the one of the cursor's sentence is chosen as an
+    // utterance starts. The sentences they are built from, each window's first script token, the
+    // windows built (least recently chosen first) and the chosen one.
     ngram_model_s* windows_ = nullptr;
+    std::vector<std::vector<std::string>> sentences_;
     std::vector<int> windowTokens_;
+    std::vector<int> kept_;
     int window_ = -1;
     int cursor_ = 0;
     // The dictionary, and the words given to the decoder so far.
