@@ -112,10 +112,6 @@ void forEachWord(std::string_view text, F&& f) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The sentences' words with the byte offset in the text of the first word each holds.
 std::vector<std::pair<std::vector<std::string>, std::size_t>> split(std::string_view text, const Known& known) {
     std::vector<std::pair<std::vector<std::string>, std::size_t>> out;
@@ -191,7 +187,10 @@ std::vector<std::string> missingWords(std::string_view text, const Known& known)
 
 std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general,
                  double scriptWeight, const std::vector<double>& sentenceWeights) {
-    // Counts of each n-gram, n = 1...3, over the framed sentences, each sentence's by its weight.
+    // Counts of each n-gram, n = 1...3, over the framed sentences. A sentence's weight counts for
+    // its bigrams and trigrams only: the reader is expected to go on with it, while any of its
+    // words heard out of place is as likely as before. (Weighting its unigrams too followed no
+    // better and held the accurate model's partials back; bench/FollowAccuracyBench, SpeechBench.)
     std::map<Gram, double> counts[4];
     for (std::size_t k = 0; k < sentences.size(); ++k) {
         const auto& sentence = sentences[k];
@@ -202,7 +201,7 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences, const V
         for (std::size_t n = 1; n <= 3; ++n) {
             for (std::size_t i = 0; i + n <= s.size(); ++i) {
                 counts[n][Gram(s.begin() + static_cast<std::ptrdiff_t>(i),
-                               s.begin() + static_cast<std::ptrdiff_t>(i + n))] += weight;
+                               s.begin() + static_cast<std::ptrdiff_t>(i + n))] += n == 1 ? 1.0 : weight;
             }
         }
     }

@@ -114,8 +114,9 @@ TEST(LanguageModel, TheScriptsNextWordKeepsNineTenthsAfterAHistorySeenOnce) {
     EXPECT_LT(arpa.p({"pause", "the"}, "ahead"), 0.01);
 }
 
-TEST(LanguageModel, AFavouredSentenceIsExpectedMoreWhileTheRestOfTheScriptStays) {
-    // The same words lead into two sentences; the one the reader is about to read wins.
+TEST(LanguageModel, AFavouredSentenceIsExpectedToGoOnWhileTheRestOfTheScriptStays) {
+    // The same words lead into two sentences; the one the reader is about to read wins, and so
+    // does its start over the other sentences'.
     const std::vector<std::vector<std::string>> script{{"thank", "you", "for", "joining", "us"},
                                                        {"the", "text", "waits"},
                                                        {"thank", "you", "for", "listening"}};
@@ -124,16 +125,21 @@ TEST(LanguageModel, AFavouredSentenceIsExpectedMoreWhileTheRestOfTheScriptStays)
     const Arpa ahead(LanguageModel::arpa(script, general, 0.99, {1.0, 4.0, 4.0}));
     EXPECT_NEAR(plain.p({"you", "for"}, "listening"), plain.p({"you", "for"}, "joining"), 1e-6);
     EXPECT_GT(ahead.p({"you", "for"}, "listening"), 3 * ahead.p({"you", "for"}, "joining"));
-    EXPECT_NEAR(plain.p({}, "waits"), plain.p({}, "joining"), 1e-6);
-    EXPECT_GT(ahead.p({}, "waits"), 2 * ahead.p({}, "joining")) << "a favoured word is expected after any other";
+    EXPECT_GT(ahead.p({"<s>"}, "the"), 1.3 * plain.p({"<s>"}, "the"));
+    // A favoured word heard out of place is as likely as before.
+    for (const auto& w : {"waits", "joining", "and"}) {
+        EXPECT_NEAR(ahead.p({}, w), plain.p({}, w), 1e-9) << w;
+    }
     // Going back is still heard, and the general words keep their share.
     EXPECT_GT(ahead.p({"you", "for"}, "joining"), 0.1);
     EXPECT_GT(ahead.p({"<s>"}, "and"), 0.0);
-    double sum = 0;
-    for (const auto& w : {"thank", "you", "for", "joining", "us", "the", "text", "waits", "listening", "and", "</s>"}) {
-        sum += ahead.p({"you", "for"}, w);
+    for (const auto& h : std::vector<std::vector<std::string>>{{"you", "for"}, {"<s>"}, {"text"}}) {
+        double sum = 0;
+        for (const auto& w : {"thank", "you", "for", "joining", "us", "the", "text", "waits", "listening", "and", "</s>"}) {
+            sum += ahead.p(h, w);
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-3) << h.back();
     }
-    EXPECT_NEAR(sum, 1.0, 1e-3);
 }
 
 TEST(LanguageModel, AnEmptyScriptGivesAModelOfTheFrameOrTheGeneralWords) {

@@ -38,9 +38,10 @@ using Vocabulary = std::vector<std::pair<std::string, double>>;
 // summing to one; a history seen once keeps nine tenths for the word the script has next.
 // Sentences are framed by <s> and </s>. The unigrams mix the script's own (weight `scriptWeight`)
 // with the general vocabulary's (the rest), so a word off the script backs off to the general
-// words. Without any word the model holds only the frame. A sentence's n-grams count
-// `sentenceWeights[i]` times (1 where none is given, never below 1), so a model can favour the
-// sentences a reader is about to read while keeping the rest of the script.
+// words. Without any word the model holds only the frame. A sentence's bigrams and trigrams count
+// `sentenceWeights[i]` times (1 where none is given, never below 1): a model can favour the
+// sentences a reader is about to read where their words follow words the script has elsewhere too
+// (a sentence's start, a repeated phrase), while the rest of the script can still be heard.
 std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general = {},
                  double scriptWeight = 1.0, const std::vector<double>& sentenceWeights = {});
 
