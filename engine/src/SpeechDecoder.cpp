@@ -223,8 +223,8 @@ void SpeechDecoder::applyScript() {
     const Script script(script_);
     const auto& tokens = script.tokens();
     const auto byteOf = [&](const ScriptToken& token) {
-        return static_cast<std::size_t>(script.characters()[static_cast<std::size_t>(token.sourceRange.lowerBound)].data() -
-                                        script.text().data());
+        const auto character = script.characters()[static_cast<std::size_t>(token.sourceRange.lowerBound)];
+        return static_cast<std::size_t>(character.data() - script.text().data());
     };
     std::size_t t = 0;
     for (const auto start : LanguageModel::sentenceStarts(script_, known)) {

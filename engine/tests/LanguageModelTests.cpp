@@ -133,9 +133,11 @@ TEST(LanguageModel, AFavouredSentenceIsExpectedToGoOnWhileTheRestOfTheScriptStay
     // Going back is still heard, and the general words keep their share.
     EXPECT_GT(ahead.p({"you", "for"}, "joining"), 0.1);
     EXPECT_GT(ahead.p({"<s>"}, "and"), 0.0);
+    const std::vector<std::string> vocabulary{"thank", "you",   "for",       "joining", "us",  "the",
+                                              "text",  "waits", "listening", "and",     "</s>"};
     for (const auto& h : std::vector<std::vector<std::string>>{{"you", "for"}, {"<s>"}, {"text"}}) {
         double sum = 0;
-        for (const auto& w : {"thank", "you", "for", "joining", "us", "the", "text", "waits", "listening", "and", "</s>"}) {
+        for (const auto& w : vocabulary) {
             sum += ahead.p(h, w);
         }
         EXPECT_NEAR(sum, 1.0, 1e-3) << h.back();
