@@ -1,7 +1,8 @@
 // The recogniser's three configurations on a 60-second espeak-ng reading: the real-time factor
 // (processing time over sound time, at the session's 60 ms processing interval), the delay from
 // the end of a sentence's last word to its first appearance in a partial transcript, and the
-// share of the script's words heard.
+// share of the script's words heard. As the session would, it tells the recogniser the reader's
+// place: the end of each sentence whose last word has shown.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "SpokenSentence.h"
+#include "quillaro/core/Script.h"
 #include "quillaro/engine/RecogniserConfig.h"
 #include "quillaro/engine/SpeechDecoder.h"
 #include "quillaro/engine/SpeechModel.h"
@@ -70,6 +72,7 @@ std::vector<std::string> words(const std::string& text) {
 struct Reading {
     std::vector<float> samples;
     std::vector<double> speechEnds;  // seconds
+    std::vector<int> lastTokens;     // each sentence's last script token
     std::string text;
 };
 
@@ -90,6 +93,7 @@ const Reading& reading() {
             out.samples.insert(out.samples.end(), s.begin(), s.end());
             out.samples.insert(out.samples.end(), 48000 / 4, 0.0f);  // a breath between sentences
             out.text += sentences[i] + " ";
+            out.lastTokens.push_back(static_cast<int>(Script(out.text).tokens().size()) - 1);
         }
         return out;
     }();
@@ -109,6 +113,7 @@ void readAloud(benchmark::State& state, SpeechModel model) {
     std::set<std::string> heard;
     for (auto _ : state) {
         decoder.reset();
+        decoder.setCursor(0);
         busy = 0;
         delays.clear();
         heard.clear();
@@ -125,6 +130,7 @@ void readAloud(benchmark::State& state, SpeechModel model) {
                     break;
                 }
                 delays.push_back(fed - r.speechEnds[next]);
+                decoder.setCursor(r.lastTokens[next]);
                 ++next;
             }
             // Give up on a word not seen within 3 s: it was misheard.

@@ -143,6 +143,9 @@ void CuelineSession::seek(int tokenIndex) {
     settle();
     aligner_.seek(tokenIndex);
     assign(cursor_, aligner_.cursor(), &CuelineSession::cursorChanged);
+    if (engine_) {
+        engine_->setCursor(std::max(cursor_, 0));
+    }
     lastPlacedAt_ = services_.timeline->uptime();
     scroll_.jump(std::max(cursor_, 0), *lastPlacedAt_);
     assign(position_, scroll_.position(), &CuelineSession::positionChanged);

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CuelineSessionHandle.h"
@@ -55,6 +56,8 @@ QCoro::Task<> CuelineSession::start() {
             },
             Qt::QueuedConnection);
     };
+    // The recogniser favours the words from the cursor on; told first, it builds that model once.
+    engine->setCursor(std::max(cursor_, 0));
     co_await engine->useScript(script_.text());
     co_await engine->start(processingInterval, std::move(onPartial));
     CuelineSession* self = handle->session;
@@ -104,7 +107,12 @@ void CuelineSession::handlePartial(const std::string& transcript, std::uint64_t 
     if (!alignment) {
         return;
     }
-    assign(cursor_, alignment->tokenIndex, &CuelineSession::cursorChanged);
+    if (alignment->tokenIndex != cursor_) {
+        assign(cursor_, alignment->tokenIndex, &CuelineSession::cursorChanged);
+        if (engine_) {
+            engine_->setCursor(cursor_);
+        }
+    }
     lastMatchTime_ = services_.timeline->uptime();
     lastPlacedAt_ = lastMatchTime_;
     resumeFollowing();

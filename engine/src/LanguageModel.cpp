@@ -112,14 +112,14 @@ void forEachWord(std::string_view text, F&& f) {
     }
 }
 
-}  // namespace
-
-std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known) {
-    std::vector<std::vector<std::string>> out;
+// The sentences' words with the byte offset in the text of the first word each holds.
+std::vector<std::pair<std::vector<std::string>, std::size_t>> split(std::string_view text, const Known& known) {
+    std::vector<std::pair<std::vector<std::string>, std::size_t>> out;
     std::vector<std::string> current;
+    std::size_t start = 0;
     const auto close = [&] {
         if (!current.empty()) {
-            out.push_back(std::move(current));
+            out.emplace_back(std::move(current), start);
             current.clear();
         }
     };
@@ -128,6 +128,9 @@ std::vector<std::vector<std::string>> sentences(std::string_view text, const Kno
             close();
         }
         if (!form.empty()) {
+            if (current.empty()) {
+                start = static_cast<std::size_t>(word.data() - text.data());
+            }
             if (known(form)) {
                 current.push_back(form);
             } else {
@@ -143,6 +146,24 @@ std::vector<std::vector<std::string>> sentences(std::string_view text, const Kno
         }
     });
     close();
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& [words, start] : split(text, known)) {
+        out.push_back(std::move(words));
+    }
+    return out;
+}
+
+std::vector<std::size_t> sentenceStarts(std::string_view text, const Known& known) {
+    std::vector<std::size_t> out;
+    for (const auto& sentence : split(text, known)) {
+        out.push_back(sentence.second);
+    }
     return out;
 }
 
@@ -165,17 +186,22 @@ std::vector<std::string> missingWords(std::string_view text, const Known& known)
 }
 
 std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general,
-                 double scriptWeight) {
-    // Counts of each n-gram, n = 1...3, over the framed sentences.
+                 double scriptWeight, const std::vector<double>& sentenceWeights) {
+    // Counts of each n-gram, n = 1...3, over the framed sentences. A sentence's weight counts for
+    // its bigrams and trigrams only: the reader is expected to go on with it, while any of its
+    // words heard out of place is as likely as before. (Weighting its unigrams too followed no
+    // better and held the accurate model's partials back; bench/FollowAccuracyBench, SpeechBench.)
     std::map<Gram, double> counts[4];
-    for (const auto& sentence : sentences) {
+    for (std::size_t k = 0; k < sentences.size(); ++k) {
+        const auto& sentence = sentences[k];
+        const double weight = k < sentenceWeights.size() ? sentenceWeights[k] : 1.0;
         Gram s{"<s>"};
         s.insert(s.end(), sentence.begin(), sentence.end());
         s.push_back("</s>");
         for (std::size_t n = 1; n <= 3; ++n) {
             for (std::size_t i = 0; i + n <= s.size(); ++i) {
                 counts[n][Gram(s.begin() + static_cast<std::ptrdiff_t>(i),
-                               s.begin() + static_cast<std::ptrdiff_t>(i + n))] += 1;
+                               s.begin() + static_cast<std::ptrdiff_t>(i + n))] += n == 1 ? 1.0 : weight;
             }
         }
     }

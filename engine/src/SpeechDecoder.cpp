@@ -199,26 +199,137 @@ void SpeechDecoder::useScript(const std::string& text) {
     }
 }
 
+void SpeechDecoder::setCursor(int tokenIndex) {
+    // Taken up as the next utterance starts: a search cannot change its model midway.
+    cursor_ = std::max(tokenIndex, 0);
+}
+
 void SpeechDecoder::applyScript() {
     if (inUtterance_) {
         endUtterance();
     }
     pronounceMissingWords();
-    const auto sentences =
-        LanguageModel::sentences(script_, [this](const std::string& word) { return knows(word); });
+    const LanguageModel::Known known = [this](const std::string& word) { return knows(word); };
+    const auto sentences = LanguageModel::sentences(script_, known);
     pronounceBritishVariants(sentences);
     addWords(sentences);
-    ngram_model_t* model = nullptr;
-    if (!sentences.empty() || !general_.empty()) {
-        model = readArpa(LanguageModel::arpa(sentences, general_, config_.scriptWeight), options_,
-                         ps_get_logmath(decoder_));
-    }
+    releaseWindows();
     hasSearch_ = false;
-    if (model != nullptr) {
-        hasSearch_ = ps_set_lm(decoder_, "script", model) == 0 && ps_set_search(decoder_, "script") == 0;
-        // The search holds its own reference.
-        ngram_model_free(model);
+    if (sentences.empty() && general_.empty()) {
+        return;
     }
+    sentences_ = sentences;
+    // Each window's first token: the first whose word starts where its sentence does or later.
+    const Script script(script_);
+    const auto& tokens = script.tokens();
+    const auto byteOf = [&](const ScriptToken& token) {
+        const auto character = script.characters()[static_cast<std::size_t>(token.sourceRange.lowerBound)];
+        return static_cast<std::size_t>(character.data() - script.text().data());
+    };
+    std::size_t t = 0;
+    for (const auto start : LanguageModel::sentenceStarts(script_, known)) {
+        while (t < tokens.size() && byteOf(tokens[t]) < start) {
+            ++t;
+        }
+        windowTokens_.push_back(static_cast<int>(t));
+    }
+    windowTokens_.resize(std::max<std::size_t>(sentences.size(), 1), 0);
+
+    const int first = windowOf(cursor_);
+    ngram_model_t* model = windowModel(first);
+    if (model == nullptr) {
+        return;
+    }
+    std::string name = std::to_string(first);
+    char* names[] = {name.data()};
+    windows_ = ngram_model_set_init(options_, &model, names, nullptr, 1);
+    if (windows_ == nullptr) {
+        ngram_model_free(model);
+        return;
+    }
+    // The set names its words with the first model's strings; copies of its own let that model
+    // go once the reader has moved on. Every window has the same words.
+    std::vector<std::string> words;
+    const auto count = static_cast<int32>(ngram_model_get_counts(model)[0]);
+    for (int32 id = 0; id < count; ++id) {
+        words.emplace_back(ngram_word(model, id));
+    }
+    std::vector<const char*> wordNames;
+    for (const auto& w : words) {
+        wordNames.push_back(w.c_str());
+    }
+    ngram_model_set_map_words(windows_, wordNames.data(), count);
+    kept_ = {first};
+    window_ = first;
+    // The search holds its own reference.
+    hasSearch_ = ps_set_lm(decoder_, "script", windows_) == 0 && ps_set_search(decoder_, "script") == 0;
+}
+
+int SpeechDecoder::windowOf(int token) const {
+    // The last window whose sentence starts at or before the token.
+    const auto after = std::upper_bound(windowTokens_.begin(), windowTokens_.end(), token);
+    return static_cast<int>(std::max<std::ptrdiff_t>(after - windowTokens_.begin() - 1, 0));
+}
+
+ngram_model_s* SpeechDecoder::windowModel(int window) const {
+    // The whole script and the general words, so a skip or an ad-lib is heard whichever window is
+    // chosen; the window's sentences count more.
+    std::vector<double> weights(sentences_.size(), 1.0);
+    const auto from = static_cast<std::size_t>(window);
+    for (std::size_t i = from; i < std::min(from + windowSentences, sentences_.size()); ++i) {
+        weights[i] = windowWeight;
+    }
+    return readArpa(LanguageModel::arpa(sentences_, general_, config_.scriptWeight, weights), options_,
+                    ps_get_logmath(decoder_));
+}
+
+void SpeechDecoder::selectWindow() {
+    if (windows_ == nullptr) {
+        return;
+    }
+    const int k = windowOf(cursor_);
+    if (k == window_) {
+        return;
+    }
+    // A window is built when the reader first reaches it, once a sentence at most; choosing one
+    // already built costs nothing, and the chosen one scores as fast as a single model.
+    const std::string name = std::to_string(k);
+    if (std::find(kept_.begin(), kept_.end(), k) == kept_.end()) {
+        ngram_model_t* model = windowModel(k);
+        if (model == nullptr) {
+            return;
+        }
+        // The search weighed the models it was given; a later one is weighed the same.
+        int32 logWip = 0;
+        const float32 weight =
+            ngram_model_get_weights(ngram_model_set_lookup(windows_, std::to_string(kept_.back()).c_str()), &logWip);
+        ngram_model_apply_weights(model, weight,
+                                  static_cast<float32>(logmath_exp(ps_get_logmath(decoder_), logWip)));
+        ngram_model_set_add(windows_, model, name.c_str(), 1.0, TRUE);
+        kept_.push_back(k);
+    }
+    ngram_model_set_select(windows_, name.c_str());
+    window_ = k;
+    // The least recently chosen go.
+    kept_.erase(std::find(kept_.begin(), kept_.end(), k));
+    kept_.push_back(k);
+    while (kept_.size() > keptWindows) {
+        ngram_model_free(ngram_model_set_remove(windows_, std::to_string(kept_.front()).c_str(), TRUE));
+        kept_.erase(kept_.begin());
+        // Removing shifts the models after it: choose by name again.
+        ngram_model_set_select(windows_, name.c_str());
+    }
+}
+
+void SpeechDecoder::releaseWindows() {
+    if (windows_ != nullptr) {
+        ngram_model_free(windows_);
+        windows_ = nullptr;
+    }
+    sentences_.clear();
+    windowTokens_.clear();
+    kept_.clear();
+    window_ = -1;
 }
 
 void SpeechDecoder::pronounceMissingWords() {
@@ -293,6 +404,7 @@ void SpeechDecoder::processBufferedAudio() {
         return;
     }
     if (!inUtterance_) {
+        selectWindow();
         if (ps_start_utt(decoder_) < 0) {
             pending_.clear();
             return;
@@ -341,6 +453,7 @@ void SpeechDecoder::hearFirstSoundAgain(bool lastTime) {
     // in what was heard; the same sound is then recognised again from its start. The first time
     // is early, on little sound, so the reader is placed sooner; the second, on more, corrects it.
     ps_end_utt(decoder_);
+    selectWindow();
     ps_start_utt(decoder_);
     ps_process_raw(decoder_, firstSound_.data(), firstSound_.size(), FALSE, FALSE);
     provisional_ = true;
@@ -449,6 +562,7 @@ void SpeechDecoder::cleanUp() {
         ps_free(decoder_);
         decoder_ = nullptr;
     }
+    releaseWindows();
     normalised_ = false;
     provisional_ = false;
     firstSpeech_ = 0;

@@ -69,6 +69,24 @@ TEST_F(Following, TheSpeakingMarkClearsAtTheFirstTickMoreThanTheSilenceLimitAfte
     EXPECT_FALSE(s.isSpeaking()) << "an unmatched transcript does not keep the mark on";
 }
 
+TEST_F(Following, TheRecogniserHearsWhereTheReaderIs) {
+    // It expects the words just ahead of the cursor: from the start, as the voice moves it, at a
+    // seek, and from the same place again after a stop.
+    auto& s = following();
+    const auto told = [&](std::vector<int> expected) {
+        return test::waitUntil([&] { return speech.cursors() == expected; });
+    };
+    EXPECT_TRUE(told({0}));
+    say("good evening and welcome");
+    say("good evening and welcome");
+    EXPECT_TRUE(told({0, 3})) << "once for each move";
+    s.seek(12);
+    EXPECT_TRUE(told({0, 3, 12}));
+    s.stop();
+    run(s.start());
+    EXPECT_TRUE(told({0, 3, 12, 12}));
+}
+
 TEST_F(Following, AMatchWhileBrowsingEndsBrowsingAtTheMatchedToken) {
     auto& s = following();
     say("good evening and welcome");

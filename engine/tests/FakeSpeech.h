@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quillaro/engine/SpeechEngine.h"
 #include "quillaro/engine/SpeechModel.h"
@@ -70,6 +71,11 @@ public:
         std::lock_guard guard(lock_);
         return script_;
     }
+    // The cursors the recogniser was told, in order.
+    std::vector<int> cursors() {
+        std::lock_guard guard(lock_);
+        return cursors_;
+    }
 
     std::function<std::shared_ptr<SpeechEngine>(SpeechModel)> factory() {
         return [this](SpeechModel model) {
@@ -97,6 +103,10 @@ private:
             std::unique_lock lock(speech_.lock_);
             speech_.wake_.wait(lock, [&] { return !speech_.scriptsHeld_; });
             speech_.script_ = text;
+        }
+        void setCursor(int tokenIndex) override {
+            std::lock_guard guard(speech_.lock_);
+            speech_.cursors_.push_back(tokenIndex);
         }
         void appendAudio(const DetachedAudioBuffer&) override { ++speech_.appended; }
         void processBufferedAudio() override {}
@@ -134,6 +144,7 @@ private:
     std::map<SpeechModel, std::string> failures_;
     std::map<SpeechModel, int> loads_, unloads_, stops_;
     std::string script_;
+    std::vector<int> cursors_;
     SpeechRecogniser::PartialCallback callback_;
 };
 

@@ -19,12 +19,16 @@ bool known(const std::string& w) {
 }
 
 TEST(LanguageModel, SentencesHoldTheSpokenWords) {
-    const auto s = LanguageModel::sentences(
-        "Good evening! Don’t stop at 24 — it's \"the end\".\n# Intro\nWe begin; xyzzy a", known);
+    const std::string text = "Good evening! Don’t stop at 24 — it's \"the end\".\n# Intro\nWe begin; xyzzy a";
+    const auto s = LanguageModel::sentences(text, known);
     const std::vector<std::vector<std::string>> expected{
         {"good", "evening"}, {"don't", "stop", "twenty", "four", "it's", "the", "end"}, {"intro"}, {"we", "begin"}, {"a"}};
     EXPECT_EQ(s, expected);
+    // Each starts at the first word it holds: not at a heading's mark, nor at a word left out.
+    const std::vector<std::size_t> starts{0, text.find("Don"), text.find("Intro"), text.find("We"), text.size() - 1};
+    EXPECT_EQ(LanguageModel::sentenceStarts(text, known), starts);
     EXPECT_TRUE(LanguageModel::sentences("  \n ... \n", known).empty());
+    EXPECT_TRUE(LanguageModel::sentenceStarts("  \n ... \n", known).empty());
 }
 
 // Parses the ARPA text into log10 probabilities and back-off weights by n-gram.
@@ -108,6 +112,36 @@ TEST(LanguageModel, TheScriptsNextWordKeepsNineTenthsAfterAHistorySeenOnce) {
     EXPECT_NEAR(arpa.p({"pause", "the"}, "text"), 0.9, 1e-3);
     EXPECT_NEAR(arpa.p({"when", "you"}, "pause"), 0.45, 1e-3) << "two continuations share it";
     EXPECT_LT(arpa.p({"pause", "the"}, "ahead"), 0.01);
+}
+
+TEST(LanguageModel, AFavouredSentenceIsExpectedToGoOnWhileTheRestOfTheScriptStays) {
+    // The same words lead into two sentences; the one the reader is about to read wins, and so
+    // does its start over the other sentences'.
+    const std::vector<std::vector<std::string>> script{{"thank", "you", "for", "joining", "us"},
+                                                       {"the", "text", "waits"},
+                                                       {"thank", "you", "for", "listening"}};
+    const LanguageModel::Vocabulary general{{"the", 6.0}, {"and", 3.0}};
+    const Arpa plain(LanguageModel::arpa(script, general, 0.99));
+    const Arpa ahead(LanguageModel::arpa(script, general, 0.99, {1.0, 4.0, 4.0}));
+    EXPECT_NEAR(plain.p({"you", "for"}, "listening"), plain.p({"you", "for"}, "joining"), 1e-6);
+    EXPECT_GT(ahead.p({"you", "for"}, "listening"), 3 * ahead.p({"you", "for"}, "joining"));
+    EXPECT_GT(ahead.p({"<s>"}, "the"), 1.3 * plain.p({"<s>"}, "the"));
+    // A favoured word heard out of place is as likely as before.
+    for (const auto& w : {"waits", "joining", "and"}) {
+        EXPECT_NEAR(ahead.p({}, w), plain.p({}, w), 1e-9) << w;
+    }
+    // Going back is still heard, and the general words keep their share.
+    EXPECT_GT(ahead.p({"you", "for"}, "joining"), 0.1);
+    EXPECT_GT(ahead.p({"<s>"}, "and"), 0.0);
+    const std::vector<std::string> vocabulary{"thank", "you",   "for",       "joining", "us",  "the",
+                                              "text",  "waits", "listening", "and",     "</s>"};
+    for (const auto& h : std::vector<std::vector<std::string>>{{"you", "for"}, {"<s>"}, {"text"}}) {
+        double sum = 0;
+        for (const auto& w : vocabulary) {
+            sum += ahead.p(h, w);
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-3) << h.back();
+    }
 }
 
 TEST(LanguageModel, AnEmptyScriptGivesAModelOfTheFrameOrTheGeneralWords) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "SoundTestSupport.h"
+#include "quillaro/core/Script.h"
 #include "quillaro/engine/RecogniserConfig.h"
 #include "quillaro/engine/SpeechDecoder.h"
 #include "quillaro/engine/SpeechModel.h"
@@ -232,6 +233,34 @@ TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeve
     }
     EXPECT_TRUE(scriptsOwn) << "the script's own \"in the\" or \"closed the\" is shown at once";
     EXPECT_TRUE(shownLater) << "an ad-libbed one is shown once the next word is heard";
+}
+
+TEST(SpeechDecoder, OfTwoPlacesThatSoundAlikeTheOneJustAheadOfTheCursorIsHeard) {
+    // "sun" and "son" sound the same: only the reader's place tells which sentence is being read.
+    const auto folder = test::scratch("decoder-cursor");
+    const std::string script =
+        "The sun rose early that day. We packed the car and drove north. The roads were empty and the sky was "
+        "clear. At noon we stopped for lunch by the river. The son rose early that day.";
+    const auto wav = test::speechWav("The sun rose early that day.", folder, "sentence");
+    const Script parsed(script);
+    const auto& tokens = parsed.tokens();
+    const auto river = std::find_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.text == "river"; });
+    ASSERT_NE(river, tokens.end());
+    const auto heardAt = [&](int cursor) {
+        SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                              SpeechModelInstaller::packagedSource());
+        decoder.loadModels();
+        decoder.useScript(script);
+        decoder.setCursor(cursor);
+        return words(read(decoder, wav, 1).final);
+    };
+    const auto has = [](const std::vector<std::string>& heard, const std::string& w) {
+        return std::find(heard.begin(), heard.end(), w) != heard.end();
+    };
+    const auto atStart = heardAt(0);
+    EXPECT_TRUE(has(atStart, "sun") && !has(atStart, "son")) << ::testing::PrintToString(atStart);
+    const auto beforeLast = heardAt(river->index);
+    EXPECT_TRUE(has(beforeLast, "son") && !has(beforeLast, "sun")) << ::testing::PrintToString(beforeLast);
 }
 
 TEST(SpeechDecoder, HearsNothingWithoutAScriptWhenItKnowsOnlyTheScript) {

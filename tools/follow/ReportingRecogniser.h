@@ -17,6 +17,7 @@ public:
     std::string name() const override { return inner_->name(); }
     void loadModels() override { inner_->loadModels(); }
     void useScript(const std::string& text) override { inner_->useScript(text); }
+    void setCursor(int tokenIndex) override { inner_->setCursor(tokenIndex); }
     void appendAudio(const DetachedAudioBuffer& buffer) override { inner_->appendAudio(buffer); }
     void processBufferedAudio() override { inner_->processBufferedAudio(); }
     std::string finish() override { return inner_->finish(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ using Known = std::function<bool(const std::string&)>;
 // are not spoken. Words the dictionary lacks are left out.
 std::vector<std::vector<std::string>> sentences(std::string_view text, const Known& known);
 
+// Where each of `sentences`' sentences begins: the byte offset of the first word it holds.
+std::vector<std::size_t> sentenceStarts(std::string_view text, const Known& known);
+
 // The written words whose dictionary form the dictionary lacks and that give no known spoken
 // tokens either: what `sentences` leaves out. Each once, in the order they first appear.
 std::vector<std::string> missingWords(std::string_view text, const Known& known);
@@ -34,9 +38,12 @@ using Vocabulary = std::vector<std::pair<std::string, double>>;
 // summing to one; a history seen once keeps nine tenths for the word the script has next.
 // Sentences are framed by <s> and </s>. The unigrams mix the script's own (weight `scriptWeight`)
 // with the general vocabulary's (the rest), so a word off the script backs off to the general
-// words. Without any word the model holds only the frame.
+// words. Without any word the model holds only the frame. A sentence's bigrams and trigrams count
+// `sentenceWeights[i]` times (1 where none is given, never below 1): a model can favour the
+// sentences a reader is about to read where their words follow words the script has elsewhere too
+// (a sentence's start, a repeated phrase), while the rest of the script can still be heard.
 std::string arpa(const std::vector<std::vector<std::string>>& sentences, const Vocabulary& general = {},
-                 double scriptWeight = 1.0);
+                 double scriptWeight = 1.0, const std::vector<double>& sentenceWeights = {});
 
 }  // namespace LanguageModel
 }  // namespace quillaro

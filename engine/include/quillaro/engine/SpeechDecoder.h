@@ -47,6 +47,7 @@ public:
     std::string name() const override;
     void loadModels() override;
     void useScript(const std::string& text) override;
+    void setCursor(int tokenIndex) override;
     void appendAudio(const DetachedAudioBuffer& buffer) override;
     void processBufferedAudio() override;
     std::string finish() override;
@@ -54,6 +55,15 @@ public:
     void cleanUp() override;
     void setPartialCallback(PartialCallback callback) override;
     std::string currentText() const override;
+
+    // The sentences that the language model favours: the one the cursor is in and the next two
+    // (the cursor trails the voice by up to an utterance), each n-gram of theirs counted twice.
+    // Four times held the recogniser to them through a skip; only the next one missed a reader
+    // who had gone on (bench/FollowAccuracyBench).
+    static constexpr std::size_t windowSentences = 3;
+    static constexpr double windowWeight = 2;
+    // Windows kept built, so a reader who goes back a little finds theirs at no cost.
+    static constexpr std::size_t keptWindows = 3;
 
     // Whether the dictionary knows the word; false before loading.
     bool knows(const std::string& word) const;
@@ -65,6 +75,10 @@ public:
 
 private:
     void applyScript();
+    int windowOf(int token) const;
+    ngram_model_s* windowModel(int window) const;
+    void selectWindow();
+    void releaseWindows();
     void pronounceMissingWords();
     void pronounceBritishVariants(const std::vector<std::vector<std::string>>& sentences);
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
@@ -82,6 +96,16 @@ private:
     // The general words mixed into each script's model.
     std::vector<std::pair<std::string, double>> general_;
     bool hasSearch_ = false;
+    // The script's models, one for each sentence the reader can be in (its window), each
+    // favouring the words from there on; the one of the cursor's sentence is chosen as an
+    // utterance starts. The sentences they are built from, each window's first script token, the
+    // windows built (least recently chosen first) and the chosen one.
+    ngram_model_s* windows_ = nullptr;
+    std::vector<std::vector<std::string>> sentences_;
+    std::vector<int> windowTokens_;
+    std::vector<int> kept_;
+    int window_ = -1;
+    int cursor_ = 0;
     // The dictionary, and the words given to the decoder so far.
     std::unordered_map<std::string, std::vector<std::string>> pronunciations_;
     std::unordered_set<std::string> added_;

@@ -51,6 +51,9 @@ public:
     // Hands the recogniser the text about to be followed, so it listens for its words. The
     // session calls it before each start with the script it follows.
     QFuture<void> useScript(std::string text);
+    // Tells the recogniser the script token the reader has reached; the session calls it as its
+    // cursor moves.
+    QFuture<void> setCursor(int tokenIndex);
     // Installs the callback and (re)starts the pump with the interval.
     QFuture<void> start(std::chrono::milliseconds interval, PartialCallback onPartial);
     // Hands one microphone buffer to the recogniser; a failure loses the buffer.

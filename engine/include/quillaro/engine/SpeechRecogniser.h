@@ -22,6 +22,9 @@ public:
     virtual void loadModels() = 0;
     // The text that will be read, so the recogniser expects its words. An empty text clears it.
     virtual void useScript(const std::string& text) = 0;
+    // The script token the reader has reached, so the words just ahead are expected more than
+    // the rest of the script's. A recogniser without such a model ignores it.
+    virtual void setCursor(int /*tokenIndex*/) {}
     // Buffers one microphone buffer in its own format for the next processing.
     virtual void appendAudio(const DetachedAudioBuffer& buffer) = 0;
     // Recognises the buffered sound; a changed partial transcript reaches the partial callback.
