@@ -147,6 +147,30 @@ TEST(SpeechDecoder, HearsABritishReaderAsWellAsAnAmericanOne) {
     EXPECT_GE(heardShare(reading, text), 0.75) << reading.final;
 }
 
+TEST(SpeechDecoder, HearsTheOpenVowelOfABritishReader) {
+    // A British "ran" or "thank" has a vowel the American model does not hear as its own "a":
+    // without the British variant, "trains ran on time" is heard as "trains on time".
+    const auto folder = test::scratch("decoder-british-vowel");
+    const std::string text =
+        "By the weekend the passes were clear again, and the trains ran on time. Thank you for listening, and "
+        "we have spent the last year building that.";
+    const auto wav = test::speechWav(text, folder, "british", 48000, 1, 140, "en-gb");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    std::string heard = " ";
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& words) {
+        for (const auto& w : words) {
+            heard += w + " ";
+        }
+    });
+    read(decoder, wav, 1);
+    for (const char* phrase : {" trains ran on time ", " thank you ", " we have spent "}) {
+        EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
+    }
+}
+
 TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverAlone) {
     // The first sound is heard again early, provisionally, so the reader is placed well before a
     // second and a half of speech has been normalised for; what that hearing shows holds several
