@@ -132,7 +132,8 @@ void SpeechDecoder::loadModels() {
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "yes", "-bestpath", "no", "-vad_postspeech",
+                           "-topn", std::to_string(config_.topGaussians).c_str(), "-fwdflat", "yes", "-bestpath",
+                           "no", "-vad_postspeech",
                            std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {

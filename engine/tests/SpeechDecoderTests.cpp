@@ -65,6 +65,18 @@ Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int chann
     return r;
 }
 
+// The final words of every utterance of a mono reading, each with a space on both sides.
+std::string utteranceWords(SpeechDecoder& decoder, const std::filesystem::path& wav) {
+    std::string heard = " ";
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& words) {
+        for (const auto& w : words) {
+            heard += w + " ";
+        }
+    });
+    read(decoder, wav, 1);
+    return heard;
+}
+
 // The share of the text's distinct words heard in some partial.
 double heardShare(const Reading& r, const std::string& text = paragraph) {
     std::set<std::string> heard;
@@ -159,14 +171,31 @@ TEST(SpeechDecoder, HearsTheOpenVowelOfABritishReader) {
                           SpeechModelInstaller::packagedSource());
     decoder.loadModels();
     decoder.useScript(text);
-    std::string heard = " ";
-    decoder.setUtteranceCallback([&](const std::vector<std::string>& words) {
-        for (const auto& w : words) {
-            heard += w + " ";
-        }
-    });
-    read(decoder, wav, 1);
+    const auto heard = utteranceWords(decoder, wav);
     for (const char* phrase : {" trains ran on time ", " thank you ", " we have spent "}) {
+        EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
+    }
+}
+
+TEST(SpeechDecoder, HearsAReadingUnderNoise) {
+    // Scoring the decoder's default four Gaussians a frame, a reading under pink noise lost whole
+    // phrases to other words.
+    const auto folder = test::scratch("decoder-noise");
+    const std::string text =
+        "Our third quarter results show steady growth in every region. Revenue rose by eleven percent, while costs "
+        "stayed flat. Priya Ramaswamy hired four hundred engineers and opened two offices in the south.";
+    const auto wav = test::speechWav(text, folder, "reading", 48000, 1, 175, "en-us+f3");
+    const auto noise = folder / "noise.wav";
+    const auto noisy = folder / "noisy.wav";
+    // sox's noise is the same on every run only in its repeatable mode.
+    test::run("sox -R -D '" + wav.string() + "' '" + noise.string() + "' synth pinknoise vol 0.07");
+    test::run("sox -R -D -m '" + wav.string() + "' '" + noise.string() + "' '" + noisy.string() + "'");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto heard = utteranceWords(decoder, noisy);
+    for (const char* phrase : {" show steady growth in every region ", " eleven percent while costs stayed flat "}) {
         EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
     }
 }
