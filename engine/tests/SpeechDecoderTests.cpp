@@ -213,7 +213,31 @@ TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverA
     const auto reading = read(decoder, wav, 1);
     ASSERT_FALSE(reading.partials.empty());
     EXPECT_LT(reading.partialSeconds.front(), SpeechDecoder::normalisingSeconds - 0.25) << reading.partials.front();
-    EXPECT_GE(words(reading.partials.front()).size(), SpeechDecoder::provisionalWords) << reading.partials.front();
+    // Fewer words only when they are the script's own first words, and never one alone.
+    const auto first = words(reading.partials.front());
+    const auto script = words(paragraph);
+    EXPECT_TRUE(first.size() >= SpeechDecoder::provisionalWords ||
+                (first.size() >= 2 && std::equal(first.begin(), first.end(), script.begin())))
+        << reading.partials.front();
+}
+
+TEST(SpeechDecoder, TheScriptsFirstWordsShowAsSoonAsTheyAreHeard) {
+    // Words heard before the voice is normalised for wait until there are several, since a few
+    // may fit anywhere; the script's own first words place the reader where reading begins.
+    const auto folder = test::scratch("decoder-opening");
+    const std::string text =
+        "The weather in the mountains turned early this year. Snow closed the roads before the first of November.";
+    const auto wav = test::speechWav(text, folder, "opening", 48000, 1, 140);
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto reading = read(decoder, wav, 1);
+    ASSERT_FALSE(reading.partials.empty());
+    const auto first = words(reading.partials.front());
+    EXPECT_LT(first.size(), SpeechDecoder::provisionalWords) << reading.partials.front();
+    const auto script = words(text);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), script.begin())) << reading.partials.front();
 }
 
 TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
