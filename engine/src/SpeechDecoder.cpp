@@ -132,7 +132,8 @@ void SpeechDecoder::loadModels() {
     options_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", "/dev/null", "-beam",
                            number(config_.beam).c_str(), "-wbeam", number(config_.wordBeam).c_str(), "-pbeam",
                            number(config_.phoneBeam).c_str(), "-lw", number(config_.languageWeight).c_str(),
-                           "-fwdflat", "yes", "-bestpath", "no", "-vad_postspeech",
+                           "-topn", std::to_string(config_.topGaussians).c_str(), "-fwdflat", "yes", "-bestpath",
+                           "no", "-vad_postspeech",
                            std::to_string(std::lround(config_.pauseSeconds * framesPerSecond)).c_str(), nullptr);
     decoder_ = options_ ? ps_init(options_) : nullptr;
     if (decoder_ == nullptr) {
@@ -188,6 +189,10 @@ void SpeechDecoder::useScript(const std::string& text) {
     const Script script(text);
     const auto& tokens = script.tokens();
     opening_ = tokens.empty() ? std::string() : tokens.front().text;
+    openingTokens_.clear();
+    for (std::size_t i = 0; i < tokens.size() && i < openingWords; ++i) {
+        openingTokens_.push_back(tokens[i].text);
+    }
     beforeOpening_.clear();
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         if (tokens[i].text == opening_) {
@@ -441,10 +446,25 @@ void SpeechDecoder::processBufferedAudio() {
     }
     // Words heard before the voice was normalised for are mostly wrong, and one wrong word can
     // place the reader far off: they are held back until heard again (or their utterance ends),
-    // and after the provisional hearing until there are enough of them to place the reader.
-    if (normalised_ || !inUtterance_ || (provisional_ && wordsOf(current_).size() >= provisionalWords)) {
-        publish(transcript(current_));
+    // and after the provisional hearing until there are enough of them to place the reader. The
+    // script's own first words are shown at once: they place the reader where reading begins.
+    auto heard = transcript(current_);
+    if (normalised_ || !inUtterance_ || (provisional_ && wordsOf(current_).size() >= provisionalWords) ||
+        opensScript(heard)) {
+        publish(std::move(heard));
     }
+}
+
+bool SpeechDecoder::opensScript(const std::string& text) const {
+    // Two tokens at least: a lone "the" is any of the script's many.
+    std::vector<std::string> tokens;
+    for (const auto& word : wordsOf(text)) {
+        for (auto& token : matchTokens(word)) {
+            tokens.push_back(std::move(token));
+        }
+    }
+    return tokens.size() >= 2 && tokens.size() <= openingTokens_.size() &&
+           std::equal(tokens.begin(), tokens.end(), openingTokens_.begin());
 }
 
 void SpeechDecoder::hearFirstSoundAgain(bool lastTime) {

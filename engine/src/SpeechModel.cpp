@@ -53,11 +53,11 @@ std::string title(SpeechModel model) {
 std::string detail(SpeechModel model) {
     switch (model) {
         case SpeechModel::lowLatency:
-            return "270 ms · script-only model · about 10 MB to install";
+            return "170 ms · script-only model · about 10 MB to install";
         case SpeechModel::balanced:
-            return "290 ms · script + 5,000 general words · about 37 MB to install";
+            return "170 ms · script + 5,000 general words · about 37 MB to install";
         case SpeechModel::accurate:
-            return "320 ms · wide search, 10,000 general words · about 37 MB to install";
+            return "180 ms · wide search, 10,000 general words · about 37 MB to install";
     }
     return {};
 }

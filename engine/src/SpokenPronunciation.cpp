@@ -30,12 +30,13 @@ const std::map<std::string_view, std::string_view>& phoneTable() {
 
 // What espeak-ng's British voice means by the phonemes it shares with the US one: "3" is the
 // unstressed vowel of "after" and "r-" an r that is only said before a vowel, so nothing; the
-// vowels before a silent r are said without one.
+// vowels before a silent r are said without one; "a", the vowel of "ran" and "thank", is more
+// open than the American one, and the acoustic model hears it as the vowel of "father".
 const std::map<std::string_view, std::string_view>& britishTable() {
     static const std::map<std::string_view, std::string_view> table{
-        {"3", "AH"},   {"@r", "AH"},    {"aa", "AA"},      {"A@", "AA"},      {"e@", "EH"},   {"i@", "IH AH"},
-        {"i@3", "IH AH"}, {"O@", "AO"}, {"o@", "AO"},      {"U@", "UH AH"},   {"aI@", "AY AH"}, {"aI3", "AY AH"},
-        {"aU@", "AW AH"}, {"r-", ""},   {";", ""},
+        {"3", "AH"},      {"@r", "AH"},  {"a", "AA"},      {"aa", "AA"},      {"A@", "AA"},     {"e@", "EH"},
+        {"i@", "IH AH"},  {"i@3", "IH AH"}, {"O@", "AO"},   {"o@", "AO"},      {"U@", "UH AH"},  {"aI@", "AY AH"},
+        {"aI3", "AY AH"}, {"aU@", "AW AH"}, {"r-", ""},     {";", ""},
     };
     return table;
 }

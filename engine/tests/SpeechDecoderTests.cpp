@@ -65,6 +65,18 @@ Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int chann
     return r;
 }
 
+// The final words of every utterance of a mono reading, each with a space on both sides.
+std::string utteranceWords(SpeechDecoder& decoder, const std::filesystem::path& wav) {
+    std::string heard = " ";
+    decoder.setUtteranceCallback([&](const std::vector<std::string>& words) {
+        for (const auto& w : words) {
+            heard += w + " ";
+        }
+    });
+    read(decoder, wav, 1);
+    return heard;
+}
+
 // The share of the text's distinct words heard in some partial.
 double heardShare(const Reading& r, const std::string& text = paragraph) {
     std::set<std::string> heard;
@@ -147,6 +159,47 @@ TEST(SpeechDecoder, HearsABritishReaderAsWellAsAnAmericanOne) {
     EXPECT_GE(heardShare(reading, text), 0.75) << reading.final;
 }
 
+TEST(SpeechDecoder, HearsTheOpenVowelOfABritishReader) {
+    // A British "ran" or "thank" has a vowel the American model does not hear as its own "a":
+    // without the British variant, "trains ran on time" is heard as "trains on time".
+    const auto folder = test::scratch("decoder-british-vowel");
+    const std::string text =
+        "By the weekend the passes were clear again, and the trains ran on time. Thank you for listening, and "
+        "we have spent the last year building that.";
+    const auto wav = test::speechWav(text, folder, "british", 48000, 1, 140, "en-gb");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto heard = utteranceWords(decoder, wav);
+    for (const char* phrase : {" trains ran on time ", " thank you ", " we have spent "}) {
+        EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
+    }
+}
+
+TEST(SpeechDecoder, HearsAReadingUnderNoise) {
+    // Scoring the decoder's default four Gaussians a frame, a reading under pink noise lost whole
+    // phrases to other words.
+    const auto folder = test::scratch("decoder-noise");
+    const std::string text =
+        "Our third quarter results show steady growth in every region. Revenue rose by eleven percent, while costs "
+        "stayed flat. Priya Ramaswamy hired four hundred engineers and opened two offices in the south.";
+    const auto wav = test::speechWav(text, folder, "reading", 48000, 1, 175, "en-us+f3");
+    const auto noise = folder / "noise.wav";
+    const auto noisy = folder / "noisy.wav";
+    // sox's noise is the same on every run only in its repeatable mode.
+    test::run("sox -R -D '" + wav.string() + "' '" + noise.string() + "' synth pinknoise vol 0.07");
+    test::run("sox -R -D -m '" + wav.string() + "' '" + noise.string() + "' '" + noisy.string() + "'");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto heard = utteranceWords(decoder, noisy);
+    for (const char* phrase : {" show steady growth in every region ", " eleven percent while costs stayed flat "}) {
+        EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
+    }
+}
+
 TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverAlone) {
     // The first sound is heard again early, provisionally, so the reader is placed well before a
     // second and a half of speech has been normalised for; what that hearing shows holds several
@@ -160,7 +213,31 @@ TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverA
     const auto reading = read(decoder, wav, 1);
     ASSERT_FALSE(reading.partials.empty());
     EXPECT_LT(reading.partialSeconds.front(), SpeechDecoder::normalisingSeconds - 0.25) << reading.partials.front();
-    EXPECT_GE(words(reading.partials.front()).size(), SpeechDecoder::provisionalWords) << reading.partials.front();
+    // Fewer words only when they are the script's own first words, and never one alone.
+    const auto first = words(reading.partials.front());
+    const auto script = words(paragraph);
+    EXPECT_TRUE(first.size() >= SpeechDecoder::provisionalWords ||
+                (first.size() >= 2 && std::equal(first.begin(), first.end(), script.begin())))
+        << reading.partials.front();
+}
+
+TEST(SpeechDecoder, TheScriptsFirstWordsShowAsSoonAsTheyAreHeard) {
+    // Words heard before the voice is normalised for wait until there are several, since a few
+    // may fit anywhere; the script's own first words place the reader where reading begins.
+    const auto folder = test::scratch("decoder-opening");
+    const std::string text =
+        "The weather in the mountains turned early this year. Snow closed the roads before the first of November.";
+    const auto wav = test::speechWav(text, folder, "opening", 48000, 1, 140);
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(text);
+    const auto reading = read(decoder, wav, 1);
+    ASSERT_FALSE(reading.partials.empty());
+    const auto first = words(reading.partials.front());
+    EXPECT_LT(first.size(), SpeechDecoder::provisionalWords) << reading.partials.front();
+    const auto script = words(text);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), script.begin())) << reading.partials.front();
 }
 
 TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {

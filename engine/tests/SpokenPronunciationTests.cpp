@@ -44,6 +44,7 @@ TEST(SpokenPronunciation, BritishPhonemesSayTheirVowelsWithoutTheSilentR) {
              Case{"k_l_'i@3", "K L IH AH"},        // clear
              Case{"'3:_l_I_;", "ER L IH"},         // early
              Case{"b_I2_f_'o@", "B IH F AO"},      // before
+             Case{"r_'a_n", "R AA N"},             // ran: an open a, nearer the American AA than AE
          }) {
         EXPECT_EQ(SpokenPronunciation::dictionaryPhones(c.phonemes, Accent::british), c.british) << c.phonemes;
     }

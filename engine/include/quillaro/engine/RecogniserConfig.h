@@ -24,6 +24,11 @@ struct RecogniserConfig {
     double wordBeam = 7e-29;
     double phoneBeam = 1e-48;
     double languageWeight = 6.5;
+    // Gaussians of each codebook scored per frame (the decoder's default is 4): with 6 a
+    // reading's words were heard better, most of all under noise; 8 heard as well but let a
+    // noisy ad-lib be heard as the favoured sentence ahead, and with 12 or 16 a British reading
+    // lost its place for seconds (bench/FollowAccuracyBench).
+    int topGaussians = 6;
     // An utterance is restarted after this long even without a pause, so partials stay short.
     double maxUtteranceSeconds = 8.0;
     // The pause that ends an utterance: a breath between two sentences (the decoder's own 0.5 s

@@ -37,6 +37,8 @@ public:
     // Words an utterance needs before its provisional hearing is shown: a lone early word fits
     // any of the script's many "the".
     static constexpr std::size_t provisionalWords = 3;
+    // The script's first tokens: heard from the start of a reading, they are shown however few.
+    static constexpr std::size_t openingWords = 5;
 
     SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                   std::filesystem::path source);
@@ -84,6 +86,8 @@ private:
     std::vector<std::pair<std::string, double>> generalVocabulary(const std::string& path) const;
     void addWords(const std::vector<std::vector<std::string>>& sentences);
     void hearFirstSoundAgain(bool lastTime);
+    // Whether the text is the script's first tokens, two or more of them.
+    bool opensScript(const std::string& text) const;
     void endUtterance();
     std::string transcript(const std::string& hypothesis) const;
     void publish(std::string text);
@@ -116,6 +120,8 @@ private:
     // the script has before it elsewhere.
     std::string opening_;
     std::unordered_set<std::string> beforeOpening_;
+    // The script's first `openingWords` tokens.
+    std::vector<std::string> openingTokens_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;
     bool inUtterance_ = false;
