@@ -90,9 +90,12 @@ struct Floating {
     }
 };
 
-// Both windows' frames as the server holds them, so that a click lands where the test means.
+// Both windows' frames as the server holds them, and as Qt has heard of them (the test's click
+// points come from Qt's own mapping), so that a click lands where the test means.
 bool settled(QWidget& window, const QRect& frame) {
-    return waitUntil([&] { return serverFrame(window.winId()).topLeft() == frame.topLeft(); });
+    return waitUntil([&] {
+        return serverFrame(window.winId()).topLeft() == frame.topLeft() && window.geometry().topLeft() == frame.topLeft();
+    });
 }
 
 }  // namespace
