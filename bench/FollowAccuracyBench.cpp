@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "FollowRun.h"
 #include "SpokenSentence.h"
@@ -209,8 +210,12 @@ Reading read(int index) {
         span.kind = kind;
         span.firstToken = firstToken;
         span.tokens = tokens;
-        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++));
+        // Each run's own files, gone once read: runs at the same time read each other's half-written
+        // sound otherwise.
+        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++) + "-" +
+                                      std::to_string(::getpid()));
         const auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice);
+        for (const char* end : {".txt", "-voice.wav", ".f32"}) fs::remove(stem.string() + end);
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;
         while (last > first && std::abs(s[last - 1]) < 0.01f) --last;
