@@ -6,7 +6,8 @@
 // spoken (the aligner and session alone), and is measured at every tick:
 // - within_3: share of ticks whose cursor is within 3 tokens of the voice (during a repeat,
 //   of the repeated words or of the place already reached);
-// - lag_median_s, lag_p95_s: how long ago the voice left the cursor's token (0 when not behind);
+// - lag_median_s, lag_p95_s: how long ago the voice left the cursor's token (0 when not behind;
+//   during a repeat, the later of its first reading and the repeat, as within_3 does);
 // - back_jumps: moves of the cursor more than 3 tokens back that the reading did not make;
 // - relock_words: words spoken after a skipped sentence or an ad-lib until the cursor is back
 //   within 3 tokens (the worse of the two; 99 when never);
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "FollowRun.h"
 #include "SpokenSentence.h"
@@ -208,8 +210,12 @@ Reading read(int index) {
         span.kind = kind;
         span.firstToken = firstToken;
         span.tokens = tokens;
-        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++));
+        // Each run's own files, gone once read: runs at the same time read each other's half-written
+        // sound otherwise.
+        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++) + "-" +
+                                      std::to_string(::getpid()));
         const auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice);
+        for (const char* end : {".txt", "-voice.wav", ".f32"}) fs::remove(stem.string() + end);
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;
         while (last > first && std::abs(s[last - 1]) < 0.01f) --last;
@@ -384,9 +390,9 @@ void BM_Follow(benchmark::State& state) {
     };
 
     const double speechStart = r.spans.front().start, speechEnd = r.spans.back().end;
-    // When the voice first reached each token, for the lag; the events after which the reader
-    // must be found again.
-    std::vector<double> firstAt(static_cast<std::size_t>(r.tokens) + 1, -1);
+    // When the voice first and last reached each token, for the lag; the events after which the
+    // reader must be found again.
+    std::vector<double> firstAt(static_cast<std::size_t>(r.tokens) + 1, -1), lastAt = firstAt;
     std::vector<double> returns;
     for (std::size_t i = 1; i < r.spans.size(); ++i) {
         const auto& before = r.spans[i - 1];
@@ -396,13 +402,16 @@ void BM_Follow(benchmark::State& state) {
     }
     std::vector<double> lags, relockAt(returns.size(), -1);
     double firstNear = -1;
-    int ticks = 0, near = 0, backJumps = 0, lastCursor = -1, previousCursor = -1;
+    int ticks = 0, near = 0, backJumps = 0, lastCursor = -1, previousCursor = -1, previousVoice = -1;
     for (auto _ : state) {
         follow::followSound(r.text, r.sound, options, [&](const follow::FollowRecord& rec) {
             if (rec.partial) return;
             const auto voice = r.voiceAt(rec.time);
             for (int j = 0; j <= voice.reached; ++j)
                 if (firstAt[static_cast<std::size_t>(j)] < 0) firstAt[static_cast<std::size_t>(j)] = rec.time;
+            for (int j = previousVoice + 1; j <= voice.at; ++j) lastAt[static_cast<std::size_t>(j)] = rec.time;
+            if (voice.at >= 0 && voice.at < previousVoice) lastAt[static_cast<std::size_t>(voice.at)] = rec.time;
+            previousVoice = voice.at;
             const int c = rec.cursor;
             if (c < previousCursor - 3) {
                 bool repeating = false;
@@ -417,7 +426,8 @@ void BM_Follow(benchmark::State& state) {
             ++ticks;
             near += isNear;
             if (firstNear < 0 && isNear && c >= 0) firstNear = rec.time - speechStart;
-            const double left = c + 1 <= voice.reached ? firstAt[static_cast<std::size_t>(c + 1)] : rec.time;
+            // A cursor that follows a repeat back is as far behind as the repeat's voice.
+            const double left = c + 1 <= voice.at ? lastAt[static_cast<std::size_t>(c + 1)] : rec.time;
             lags.push_back(rec.time - left);
             for (std::size_t e = 0; e < returns.size(); ++e)
                 if (relockAt[e] < 0 && rec.time >= returns[e] && isNear) relockAt[e] = rec.time;

@@ -38,15 +38,16 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.maxUtteranceSeconds = 8;
             break;
         case SpeechModel::accurate:
-            // Wide beams and twice the general words. Four times as many cost a quarter more time
-            // and heard no better (bench/FollowAccuracyBench).
+            // Wider beams and twice the general words. Four times as many cost a quarter more time
+            // and heard no better; beams of 1e-60 (words 1e-40) let a noisy ad-lib be heard as the
+            // favoured sentence ahead (bench/FollowAccuracyBench).
             c.folderName = "en-us-wide_general.psmodel";
             c.usesGeneralModel = true;
             c.generalWords = 10000;
             c.scriptWeight = 0.99;
-            c.beam = 1e-60;
-            c.wordBeam = 1e-40;
-            c.phoneBeam = 1e-60;
+            c.beam = 1e-54;
+            c.wordBeam = 1e-34;
+            c.phoneBeam = 1e-54;
             c.languageWeight = 7;
             c.maxUtteranceSeconds = 10;
             break;

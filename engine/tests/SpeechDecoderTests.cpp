@@ -312,6 +312,34 @@ TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeve
     EXPECT_TRUE(shownLater) << "an ad-libbed one is shown once the next word is heard";
 }
 
+TEST(SpeechDecoder, ANoisyAdLibIsNotHeardAsTheSentenceAhead) {
+    // With the accurate model's beams at 1e-60 the ad-lib after "faster than ever" came out as the
+    // next sentence's "of our", which places the reader a sentence ahead. The reader opens with a
+    // sentence of their own.
+    const auto folder = test::scratch("decoder-adlib");
+    const std::string script =
+        "Customers told us that the mobile app feels faster than ever. Next year we will focus on reliability, "
+        "privacy and the speed of our apps. The board has approved a dividend for every shareholder.";
+    const auto wav = test::speechWav(
+        "Priya Ramaswamy hired four hundred engineers and opened two offices in the south. Customers told us that "
+        "the mobile app feels faster than ever. Honestly, those are numbers we are proud of.",
+        folder, "reading", 48000, 1, 175, "en-us+f3");
+    const auto noise = folder / "noise.wav";
+    const auto noisy = folder / "noisy.wav";
+    test::run("sox -R -D '" + wav.string() + "' '" + noise.string() + "' synth pinknoise vol 0.04");
+    test::run("sox -R -D -m '" + wav.string() + "' '" + noise.string() + "' '" + noisy.string() + "'");
+    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::accurate), folder / "models",
+                          SpeechModelInstaller::packagedSource());
+    decoder.loadModels();
+    decoder.useScript(script);
+    const auto heard = utteranceWords(decoder, noisy);
+    const auto adLib = heard.find(" faster than ");
+    ASSERT_NE(adLib, std::string::npos) << heard;
+    for (const char* ahead : {" next ", " year ", " speed ", " our ", " apps "}) {
+        EXPECT_EQ(heard.find(ahead, adLib), std::string::npos) << ahead << "|" << heard;
+    }
+}
+
 TEST(SpeechDecoder, OfTwoPlacesThatSoundAlikeTheOneJustAheadOfTheCursorIsHeard) {
     // "sun" and "son" sound the same: only the reader's place tells which sentence is being read.
     const auto folder = test::scratch("decoder-cursor");
