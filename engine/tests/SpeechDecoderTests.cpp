@@ -66,6 +66,16 @@ Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int chann
 }
 
 // The final words of every utterance of a mono reading, each with a space on both sides.
+// The balanced model's decoder, its models installed under `folder` and `script` in use.
+struct BalancedDecoder {
+    BalancedDecoder(const std::filesystem::path& folder, const std::string& script)
+        : decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models", SpeechModelInstaller::packagedSource()) {
+        decoder.loadModels();
+        decoder.useScript(script);
+    }
+    SpeechDecoder decoder;
+};
+
 std::string utteranceWords(SpeechDecoder& decoder, const std::filesystem::path& wav) {
     std::string heard = " ";
     decoder.setUtteranceCallback([&](const std::vector<std::string>& words) {
@@ -151,10 +161,8 @@ TEST(SpeechDecoder, HearsABritishReaderAsWellAsAnAmericanOne) {
         "After the last winter, the farmers remember the weather. Nobody remembers a winter that began so early. "
         "Next year the council will decide whether to build a new tunnel before the first of November.";
     const auto wav = test::speechWav(text, folder, "british", 48000, 1, 160, "en-gb");
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(text);
+    BalancedDecoder loaded(folder, text);
+    SpeechDecoder& decoder = loaded.decoder;
     const auto reading = read(decoder, wav, 1);
     EXPECT_GE(heardShare(reading, text), 0.75) << reading.final;
 }
@@ -167,10 +175,8 @@ TEST(SpeechDecoder, HearsTheOpenVowelOfABritishReader) {
         "By the weekend the passes were clear again, and the trains ran on time. Thank you for listening, and "
         "we have spent the last year building that.";
     const auto wav = test::speechWav(text, folder, "british", 48000, 1, 140, "en-gb");
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(text);
+    BalancedDecoder loaded(folder, text);
+    SpeechDecoder& decoder = loaded.decoder;
     const auto heard = utteranceWords(decoder, wav);
     for (const char* phrase : {" trains ran on time ", " thank you ", " we have spent "}) {
         EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
@@ -190,10 +196,8 @@ TEST(SpeechDecoder, HearsAReadingUnderNoise) {
     // sox's noise is the same on every run only in its repeatable mode.
     test::run("sox -R -D '" + wav.string() + "' '" + noise.string() + "' synth pinknoise vol 0.07");
     test::run("sox -R -D -m '" + wav.string() + "' '" + noise.string() + "' '" + noisy.string() + "'");
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(text);
+    BalancedDecoder loaded(folder, text);
+    SpeechDecoder& decoder = loaded.decoder;
     const auto heard = utteranceWords(decoder, noisy);
     for (const char* phrase : {" show steady growth in every region ", " eleven percent while costs stayed flat "}) {
         EXPECT_NE(heard.find(phrase), std::string::npos) << phrase << "|" << heard;
@@ -206,10 +210,8 @@ TEST(SpeechDecoder, TheFirstWordsShowBeforeTheVoiceIsFullyNormalisedForAndNeverA
     // words, since one early word fits any of the script's.
     const auto folder = test::scratch("decoder-first-words");
     const auto wav = test::speechWav(paragraph, folder, "paragraph", 48000, 1);
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(paragraph);
+    BalancedDecoder loaded(folder, paragraph);
+    SpeechDecoder& decoder = loaded.decoder;
     const auto reading = read(decoder, wav, 1);
     ASSERT_FALSE(reading.partials.empty());
     EXPECT_LT(reading.partialSeconds.front(), SpeechDecoder::normalisingSeconds - 0.25) << reading.partials.front();
@@ -228,10 +230,8 @@ TEST(SpeechDecoder, TheScriptsFirstWordsShowAsSoonAsTheyAreHeard) {
     const std::string text =
         "The weather in the mountains turned early this year. Snow closed the roads before the first of November.";
     const auto wav = test::speechWav(text, folder, "opening", 48000, 1, 140);
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(text);
+    BalancedDecoder loaded(folder, text);
+    SpeechDecoder& decoder = loaded.decoder;
     const auto reading = read(decoder, wav, 1);
     ASSERT_FALSE(reading.partials.empty());
     const auto first = words(reading.partials.front());
@@ -259,10 +259,8 @@ TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
     test::run("sox '" + trimmed(first, "first").string() + "' '" + breath.string() + "' '" +
               trimmed(second, "second").string() + "' '" + wav.string() + "'");
 
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(first + " " + second);
+    BalancedDecoder loaded(folder, first + " " + second);
+    SpeechDecoder& decoder = loaded.decoder;
     std::vector<std::vector<std::string>> utterances;
     decoder.setUtteranceCallback([&](const std::vector<std::string>& heard) { utterances.push_back(heard); });
     read(decoder, wav, 1);
@@ -283,10 +281,8 @@ TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeve
         "The weather in the mountains turned early this year. I stood at the window and looked at the snow. Snow "
         "closed the roads before November.",
         folder, "reading");
-    SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                          SpeechModelInstaller::packagedSource());
-    decoder.loadModels();
-    decoder.useScript(script);
+    BalancedDecoder loaded(folder, script);
+    SpeechDecoder& decoder = loaded.decoder;
     std::vector<std::string> heard;
     decoder.setUtteranceCallback([&](const std::vector<std::string>& u) { heard.insert(heard.end(), u.begin(), u.end()); });
     const auto reading = read(decoder, wav, 1);
@@ -352,10 +348,8 @@ TEST(SpeechDecoder, OfTwoPlacesThatSoundAlikeTheOneJustAheadOfTheCursorIsHeard) 
     const auto river = std::find_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.text == "river"; });
     ASSERT_NE(river, tokens.end());
     const auto heardAt = [&](int cursor) {
-        SpeechDecoder decoder(RecogniserConfig::of(SpeechModel::balanced), folder / "models",
-                              SpeechModelInstaller::packagedSource());
-        decoder.loadModels();
-        decoder.useScript(script);
+        BalancedDecoder loaded(folder, script);
+        SpeechDecoder& decoder = loaded.decoder;
         decoder.setCursor(cursor);
         return words(read(decoder, wav, 1).final);
     };
