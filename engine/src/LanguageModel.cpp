@@ -1,5 +1,6 @@
 #include "quillaro/engine/LanguageModel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -194,7 +195,7 @@ std::string arpa(const std::vector<std::vector<std::string>>& sentences, const V
     std::map<Gram, double> counts[4];
     for (std::size_t k = 0; k < sentences.size(); ++k) {
         const auto& sentence = sentences[k];
-        const double weight = k < sentenceWeights.size() ? sentenceWeights[k] : 1.0;
+        const double weight = k < sentenceWeights.size() ? std::max(sentenceWeights[k], 1.0) : 1.0;
         Gram s{"<s>"};
         s.insert(s.end(), sentence.begin(), sentence.end());
         s.push_back("</s>");
