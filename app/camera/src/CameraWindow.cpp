@@ -7,6 +7,7 @@
 #include "quillaro/camera/CameraTexts.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/engine/CameraFeed.h"
+#include "quillaro/kit/ScreenFit.h"
 
 namespace quillaro {
 
@@ -57,7 +58,10 @@ void CameraWindowController::follow() {
 }
 
 void CameraWindowController::open() {
-    if (!window_) window_ = makeWindow_();
+    if (!window_) {
+        window_ = makeWindow_();
+        ScreenFit::place(*window_);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -34,14 +34,6 @@ constexpr double badgeTop = 20;
 constexpr double hudDown = 0.68;
 constexpr double hudScaleFrom = 0.94;
 
-// Qt draws glyphs above 64 pixels as outlines, many times slower than from its glyph cache; the
-// cue text goes up to 160 points, on screens of up to twice the pixels. Raised before the first
-// text is drawn in the process, unless the environment says otherwise.
-const bool glyphCacheRaised = [] {
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "320");
-    return true;
-}();
-
 // The announcement's card at full size: centred, its top at 0.68 of the height.
 QRectF hudPlace(double width, double height) {
     const QSizeF card = ParagraphJumpHUD::cardSize();
@@ -68,7 +60,6 @@ CuelineCanvas::CuelineCanvas(CuelineSession& session, CuelineSettings& settings,
       hudPresence_(new MotionValue(this)),
       badgePresence_(new MotionValue(this)),
       browsingPresence_(new MotionValue(this)) {
-    (void)glyphCacheRaised;
     CanvasAccessible::install();
     slots_[std::size_t(Slot::browsingOverlay)] = std::make_unique<BrowsingOverlay>([this] { session_.resumeFollowing(); });
     slots_[std::size_t(Slot::chapterRail)] =

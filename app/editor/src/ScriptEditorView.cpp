@@ -9,6 +9,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "quillaro/ai/AIStore.h"
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/display/CuelineDisplayController.h"
@@ -35,6 +38,12 @@
 
 namespace quillaro {
 
+namespace {
+
+constexpr int minimumDetailWidth = 420;
+
+}  // namespace
+
 ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(parent), s_(std::move(stores)) {
     setObjectName(QStringLiteral("scriptEditor"));
     toolbar_ = new EditorToolbar(*s_.settings, *s_.camera, [this] { return columns_.columns; },
@@ -53,7 +62,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
 
     auto* detail = new QWidget(splitter_);
     detail_ = detail;
-    detail->setMinimumWidth(420);
+    detail->setMinimumWidth(minimumDetailWidth);
     detail->installEventFilter(this);
     auto* row = new QHBoxLayout(detail);
     row->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +85,10 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     row->addWidget(pageColumn_, 1);
     panes_ = new SidePaneRow(*s_.settings, detail);
     row->addWidget(panes_);
+    // The column widens the window rather than let a pane go under its minimum or over the page.
+    connect(panes_, &SidePaneRow::minimumRowChanged, this, [this] {
+        detail_->setMinimumWidth(std::max(minimumDetailWidth, int(std::ceil(panes_->minimumRow()))));
+    });
 
     QPointer<ScriptEditorView> self(this);
     TakeBar::Inputs bar{takeActions(), s_.claps,

@@ -26,11 +26,18 @@ std::unordered_map<SidePane, double> SidePanes::fit(const std::vector<std::pair<
         const WidthRange range = widthRange(pane);
         panes.emplace_back(std::max(std::min(stored, range.upper), range.lower), range.lower);
     }
-    const double keeping = 280 + 10 * double(open.size());
-    const std::vector<double> widths = PaneLayout::fit(panes, available, keeping);
+    const std::vector<double> widths = PaneLayout::fit(panes, available, pageKeeps(open.size()));
     std::unordered_map<SidePane, double> fitted;
     for (std::size_t i = 0; i < open.size(); ++i) fitted[open[i].first] = widths[i];
     return fitted;
+}
+
+double SidePanes::pageKeeps(std::size_t panes) { return 280 + 10 * double(panes); }
+
+double SidePanes::minimumRow(const std::vector<std::pair<SidePane, double>>& open) {
+    double row = pageKeeps(open.size());
+    for (const auto& pane : open) row += widthRange(pane.first).lower;
+    return row;
 }
 
 }  // namespace quillaro

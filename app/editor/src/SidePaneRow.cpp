@@ -93,6 +93,10 @@ void SidePaneRow::layOut() {
         });
         it = frames_.erase(it);
     }
+    if (const double minimum = SidePanes::minimumRow(hosted); minimum != minimumRow_) {
+        minimumRow_ = minimum;
+        emit minimumRowChanged();
+    }
     const auto widths = SidePanes::fit(hosted, available_);
     for (const auto& [kind, stored] : hosted) {
         if (!frames_.contains(kind)) {

@@ -56,6 +56,34 @@ TEST(SidePaneFit, AWindowTooNarrowForTheMinimumsDrawsEveryPaneAtItsMinimum) {
     }
 }
 
+TEST(SidePaneFit, TheMinimumRowHoldsThePageKeepAndEveryPaneAtItsMinimum) {
+    EXPECT_EQ(SidePanes::minimumRow({}), 280);
+    struct Case {
+        Open open;
+        double row;
+    } cases[] = {
+        {{{SidePane::sound, 300}}, 280 + 10 + 260},
+        {{{SidePane::camera, 380}, {SidePane::sound, 360}, {SidePane::appearance, 460}}, 280 + 30 + 280 + 260 + 300},
+        {{{SidePane::ai, 900}, {SidePane::version, 0}, {SidePane::history, 300}}, 280 + 30 + 340 + 240 + 240},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SidePanes::minimumRow(c.open), c.row);
+        // At that width every pane is at its minimum and the page has just its keep; a point
+        // more and the panes begin to grow.
+        const auto atMinimum = SidePanes::fit(c.open, c.row);
+        double panes = 0;
+        for (const auto& [pane, stored] : c.open) {
+            EXPECT_EQ(atMinimum.at(pane), SidePanes::widthRange(pane).lower) << int(pane);
+            panes += atMinimum.at(pane) + 10;
+        }
+        EXPECT_EQ(c.row - panes, 280);
+        const auto wider = SidePanes::fit(c.open, c.row + 40);
+        double grown = 0;
+        for (const auto& [pane, stored] : c.open) grown += wider.at(pane) - atMinimum.at(pane);
+        EXPECT_NEAR(grown, 40, 1e-9);
+    }
+}
+
 TEST(SidePaneFit, TheRangesAreThePanes) {
     const std::pair<SidePane, SidePanes::WidthRange> ranges[] = {
         {SidePane::ai, {340, 600}},    {SidePane::version, {240, 620}}, {SidePane::camera, {280, 380}},

@@ -63,6 +63,21 @@ QString DeletionToast::text(const Deletion& deletion) {
     return qs(texts::movedToTrashBefore) + QString::fromStdString(deletion.item.name) + qs(texts::movedToTrashAfter);
 }
 
+QString DeletionToast::fitted(const QString& name, const QFontMetrics& metrics, int width) {
+    const QString before = qs(texts::movedToTrashBefore), after = qs(texts::movedToTrashAfter);
+    const QString whole = before + name + after;
+    if (metrics.horizontalAdvance(whole) <= width) return whole;
+    const QString shortest = before + QChar(0x2026) + after;
+    if (metrics.horizontalAdvance(shortest) > width) return metrics.elidedText(whole, Qt::ElideRight, width);
+    // The name measured alone can come out a little narrower than within the sentence.
+    for (int room = width - metrics.horizontalAdvance(before + after); room > 0; --room) {
+        const QString kept = metrics.elidedText(name, Qt::ElideMiddle, room);
+        const QString candidate = before + (kept.isEmpty() ? QString(QChar(0x2026)) : kept) + after;
+        if (metrics.horizontalAdvance(candidate) <= width) return candidate;
+    }
+    return shortest;
+}
+
 void DeletionToast::follow() {
     const auto& deletion = store_.lastDeletion();
     if (deletion == shown_) return;
@@ -74,7 +89,7 @@ void DeletionToast::follow() {
         presence_.animate(0, token ? *token : Motion::standard());
         return;
     }
-    shownText_ = text(*deletion);
+    shownName_ = QString::fromStdString(deletion->item.name);
     update();
     presence_.animate(1, token ? *token : Motion::standard());
     const std::uint64_t mine = generation_;
@@ -93,7 +108,7 @@ QSize DeletionToast::sizeHint() const { return {200, int(std::lround(fullHeight(
 QSize DeletionToast::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 QRect DeletionToast::capsule() const {
-    const int textWidth = KitPaint::textWidth(textFont(), shownText_);
+    const int textWidth = KitPaint::textWidth(textFont(), qs(texts::movedToTrashBefore) + shownName_ + qs(texts::movedToTrashAfter));
     const int content = textWidth + spacing + undo_->sizeHint().width();
     const int width = std::min(content + 2 * padX, this->width() - 2 * margin);
     const int height = fullHeight() - 2 * margin;
@@ -140,8 +155,7 @@ void DeletionToast::paintEvent(QPaintEvent*) {
     const QRectF textBox(c.left() + padX, c.top(), undo_->geometry().left() - spacing - (c.left() + padX), c.height());
     p.setFont(textFont());
     p.setPen(AppPalette::ink.resolved());
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(shownText_, Qt::ElideRight, int(textBox.width())));
+    p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, fitted(shownName_, p.fontMetrics(), int(textBox.width())));
 }
 
 }  // namespace quillaro

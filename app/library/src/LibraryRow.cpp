@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
@@ -151,8 +153,13 @@ void paintPlaceholder(QPainter& p, const QRect& row, int depth) {
     p.setFont(font);
     p.setPen(AppPalette::faint.resolved());
     const int left = row.left() + scriptIndent(depth);
-    p.drawText(QRect(left, row.top(), row.right() - left, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromUtf8(texts::emptyFolder.data(), qsizetype(texts::emptyFolder.size())));
+    const QRect box(left, row.top(), row.left() + row.width() - left, row.height());
+    // Cut short with an ellipsis where the row is too narrow, never in the middle of a letter;
+    // the slant reaches past the last letter's advance.
+    const QString text = QString::fromUtf8(texts::emptyFolder.data(), qsizetype(texts::emptyFolder.size()));
+    const QFontMetrics metrics(font);
+    const int overhang = std::max(0, metrics.boundingRect(text).right() + 1 - metrics.horizontalAdvance(text));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, box.width() - overhang));
     p.restore();
 }
 

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "quillaro/kit/ScreenFit.h"
 #include "quillaro/kit/WindowChrome.h"
 
 namespace quillaro {
@@ -31,6 +32,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    ScreenFit::place(*this);
     emit firstShown();
 }
 

@@ -4,6 +4,7 @@
 
 #include "CanvasRig.h"
 #include "quillaro/display/CuelineFont.h"
+#include "quillaro/display/PromptHeadingRow.h"
 #include "quillaro/display/PromptLineText.h"
 #include "quillaro/kit/KitPaint.h"
 #include "quillaro/kit/testing/Screenshots.h"
@@ -46,11 +47,73 @@ QRectF wordBox(const PromptLine& line, const std::vector<ScriptWord>& words, int
     return {left, top, right - left, pitch};
 }
 
+// Pixels of the area (points, unmirrored; placed where the mirror puts it) that are not the
+// background: the ink of what is drawn there.
+int inkIn(const QImage& image, QRectF area, bool mirrored, const QColor& background) {
+    const double dpr = image.devicePixelRatio();
+    if (mirrored) area.moveLeft(image.width() / dpr - area.right());
+    const QRect box = QRectF(area.topLeft() * dpr, area.size() * dpr).toAlignedRect().intersected(image.rect());
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (!sameColour(image.pixelColor(x, y), background, 40)) ++ink;
+    return ink;
+}
+
 }  // namespace
 
 class CuelineCanvasScreenshotTests : public QObject {
     Q_OBJECT
 private slots:
+    // Every text size of the Size slider's range, at the screen's scale (the test also runs
+    // under QT_SCALE_FACTOR 1.5 and 2): each line on screen holds ink where its words are.
+    void everyLineHoldsInkAtEverySizeMirroredAndNot() {
+        CanvasRig rig(speech);
+        auto canvas = rig.canvas();
+        canvas->resize(1920, 1080);
+        canvas->show();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+        const auto palette = rig.settings.palette();
+        const auto& words = rig.session.script().words();
+        const QString folder = QStringLiteral(QUILLARO_BINARY_DIR "/screenshots/display/");
+        QDir().mkpath(folder);
+        const double scale = canvas->devicePixelRatioF();
+        for (const double size : {24.0, 60.0, 96.0, 160.0}) {
+            for (const bool mirrored : {false, true}) {
+                rig.settings.setFontSize(size);
+                rig.settings.setMirrored(mirrored);
+                const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QString state = QStringLiteral("%1 pt at %2x%3").arg(size).arg(scale).arg(mirrored ? ", mirrored" : "");
+                image.save(folder + QStringLiteral("canvas-%1pt-%2x-%3.png").arg(size).arg(scale).arg(mirrored ? "mirrored" : "plain"));
+                const auto s = canvas->scene();
+                const auto& lines = *s.lines;
+                int checked = 0;
+                for (int row = s.geometry.first; row < s.geometry.end; ++row) {
+                    const double top = s.geometry.rowTop(row);
+                    const auto& line = lines[std::size_t(row)];
+                    if (top < 0 || top + s.geometry.pitch > s.geometry.height || (line.isBlank() && !line.heading)) continue;
+                    QRectF box;
+                    if (line.heading) {
+                        const QFont font = PromptHeadingRow::titleFont(size);
+                        const double width = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(*line.heading).toUpper());
+                        const double height = QFontMetricsF(font).height();
+                        box = QRectF(s.geometry.width / 2 - width / 2, top + (s.geometry.pitch - height) / 2, width, height);
+                    } else {
+                        const QRectF first = wordBox(line, words, 0, size, 64, top, s.geometry.pitch);
+                        const QRectF last = wordBox(line, words, int(line.wordRange.count()) - 1, size, 64, top, s.geometry.pitch);
+                        box = first.united(last);
+                    }
+                    const int ink = inkIn(image, box, mirrored, palette.background);
+                    const double area = box.width() * box.height() * scale * scale;
+                    QVERIFY2(ink > 0.03 * area, qPrintable(QStringLiteral("row %1 at %2: %3 of %4 pixels inked")
+                                                               .arg(row).arg(state).arg(ink).arg(area)));
+                    ++checked;
+                }
+                QVERIFY2(checked >= 2, qPrintable(state));
+            }
+        }
+    }
+
     void everyThemePlainMirroredAndFlipped() {
         CanvasRig rig(speech);
         auto canvas = rig.canvas();

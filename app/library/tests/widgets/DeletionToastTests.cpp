@@ -1,6 +1,7 @@
 // The deletion toast on a manual timeline over the real store and the real Trash.
 
 #include "quillaro/kit/KitButton.h"
+#include "quillaro/kit/KitFonts.h"
 #include "quillaro/librarybrowser/DeletionToast.h"
 #include "support/SidebarFixture.h"
 
@@ -18,6 +19,27 @@ private slots:
     void theTextNamesTheItemAsItIs() {
         const Deletion d{ScriptItem("Say \"hi\"  now.txt", "Say \"hi\"  now", ScriptItem::Kind::script), std::nullopt};
         QCOMPARE(DeletionToast::text(d), QStringLiteral("\u201CSay \"hi\"  now\u201D moved to the Trash"));
+    }
+
+    // Short of room the name gives way first, keeping what happened to it.
+    void aLongNameIsShortenedInItsMiddleBeforeTheRestOfTheText() {
+        const QFontMetrics metrics(KitFonts::system(KitFonts::calloutSize));
+        const QString name = QStringLiteral("Keynote draft copy");
+        const QString whole = QStringLiteral("\u201CKeynote draft copy\u201D moved to the Trash");
+        const int full = metrics.horizontalAdvance(whole);
+        const int tail = metrics.horizontalAdvance(QStringLiteral("\u201D moved to the Trash"));
+        for (const int width : {full + 10, full, full - 1, full - 40, tail + 40}) {
+            const QString shown = DeletionToast::fitted(name, metrics, width);
+            QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+            QVERIFY2(shown.endsWith(QStringLiteral("\u201D moved to the Trash")), qPrintable(shown));
+            QVERIFY(shown.startsWith(QChar(0x201C)));
+            QCOMPARE(shown == whole, width >= full);
+            if (width < full) QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        }
+        // Not even the sentence fits: it is cut at its end.
+        const QString cut = DeletionToast::fitted(name, metrics, 60);
+        QVERIFY(metrics.horizontalAdvance(cut) <= 60);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
     }
 
     void aSecondDeletionReplacesTheFirstAndGetsTheFullLifetime() {

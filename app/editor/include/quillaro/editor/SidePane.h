@@ -29,6 +29,12 @@ WidthRange widthRange(SidePane pane);
 // width in proportion to how far it can shrink, never below its range.
 std::unordered_map<SidePane, double> fit(const std::vector<std::pair<SidePane, double>>& open, double available);
 
+// What the page keeps beside that many panes: 280, and 10 for each pane's edge.
+double pageKeeps(std::size_t panes);
+// The narrowest row that holds the page's keep and every open pane at its lower bound: below
+// it the panes would have to go under their minimums.
+double minimumRow(const std::vector<std::pair<SidePane, double>>& open);
+
 }  // namespace SidePanes
 
 }  // namespace quillaro

@@ -39,8 +39,14 @@ public:
     ResizablePane* frame(SidePane kind) const;
     QWidget* content(SidePane kind) const;
 
+    // The narrowest the page and the shown panes fit in (SidePanes::minimumRow).
+    double minimumRow() const { return minimumRow_; }
+
     // A width setting as the pane's frame reads and drags it.
     static ResizablePane::Width widthSetting(CuelineSettings& settings, SidePane kind);
+
+signals:
+    void minimumRowChanged();
 
 private:
     void layOut();
@@ -54,6 +60,7 @@ private:
     // Panes on their way out, in their place until they are gone.
     std::vector<std::pair<SidePane, QPointer<ResizablePane>>> leaving_;
     double available_ = 0;
+    double minimumRow_ = SidePanes::minimumRow({});
 };
 
 }  // namespace quillaro

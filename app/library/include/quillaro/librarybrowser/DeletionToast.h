@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <chrono>
@@ -28,6 +29,9 @@ public:
 
     // "“Name” moved to the Trash".
     static QString text(const Deletion& deletion);
+    // That text in at most `width`: the name shortened in its middle first, so that what
+    // happened to it stays readable.
+    static QString fitted(const QString& name, const QFontMetrics& metrics, int width);
     // The deletion shown, none while the toast is away (or leaving).
     const std::optional<Deletion>& shown() const { return shown_; }
     KitButton* undoButton() const { return undo_; }
@@ -52,7 +56,7 @@ private:
     std::chrono::milliseconds lifetime_;
     std::shared_ptr<Timeline> timeline_;
     std::optional<Deletion> shown_;
-    QString shownText_;
+    QString shownName_;
     std::uint64_t generation_ = 0;
     MotionValue presence_;
     KitButton* undo_;
