@@ -1,8 +1,9 @@
 // Typing into the real program's page through the test X server, checked in the script's file:
-// breaks and their undo steps.
+// breaks and their undo steps, and a script that another process renames while it is open.
 
 #include <QJsonObject>
 
+#include "McpProcess.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "support/ProgramProcess.h"
 
@@ -73,6 +74,27 @@ private slots:
         QVERIFY(openOn(run, QStringLiteral("Notes.txt"), start));
         QCOMPARE(run.act(QStringLiteral("^Notes$"), typed), QString());
         QVERIFY2(holds(run, QStringLiteral("Notes.txt"), written), run.script(QStringLiteral("Notes.txt")).value_or("(none)").toPercentEncoding().constData());
+        run.stop();
+    }
+
+    // quillaro-mcp renames the open script while the presenter types: the page stays open under
+    // the new name, and every key reaches the renamed file.
+    void aScriptRenamedByAnAssistantStaysOpenAndTakesTheKeys() {
+        ProgramProcess run;
+        QVERIFY(openOn(run, QStringLiteral("Notes.txt"), "One.",
+                       {{QStringLiteral("mcpEnabled"), true}, {QStringLiteral("mcpAllowsWrites"), true}}));
+        QCOMPARE(run.act(QStringLiteral("^Notes$"), {QStringLiteral("key"), QStringLiteral("ctrl+End"),
+                                                     QStringLiteral("type"), QStringLiteral(" Two.")}),
+                 QString());
+        testing::McpProcess mcp(run.home.path().toStdString());
+        const auto answer =
+            testing::toolAnswer(mcp.call(testing::toolCall(1, "rename", {{"id", "Notes.txt"}, {"name", "Talk"}})));
+        QVERIFY2(!answer.isError, answer.text.c_str());
+        QCOMPARE(mcp.finish(), 0);
+        QVERIFY(waitUntil([&] { return !run.windows(QStringLiteral("^Talk$")).isEmpty(); }, 10000));
+        QCOMPARE(run.act(QStringLiteral("^Talk$"), {QStringLiteral("type"), QStringLiteral(" Three.")}), QString());
+        QVERIFY(holds(run, QStringLiteral("Talk.txt"), "One. Two. Three."));
+        QCOMPARE(run.script(QStringLiteral("Notes.txt")), std::nullopt);
         run.stop();
     }
 };
