@@ -40,8 +40,8 @@ Script::Script(std::string text) : text_(std::move(text)) {
     const int n = characterCount();
     const ScriptCharacters chars = characters();
     std::vector<std::uint8_t> classes(static_cast<std::size_t>(n));
-    std::vector<int> breaksUpTo(static_cast<std::size_t>(n) + 1, 0);  // line breaks before i
     utf16Offsets_.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::size_t runs = 0;  // of characters that are not white space: the words at most
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const std::string_view c = chars[at];
@@ -58,13 +58,22 @@ Script::Script(std::string text) : text_(std::move(text)) {
             units = static_cast<int>(text::utf16Length(c));
         }
         classes[at] = k;
-        breaksUpTo[at + 1] = breaksUpTo[at] + ((k & lineBreakClass) ? 1 : 0);
+        if (!(k & whitespaceClass) && (i == 0 || (classes[at - 1] & whitespaceClass))) ++runs;
         utf16Offsets_[at + 1] = utf16Offsets_[at] + units;
     }
     auto isWhitespace = [&](int i) { return (classes[static_cast<std::size_t>(i)] & whitespaceClass) != 0; };
     auto isLineBreak = [&](int i) { return (classes[static_cast<std::size_t>(i)] & lineBreakClass) != 0; };
+    // Line breaks between two positions. The words and headings below ask in text order, each
+    // range starting where the last one ended or later, so one count running along the text
+    // answers them all, without a table as long as the text.
+    int countedTo = 0, counted = 0;
+    auto breaksBefore = [&](int position) {
+        for (; countedTo < position; ++countedTo) counted += isLineBreak(countedTo) ? 1 : 0;
+        return counted;
+    };
     auto breaksBetween = [&](int from, int to) {
-        return breaksUpTo[static_cast<std::size_t>(to)] - breaksUpTo[static_cast<std::size_t>(from)];
+        const int before = breaksBefore(from);
+        return breaksBefore(to) - before;
     };
 
     // 2. Heading lines.
@@ -88,9 +97,6 @@ Script::Script(std::string text) : text_(std::move(text)) {
     }
 
     // 3.–6. Body words with their tokens, merged with the headings in text order.
-    std::size_t runs = 0;
-    for (int i = 0; i < n; ++i)
-        if (!isWhitespace(i) && (i == 0 || isWhitespace(i - 1))) ++runs;
     words_.reserve(runs);
     tokens_.reserve(runs + runs / 4);
     std::size_t nextHeading = 0;

@@ -107,6 +107,16 @@ void PageTextView::setScriptText(const std::string& text) {
     restyleHeadings();
 }
 
+void PageTextView::breakLine() {
+    // Qt's own Return turns a second break on an empty paragraph into a reset of the paragraph's
+    // format (and Shift+Return into U+2028, which no reader of a script takes for a line end): a
+    // break here is always one paragraph break in the body's format, one undo step.
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock(bodyBlock(), QTextCharFormat());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 const std::string& PageTextView::scriptText() const {
     if (!textFresh_) {
         text_ = ends_.text(document()->toRawText()).toStdString();

@@ -66,6 +66,11 @@ void PageTextView::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+        if (!isReadOnly()) breakLine();
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

@@ -188,6 +188,7 @@ ScriptTextView::Values ScriptEditorView::pageValues() const {
     values.text = s_.store->text();
     QPointer<LibraryStore> store(s_.store);
     values.setText = [store](const std::string& text) { if (store) store->edit(text); };
+    values.rewritten = s_.store->textRewritten();
     values.highlight = EditorRules::spokenWordRange(s_.take->barMode(*s_.session), s_.session->script(),
                                                     s_.session->cursor(), s_.session->chapter());
     values.fontSize = s_.settings->editorTextSize();

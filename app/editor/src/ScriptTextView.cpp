@@ -6,6 +6,7 @@
 
 #include "quillaro/editor/PageChapters.h"
 #include "quillaro/editor/PageTextView.h"
+#include "quillaro/editor/RewrittenPlace.h"
 
 namespace quillaro {
 
@@ -49,13 +50,21 @@ void ScriptTextView::setValues(Values values) {
 
 void ScriptTextView::replaceText(const std::string& text) {
     if (page_->scriptText() == text) return;
-    const int start = page_->selectedRange().location;
+    const UTF16Range selection = page_->selectedRange();
+    const QString before = values_.rewritten ? QString::fromStdString(page_->scriptText()) : QString();
     replacing_ = true;
     page_->setScriptText(text);
     replacing_ = false;
     shown_ = text;
     if (values_.chapters) values_.chapters->refresh();
-    page_->setSelectedRange({std::min(start, page_->textLength()), 0});
+    if (values_.rewritten) {
+        const QString after = QString::fromStdString(text);
+        const int from = RewrittenPlace::offset(before, after, selection.location);
+        const int to = RewrittenPlace::offset(before, after, selection.location + selection.length);
+        page_->setSelectedRange({from, std::max(0, to - from)});
+    } else {
+        page_->setSelectedRange({std::min(selection.location, page_->textLength()), 0});
+    }
     page_->setWordHighlight(std::nullopt);
 }
 

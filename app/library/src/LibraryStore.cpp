@@ -53,9 +53,12 @@ void LibraryStore::setSelection(std::optional<std::string> selection) {
 
 void LibraryStore::loadSelected() {
     const auto item = selectedItem();
+    openIdentity_.reset();
     if (item && !item->isFolder()) {
         std::string text = library_.read(*item);
         setDiskText(*item, text);
+        openIdentity_ = ScriptIdentity::existing(location(*item));
+        rewritten_ = false;
         assign(text_, std::move(text), &LibraryStore::textChanged);
         setSelectedVersion(std::nullopt);
         refreshHistory();

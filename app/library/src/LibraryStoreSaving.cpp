@@ -14,6 +14,7 @@
 namespace quillaro {
 
 void LibraryStore::edit(std::string text) {
+    rewritten_ = false;
     assign(text_, std::move(text), &LibraryStore::textChanged);
     const auto item = selectedItem();
     if (!item || item->isFolder()) return;
@@ -27,6 +28,7 @@ void LibraryStore::edit(std::string text) {
         // A file that can't keep its identity (immutable, or on a disk without extended
         // attributes) is written at its place, whatever identity it shows then.
         if (ScriptIdentity::existing(location(*item)) != target.identity) target.identity.reset();
+        if (target.identity) openIdentity_ = target.identity;
         pending_.push_back(PendingEdit{std::move(target), text_, known ? diskText_->second : library_.read(*item)});
     }
     scheduleSave();

@@ -180,6 +180,56 @@ TEST_F(SavingTest, AWaitingEditFollowsItsScriptRenamedByAnotherProgram) {
     EXPECT_EQ(store.failure(), std::nullopt);
 }
 
+// The selection follows it as well, within the reload that finds it gone, so the page never loses
+// the script and later edits reach it; whether its edit was written before the rename or waits.
+TEST_F(SavingTest, TheSelectionFollowsTheOpenScriptRenamedByAnotherProgram) {
+    for (const bool writtenFirst : {true, false}) {
+        SCOPED_TRACE(writtenFirst ? "written first" : "edit waiting");
+        const std::string from = writtenFirst ? "Talk.txt" : "Speech.txt";
+        const std::string to = writtenFirst ? "Keynote.txt" : "Address.txt";
+        writeScript(from, "old talk");
+        auto& store = openAt(from);
+        store.edit("edited talk");
+        if (writtenFirst) advance(0.5);
+        fs::rename(file(from), file(to));
+        bool lost = false;
+        const auto watch = QObject::connect(&store, &LibraryStore::itemsChanged, [&] { lost = lost || !store.selectedItem(); });
+        store.reloadFromDisk();
+        QObject::disconnect(watch);
+        EXPECT_EQ(store.selection(), to);
+        EXPECT_FALSE(lost);
+        EXPECT_EQ(store.text(), "edited talk");
+        store.edit("edited talk, and more");
+        advance(0.5);
+        EXPECT_EQ(fileText(file(to)), "edited talk, and more");
+        EXPECT_FALSE(fs::exists(file(from)));
+        EXPECT_EQ(store.failure(), std::nullopt);
+    }
+}
+
+// A text read back after another program wrote it is marked as that program's rewrite until the
+// presenter's next edit or another script is opened.
+TEST_F(SavingTest, ATextAnotherProgramWroteIsMarkedRewrittenUntilTheNextEdit) {
+    writeScript("Talk.txt", "old talk");
+    writeScript("Other.txt", "other");
+    auto& store = openAt("Talk.txt");
+    EXPECT_FALSE(store.textRewritten());
+    store.reloadFromDisk();
+    EXPECT_FALSE(store.textRewritten());
+    writeScript("Talk.txt", "rewritten talk");
+    store.reloadFromDisk();
+    EXPECT_EQ(store.text(), "rewritten talk");
+    EXPECT_TRUE(store.textRewritten());
+    store.edit("rewritten talk, edited");
+    EXPECT_FALSE(store.textRewritten());
+    advance(0.5);
+    writeScript("Talk.txt", "rewritten again");
+    store.reloadFromDisk();
+    EXPECT_TRUE(store.textRewritten());
+    store.setSelection("Other.txt");
+    EXPECT_FALSE(store.textRewritten());
+}
+
 // Another program deletes it: the save writes it again at its place, with its identity, so its
 // versions are still its own.
 TEST_F(SavingTest, AWaitingEditBringsBackItsScriptDeletedByAnotherProgram) {

@@ -19,6 +19,8 @@ struct Editor {
     PageChapters chapters;
     std::unique_ptr<ScriptTextView> view;
     std::function<void()> onWrite;
+    // Whether the next texts come from another program's rewrite.
+    bool rewritten = false;
 
     explicit Editor(std::string initial, std::optional<UTF16Range> highlight = std::nullopt) : text(std::move(initial)) {
         view = std::make_unique<ScriptTextView>(values(highlight));
@@ -38,6 +40,7 @@ struct Editor {
             // The editor hands the bridge its values again, now with the written text.
             view->setValues(values(page()->wordHighlight(), page()->fontSize()));
         };
+        v.rewritten = rewritten;
         v.highlight = highlight;
         v.fontSize = size;
         v.chapters = &chapters;
@@ -85,6 +88,24 @@ private slots:
         QCOMPARE(editor.page()->selectedRange(), (UTF16Range{5, 0}));
         QCOMPARE(editor.page()->wordHighlight(), std::nullopt);
         QVERIFY(editor.writes.empty());
+    }
+
+    void aRewriteByAnotherProgramKeepsTheSelectionInItsLines() {
+        Editor editor("Alpha.\nBeta line.\nGamma.");
+        QTest::keyClicks(editor.page(), QStringLiteral("x"));
+        editor.writes.clear();
+        editor.page()->setSelectedRange({10, 2});  // "ta" of "Beta"
+        editor.rewritten = true;
+        editor.text = "New first line.\nxAlpha.\nBeta line.\nGamma.";
+        editor.view->setValues(editor.values());
+        QCOMPARE(editor.page()->scriptText(), editor.text);
+        QCOMPARE(editor.page()->selectedRange(), (UTF16Range{26, 2}));
+        QVERIFY(!editor.page()->document()->isUndoAvailable());
+        QVERIFY(editor.writes.empty());
+        // The selection's line replaced: a caret at the end of the line in its place.
+        editor.text = "New first line.\nxAlpha.\nA second line, rewritten.\nGamma.";
+        editor.view->setValues(editor.values());
+        QCOMPARE(editor.page()->selectedRange(), (UTF16Range{49, 0}));
     }
 
     void anEditWritesTheTextOnceAfterRestyleAndRefresh() {

@@ -79,6 +79,15 @@ std::string newScriptFromTheMenu(const ProgramRig& rig) {
     return rig.store().selection().value_or("");
 }
 
+// The program started on its welcome script, which assistants may read and write.
+bool openWelcomeForAssistants(ProgramRig& rig) {
+    if (!rig.start() || !until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }))
+        return false;
+    rig.defaults().set("mcpEnabled", true);
+    rig.defaults().set("mcpAllowsWrites", true);
+    return true;
+}
+
 QPoint rowCentre(const ProgramRig& rig, const std::string& id) {
     return rig.sidebar().outline()->rowRect(id).value_or(QRect()).center();
 }
@@ -223,10 +232,7 @@ private slots:
     // quillaro-mcp, started the way an assistant starts it, rewrites the open script.
     void anAssistantsRewriteShowsInTheEditorAndKeepsTheOldText() {
         ProgramRig rig;
-        QVERIFY(rig.start());
-        QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
-        rig.defaults().set("mcpEnabled", true);
-        rig.defaults().set("mcpAllowsWrites", true);
+        QVERIFY(openWelcomeForAssistants(rig));
         testing::McpProcess mcp(rig.path());
         const auto answer = testing::toolAnswer(mcp.call(testing::toolCall(
             1, "update_script", {{"id", "Welcome.txt"}, {"text", "Rewritten by the assistant."}, {"note", "shorter"}})));
@@ -243,6 +249,28 @@ private slots:
             return kept;
         }));
         QCOMPARE(fileText(welcome), std::string("Rewritten by the assistant."));
+        QCOMPARE(mcp.finish(), 0);
+    }
+
+    // quillaro-mcp rewrites the open script above the caret: the next key, typed through the X
+    // server, lands where the presenter left off.
+    void theCaretKeepsItsPlaceWhenAnAssistantRewritesTheScript() {
+        ProgramRig rig;
+        QVERIFY(openWelcomeForAssistants(rig));
+        testing::McpProcess mcp(rig.path());
+        const auto rewrite = [&](int id, const std::string& text) {
+            const auto answer = testing::toolAnswer(
+                mcp.call(testing::toolCall(id, "update_script", {{"id", "Welcome.txt"}, {"text", text}, {"note", "tighter"}})));
+            return !answer.isError && until([&] { return page(rig).scriptText() == text; }, 10000);
+        };
+        QVERIFY(rewrite(1, "Alpha line.\nBeta line."));
+        page(rig).setFocus();
+        QVERIFY(until([&] { return page(rig).hasFocus(); }));
+        QVERIFY(Pointer::run({QStringLiteral("key"), QStringLiteral("ctrl+End")}));
+        QVERIFY(until([&] { return page(rig).selectedRange() == UTF16Range{22, 0}; }));
+        QVERIFY(rewrite(2, "A new first line.\nAlpha line.\nBeta line."));
+        QVERIFY(Pointer::run({QStringLiteral("type"), QStringLiteral("!")}));
+        QVERIFY(until([&] { return fileText(rig.scripts() / "Welcome.txt") == "A new first line.\nAlpha line.\nBeta line.!"; }));
         QCOMPARE(mcp.finish(), 0);
     }
 

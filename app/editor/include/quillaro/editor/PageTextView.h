@@ -152,6 +152,8 @@ private:
         int to;
     };
 
+    // Return and Shift+Return.
+    void breakLine();
     void contentsChanged(int position, int removed, int added);
     void restyle(const Script& script);
     void applyColours();

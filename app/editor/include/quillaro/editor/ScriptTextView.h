@@ -9,7 +9,9 @@
 //   typing writes the text, and the update that follows finds it equal;
 // - a different text (another script, a restored version, a reload) replaces the page's text
 //   without an undo step and clears the undo history, turns the selection into a caret at its
-//   start (clamped to the new text) and drops the highlight; the binding is not written;
+//   start (clamped to the new text) and drops the highlight; the binding is not written. When
+//   another program rewrote the open script, the selection instead keeps its place in the lines
+//   (RewrittenPlace.h), so that the next key lands where the presenter left off;
 // - the highlight, the font size (fonts re-applied only when it differs) and read-from-here are
 //   then handed on, so the page always shows the highlight of the latest values.
 // Each edit of the user restyles the page, refreshes the chapter model and then writes the whole
@@ -40,6 +42,8 @@ public:
         // The open script's text, and where the page writes it after an edit of the user.
         std::string text;
         std::function<void(const std::string&)> setText;
+        // Whether `text` is the open script as another program rewrote it.
+        bool rewritten = false;
         // The spoken word, in UTF-16 units of the text; none for no highlight.
         std::optional<UTF16Range> highlight;
         double fontSize = PageRules::defaultFontSize;

@@ -63,6 +63,9 @@ public:
 
     const std::vector<ScriptItem>& items() const { return items_; }
     const std::string& text() const { return text_; }
+    // Whether the text is the open script's as another program last rewrote it (read by a
+    // reload from disk), rather than as it was opened, edited or restored here.
+    bool textRewritten() const { return rewritten_; }
     const std::optional<std::string>& failure() const { return failure_; }
     void setFailure(std::optional<std::string> failure);
     const std::optional<std::string>& selection() const { return selection_; }
@@ -168,6 +171,9 @@ private:
     // Creates an item (a new script, folder or copy), then opens it.
     std::optional<ScriptItem> createAndSelect(const std::function<ScriptItem()>& create);
     void followRenamed(const std::string& from, const std::string& to);
+    // Selects the open script where its identity is now when `items` no longer list it; whether
+    // the selection moved (its signal is the caller's to send).
+    bool followOpenScript(const std::vector<ScriptItem>& items);
     void dropPendingInside(const std::string& id);
     void setDiskText(const ScriptItem& item, std::string text);
 
@@ -177,6 +183,7 @@ private:
 
     std::vector<ScriptItem> items_;
     std::string text_;
+    bool rewritten_ = false;
     std::optional<std::string> failure_;
     std::optional<std::string> selection_;
     std::vector<ScriptVersion> history_;
@@ -191,6 +198,8 @@ private:
     std::vector<PendingEdit> pending_;
     // The selected script's file text as last read or written here.
     std::optional<std::pair<std::string, std::string>> diskText_;
+    // The open script's identity, when it has one, so that it is found again after a rename.
+    std::optional<std::string> openIdentity_;
     std::unique_ptr<UnversionedAnswers> answers_;
     // What history_ and currentVersion_ were last read from.
     std::unique_ptr<HistoryStamp> historyRead_;

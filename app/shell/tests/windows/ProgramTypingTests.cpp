@@ -1,0 +1,103 @@
+// Typing into the real program's page through the test X server, checked in the script's file:
+// breaks and their undo steps, and a script that another process renames while it is open.
+
+#include <QJsonObject>
+
+#include "McpProcess.h"
+#include "quillaro/kit/testing/WidgetTest.h"
+#include "support/ProgramProcess.h"
+
+using namespace quillaro;
+using namespace quillaro::test;
+
+namespace {
+
+// The program with one script open, its page clicked into; the window is named after the script.
+bool openOn(ProgramProcess& run, const QString& name, const QByteArray& text, QJsonObject defaults = {}) {
+    defaults.insert(QStringLiteral("completedOnboarding"), true);
+    defaults.insert(QStringLiteral("sendsAnalytics"), false);
+    defaults.insert(QStringLiteral("lastOpenScript"), name);
+    run.writeDefaults(defaults);
+    run.writeScript(name, text);
+    run.start(QString());
+    if (run.windowGeometry().isEmpty()) return false;
+    const QString window = QLatin1Char('^') + QString(name).remove(QStringLiteral(".txt")) + QLatin1Char('$');
+    // Below the text, on the page: the caret goes to the end.
+    return run.act(window, {QStringLiteral("mousemove"), QStringLiteral("--window"), QStringLiteral("%1"),
+                            QStringLiteral("760"), QStringLiteral("460"), QStringLiteral("click"), QStringLiteral("1")})
+        .isEmpty();
+}
+
+bool holds(const ProgramProcess& run, const QString& name, const QByteArray& text) {
+    return waitUntil([&] { return run.script(name) == std::optional<QByteArray>(text); }, 10000);
+}
+
+}  // namespace
+
+class ProgramTypingTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void breaksAndTheirUndoStepsReachTheFile_data() {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QByteArray>("written");
+        const auto keys = [](std::initializer_list<const char*> keys) {
+            QStringList out{QStringLiteral("key")};
+            for (const char* k : keys) out << QString::fromLatin1(k);
+            return out;
+        };
+        const auto text = [](const char* t) { return QStringList{QStringLiteral("type"), QString::fromUtf8(t)}; };
+        QTest::newRow("a blank line in a text without one")
+            << QByteArray("First line.") << keys({"ctrl+End", "Return", "Return"}) + text("Second.")
+            << QByteArray("First line.\n\nSecond.");
+        QTest::newRow("a blank line above a new heading, text below")
+            << QByteArray("Intro.\nBody.") << keys({"ctrl+Home", "End", "Return", "Return"}) + text("# Two")
+            << QByteArray("Intro.\n\n# Two\nBody.");
+        QTest::newRow("Shift+Return is a line feed")
+            << QByteArray("First line.") << keys({"ctrl+End", "shift+Return"}) + text("Second.")
+            << QByteArray("First line.\nSecond.");
+        QTest::newRow("undo takes back one Return")
+            << QByteArray("First line.") << keys({"ctrl+End", "Return", "Return", "Return", "ctrl+z"})
+            << QByteArray("First line.\n\n");
+        QTest::newRow("undo twice, redo twice")
+            << QByteArray("First line.")
+            << keys({"ctrl+End", "Return", "Return", "ctrl+z", "ctrl+z", "ctrl+shift+z", "ctrl+shift+z"})
+            << QByteArray("First line.\n\n");
+    }
+
+    void breaksAndTheirUndoStepsReachTheFile() {
+        QFETCH(QByteArray, start);
+        QFETCH(QStringList, typed);
+        QFETCH(QByteArray, written);
+        ProgramProcess run;
+        QVERIFY(openOn(run, QStringLiteral("Notes.txt"), start));
+        QCOMPARE(run.act(QStringLiteral("^Notes$"), typed), QString());
+        QVERIFY2(holds(run, QStringLiteral("Notes.txt"), written), run.script(QStringLiteral("Notes.txt")).value_or("(none)").toPercentEncoding().constData());
+        run.stop();
+    }
+
+    // quillaro-mcp renames the open script while the presenter types: the page stays open under
+    // the new name, and every key reaches the renamed file.
+    void aScriptRenamedByAnAssistantStaysOpenAndTakesTheKeys() {
+        ProgramProcess run;
+        QVERIFY(openOn(run, QStringLiteral("Notes.txt"), "One.",
+                       {{QStringLiteral("mcpEnabled"), true}, {QStringLiteral("mcpAllowsWrites"), true}}));
+        QCOMPARE(run.act(QStringLiteral("^Notes$"), {QStringLiteral("key"), QStringLiteral("ctrl+End"),
+                                                     QStringLiteral("type"), QStringLiteral(" Two.")}),
+                 QString());
+        testing::McpProcess mcp(run.home.path().toStdString());
+        const auto answer =
+            testing::toolAnswer(mcp.call(testing::toolCall(1, "rename", {{"id", "Notes.txt"}, {"name", "Talk"}})));
+        QVERIFY2(!answer.isError, answer.text.c_str());
+        QCOMPARE(mcp.finish(), 0);
+        QVERIFY(waitUntil([&] { return !run.windows(QStringLiteral("^Talk$")).isEmpty(); }, 10000));
+        QCOMPARE(run.act(QStringLiteral("^Talk$"), {QStringLiteral("type"), QStringLiteral(" Three.")}), QString());
+        QVERIFY(holds(run, QStringLiteral("Talk.txt"), "One. Two. Three."));
+        QCOMPARE(run.script(QStringLiteral("Notes.txt")), std::nullopt);
+        run.stop();
+    }
+};
+
+QUILLARO_WIDGET_TEST_MAIN(ProgramTypingTests)
+#include "ProgramTypingTests.moc"
