@@ -131,6 +131,9 @@ private:
         auto* context = static_cast<Context*>(data);
         auto* entry = context->watch->find(context->key);
         if (!entry) return;
+        // A service that answers again was announced anew, on another port perhaps, though the
+        // list reads the same: it is reported all the same, so that a phone paired anew is reached.
+        const bool announcedAgain = entry->answered && event == AVAHI_RESOLVER_FOUND;
         entry->answered = true;
         entry->id.reset();
         if (event == AVAHI_RESOLVER_FOUND) {
@@ -144,16 +147,16 @@ private:
                 }
             }
         }
-        context->watch->report();
+        context->watch->report(announcedAgain);
     }
 
-    void report() {
+    void report(bool evenIfSame = false) {
         std::vector<BrowseSource::Result> results;
         for (const auto& entry : entries_) {
             if (!entry->answered) continue;
             results.push_back({entry->key.name, type_, entry->key.domain, entry->interface, entry->id});
         }
-        if (reported_ && results == last_) return;
+        if (reported_ && results == last_ && !evenIfSame) return;
         reported_ = true;
         last_ = results;
         changed_(std::move(results));

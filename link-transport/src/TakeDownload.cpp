@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -70,20 +71,19 @@ std::optional<ChunkRequest> TakeDownload::nextRequest(std::int64_t window) {
     return ChunkRequest{offer_.take, plan_.chunkSize(), std::move(indices)};
 }
 
-bool TakeDownload::isRefusedForLength(const FileChunk& chunk) const {
-    if (chunk.take != offer_.take || chunk.offset < 0 || chunk.offset % plan_.chunkSize() != 0) return false;
-    const std::int64_t index = chunk.offset / plan_.chunkSize();
-    if (index >= plan_.chunkCount() || !plan_.isInFlight(index)) return false;
-    const auto [start, end] = plan_.range(index);
-    return static_cast<std::int64_t>(chunk.bytes.size()) != end - start;
-}
-
 bool TakeDownload::receive(FileChunk chunk, double at) {
+    const bool asked = chunk.offset >= 0 && chunk.offset % plan_.chunkSize() == 0 &&
+                       plan_.isInFlight(chunk.offset / plan_.chunkSize());
+    if (!asked && chunk.offset != sequencer_.nextOffset()) {
+        ++unasked_;
+        return false;
+    }
     if (!plan_.receive(chunk)) return false;
     for (const auto& piece : sequencer_.accept(std::move(chunk))) {
         const std::string_view bytes(reinterpret_cast<const char*>(piece.data()), piece.size());
         if (!writeAll(handle_.get(), bytes)) throw FileError(FileError::Operation::save, errno, partial_);
     }
+    mostWaiting_ = std::max(mostWaiting_, sequencer_.waitingBytes());
     progress_.record(sequencer_.nextOffset(), at);
     return true;
 }

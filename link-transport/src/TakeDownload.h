@@ -29,11 +29,15 @@ public:
 
     // The chunks to ask for to fill the window; none when nothing is left to ask for.
     std::optional<ChunkRequest> nextRequest(std::int64_t window);
-    // A chunk that was asked for and comes with another length than its range: the phone's file
-    // is not the one it offered.
-    bool isRefusedForLength(const FileChunk& chunk) const;
     // Appends what the chunk makes contiguous; false (nothing changed) when the plan refuses it.
+    // Only a chunk asked for, or one that goes straight into the file, is taken: any other would
+    // wait in memory, and a phone sending chunks nobody asked for could fill it. Those are dropped
+    // and counted; they are asked for again when the window reaches them.
     bool receive(FileChunk chunk, double at);
+    // Chunks dropped because nobody asked for them.
+    std::int64_t unaskedCount() const { return unasked_; }
+    // The most bytes that ever waited in memory ahead of the file.
+    std::int64_t mostBytesWaiting() const { return mostWaiting_; }
     // Closes the file; a failure to close is ignored.
     void close();
     // Checks the digest and gives the finished file; a mismatch deletes the partial file and
@@ -50,6 +54,8 @@ private:
     Descriptor handle_;
     ChunkSequencer sequencer_{0};
     TransferProgress progress_{0, 0, 0};
+    std::int64_t unasked_ = 0;
+    std::int64_t mostWaiting_ = 0;
 };
 
 // Whether a digest can be the lower-case hexadecimal SHA-256 that a copy is compared with.

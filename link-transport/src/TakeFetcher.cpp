@@ -43,8 +43,9 @@ private:
     QCoro::Task<> receive(FileChunk chunk);
     QCoro::Task<> requestMore();
     void watchForStalls(std::shared_ptr<Active> download);
-    // Ends the active download with the error; the partial file stays unless `discard`.
-    void fail(std::exception_ptr error, bool discard = false);
+    // Ends the active download with the error; the partial file stays.
+    void fail(std::exception_ptr error);
+    static void logUnasked(const TakeDownload& download);
 
     std::shared_ptr<LinkConnection> connection_;
     std::filesystem::path folder_;
@@ -142,11 +143,8 @@ QCoro::Task<> FetcherWorker::receive(FileChunk chunk) {
     // A chunk of another take is no sign of life of this one.
     if (!current || chunk.take != current->download.offer().take) co_return;
     lastChunkAt_ = now();
-    // A chunk asked for that does not fit its range will never be followed by one that does.
-    if (current->download.isRefusedForLength(chunk)) {
-        fail(std::make_exception_ptr(TakeFetchError::checksumMismatch()), true);
-        co_return;
-    }
+    // A refused chunk changes nothing and stays asked for: a copy stuck at it ends through the
+    // watchdog, and the next fetch resumes after the whole chunks on disk.
     try {
         current->download.receive(std::move(chunk), now());
     } catch (...) {
@@ -159,6 +157,7 @@ QCoro::Task<> FetcherWorker::receive(FileChunk chunk) {
         co_return;
     }
     active_.reset();
+    logUnasked(current->download);
     try {
         current->done.resolve(current->download.finish());
     } catch (...) {
@@ -177,13 +176,19 @@ void FetcherWorker::watchForStalls(std::shared_ptr<Active> download) {
     });
 }
 
-void FetcherWorker::fail(std::exception_ptr error, bool discard) {
+void FetcherWorker::fail(std::exception_ptr error) {
     if (!active_) return;
     const auto current = std::move(active_);
     active_.reset();
+    logUnasked(current->download);
     current->download.close();
-    if (discard) current->download.discard();
     current->done.fail(std::move(error));
+}
+
+void FetcherWorker::logUnasked(const TakeDownload& download) {
+    if (download.unaskedCount() == 0) return;
+    LinkLog::messages().notice("Mac dropped ", download.unaskedCount(), " chunks of ", download.offer().take.text(),
+                               " nobody asked for; at most ", download.mostBytesWaiting(), " bytes waited");
 }
 
 }  // namespace transport_detail

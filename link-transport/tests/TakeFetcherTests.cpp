@@ -1,6 +1,7 @@
 // Copying takes from the fake phone on loopback TLS: chunks asked for and appended in order, the
 // partial file resumed, every result checked with sha256sum; the watchdog on a manual clock, a
-// link that drops in the middle of a copy, and the offers that can never be copied.
+// link that drops in the middle of a copy, a chunk that does not fit its range, chunks nobody asked
+// for, and the offers that can never be copied.
 
 #include "quillaro/link-transport/TakeFetcher.h"
 
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "ComputerSide.h"
+#include "LogLines.h"
 #include "ScratchFolder.h"
 
 namespace quillaro {
@@ -130,6 +132,16 @@ struct PhoneCopy {
     int pings = 0;
 };
 
+// Lets the watchdog look `checks` times, one look at a time: each is set up again once the one
+// before has looked. The last look of a copy that ended before is still due with the first.
+void lookAgain(ManualLinkTimer& timer, const Fetch& fetch, int checks) {
+    for (int i = 0; i < checks; ++i) {
+        ASSERT_TRUE(test::waitUntil([&] { return timer.pending() >= 1; }));
+        timer.advance(TakeFetcher::stallCheck);
+        ASSERT_TRUE(test::waitUntil([&] { return timer.pending() == 1 || fetch.state->ended; }));
+    }
+}
+
 TEST(TakeFetcher, CopiesAnOfferResumingTheWholeChunksOnDisk) {
     PhoneCopy copy(3 * chunk + 1000);
     TakeFetcher fetcher(copy.link.connection, copy.folder.path(), chunk);
@@ -249,16 +261,6 @@ TEST(TakeFetcher, AFileThatDoesNotMatchItsOfferFails) {
         EXPECT_FALSE(std::filesystem::exists(copy.partial(offer)));
         EXPECT_FALSE(std::filesystem::exists(copy.finished(offer)));
     }
-    {
-        // Its third chunk comes at its true, shorter length; the watchdog is never needed.
-        SCOPED_TRACE("a phone file shorter than its offer");
-        const auto offer = copy.record();
-        std::filesystem::resize_file(copy.phoneFile(offer), 2 * chunk + chunk / 2);
-        Fetch fetch(fetcher, offer);
-        ASSERT_TRUE(fetch.ended(20s));
-        EXPECT_EQ(fetch.failure(), TakeFetchError::Kind::checksumMismatch);
-        EXPECT_FALSE(std::filesystem::exists(copy.partial(offer)));
-    }
 }
 
 TEST(TakeFetcher, ASecondFetchIsBusyAndLeavesTheFirstAlone) {
@@ -286,14 +288,7 @@ TEST(TakeFetcher, AStallEndsTheCopyAndOnlyChunksOfItsOwnTakeKeepItAlive) {
     offer.byteCount = 3 * chunk;
     Fetch fetch(fetcher, offer);
     ASSERT_TRUE(test::waitUntil([&] { return fetch.reports().size() == 3; }));
-    // One look of the watchdog at a time: each is set up again once the one before has looked.
-    const auto advance = [&](int checks) {
-        for (int i = 0; i < checks; ++i) {
-            ASSERT_TRUE(test::waitUntil([&] { return timer->pending() == 1; }));
-            timer->advance(TakeFetcher::stallCheck);
-            ASSERT_TRUE(test::waitUntil([&] { return timer->pending() == 1 || fetch.state->ended; }));
-        }
-    };
+    const auto advance = [&](int checks) { lookAgain(*timer, fetch, checks); };
 
     // A chunk it already has, asked for again: refused, but a sign of life that is reported.
     advance(7);
@@ -312,6 +307,95 @@ TEST(TakeFetcher, AStallEndsTheCopyAndOnlyChunksOfItsOwnTakeKeepItAlive) {
     EXPECT_EQ(fetch.failure(), TakeFetchError::Kind::interrupted);
     EXPECT_EQ(fetch.reports().size(), 4u);
     EXPECT_EQ(std::filesystem::file_size(copy.partial(offer)), std::uintmax_t(2 * chunk)) << "kept for the next try";
+}
+
+TEST(TakeFetcher, AChunkThatDoesNotFitItsRangeIsRefusedUntilTheWatchdogEndsTheCopy) {
+    PhoneCopy copy(4 * chunk);
+    auto timer = std::make_shared<ManualLinkTimer>();
+    TakeFetcher fetcher(copy.link.connection, copy.folder.path(), chunk, {timer});
+    struct Case {
+        const char* name;
+        // Makes the phone send its third chunk at another length than its range.
+        std::function<void(const FileOffer&)> spoil;
+        // Whether the phone sends the fourth chunk, which then waits behind the refused one.
+        bool fourthComes;
+        // Whether the phone serves the whole file once asked again.
+        bool resumes;
+    };
+    const std::vector<Case> cases{
+        {"one byte short",
+         [&](const FileOffer&) {
+             copy.phone.write("short-piece " + std::to_string(2 * chunk));
+             ASSERT_TRUE(copy.phone.waitForLine("short piece"));
+         },
+         true, true},
+        {"the phone's file shorter than its offer",
+         [&](const FileOffer& offer) { std::filesystem::resize_file(copy.phoneFile(offer), 2 * chunk + chunk / 2); },
+         false, false},
+    };
+    std::size_t heardBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto offer = copy.record();
+        c.spoil(offer);
+        Fetch fetch(fetcher, offer);
+        // The first report, then one for each chunk that came, the refused one included.
+        const std::size_t reports = c.fourthComes ? 5 : 4;
+        ASSERT_TRUE(test::waitUntil([&] { return fetch.reports().size() == reports; }));
+        EXPECT_EQ(fetch.reports().back().copied(), 2 * chunk);
+        lookAgain(*timer, fetch, 7);
+        EXPECT_FALSE(fetch.state->ended) << "refused, not failed, and nothing changed";
+        EXPECT_EQ(std::filesystem::file_size(copy.partial(offer)), std::uintmax_t(2 * chunk));
+        lookAgain(*timer, fetch, 1);
+        ASSERT_TRUE(fetch.ended());
+        EXPECT_EQ(fetch.failure(), TakeFetchError::Kind::interrupted);
+        EXPECT_EQ(fetch.reports().size(), reports);
+        EXPECT_EQ(std::filesystem::file_size(copy.partial(offer)), std::uintmax_t(2 * chunk)) << "kept for the next try";
+        auto heard = copy.requestsHeard();
+        EXPECT_EQ(std::vector<std::string>(heard.begin() + long(heardBefore), heard.end()),
+                  (std::vector<std::string>{"0,1,2,3"}))
+            << "the refused chunk is never asked for again in the same fetch";
+        heardBefore = heard.size();
+        if (!c.resumes) continue;
+
+        Fetch again(fetcher, offer);
+        ASSERT_TRUE(again.ended());
+        ASSERT_TRUE(again.state->file) << again.describe();
+        EXPECT_EQ(again.reports().front().copied(), 2 * chunk);
+        EXPECT_EQ(digestOf(*again.state->file), offer.sha256);
+        heard = copy.requestsHeard();
+        EXPECT_EQ(std::vector<std::string>(heard.begin() + long(heardBefore), heard.end()),
+                  (std::vector<std::string>{"2,3"}));
+        heardBefore = heard.size();
+    }
+}
+
+TEST(TakeFetcher, ChunksNobodyAskedForAreDroppedAndCounted) {
+    constexpr std::int64_t chunks = 64;
+    PhoneCopy copy(chunks * chunk);
+    TakeFetcher fetcher(copy.link.connection, copy.folder.path(), chunk);
+    test::LogLines log("link");
+    // The first request is answered with the other 56 chunks ahead of the eight asked for, so all
+    // of them come while chunk 0 is still missing.
+    copy.phone.write("unasked");
+    ASSERT_TRUE(copy.phone.waitForLine("unasked"));
+    const auto offer = copy.record();
+    Fetch fetch(fetcher, offer);
+    ASSERT_TRUE(fetch.ended());
+    ASSERT_TRUE(fetch.state->file) << fetch.describe();
+    EXPECT_EQ(digestOf(*fetch.state->file), offer.sha256);
+    std::vector<std::string> counted;
+    for (const auto& line : log.lines())
+        if (line.starts_with("Mac dropped ")) counted.push_back(line);
+    ASSERT_EQ(counted.size(), 1u);
+    long dropped = -1, waited = -1;
+    ASSERT_EQ(std::sscanf(counted[0].c_str(), ("Mac dropped %ld chunks of " + offer.take.text() +
+                                               " nobody asked for; at most %ld bytes waited").c_str(),
+                          &dropped, &waited),
+              2)
+        << counted[0];
+    EXPECT_EQ(dropped, chunks - TakeFetcher::window);
+    EXPECT_LE(waited, TakeFetcher::window * chunk) << "only chunks asked for wait in memory";
 }
 
 TEST(TakeFetcher, ALinkDroppedInTheMiddleResumesOnANewConnection) {

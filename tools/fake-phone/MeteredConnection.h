@@ -13,7 +13,8 @@ namespace quillaro::fakephone {
 
 // What the phone's input commands do to everything it sends, from any thread: "silent" stops
 // it, "drop N" hangs up before the frame that would pass N more bytes, "hold-files" keeps the
-// take files' pieces back until "send-files".
+// take files' pieces back until "send-files", "short-piece N" cuts a byte off the next piece at
+// offset N, and "unasked" floods the next chunk request with pieces nobody asked for.
 class SendGate {
 public:
     void goSilent() { silent_ = true; }
@@ -37,7 +38,28 @@ public:
         return true;
     }
 
+    void shortenPieceAt(std::int64_t offset) {
+        std::lock_guard lock(mutex_);
+        shortPieceAt_ = offset;
+    }
+    bool shortensAPiece() {
+        std::lock_guard lock(mutex_);
+        return shortPieceAt_.has_value();
+    }
+    // Whether the piece at this offset goes short; true once.
+    bool takeShortPiece(std::int64_t offset) {
+        std::lock_guard lock(mutex_);
+        if (shortPieceAt_ != offset) return false;
+        shortPieceAt_.reset();
+        return true;
+    }
+    void sendUnasked() { sendsUnasked_ = true; }
+    // Whether the next request is flooded; true once.
+    bool takeUnasked() { return sendsUnasked_.exchange(false); }
+
 private:
+    std::atomic<bool> sendsUnasked_ = false;
+    std::optional<std::int64_t> shortPieceAt_;
     std::atomic<bool> silent_ = false;
     std::atomic<bool> holdsFiles_ = false;
     std::mutex mutex_;

@@ -1,11 +1,13 @@
 #include "PhoneServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "quillaro/link-transport/PairingChannel.h"
 #include "quillaro/link/LinkCodec.h"
 #include "quillaro/link/PairingMath.h"
+#include "quillaro/link/TransferPlan.h"
 
 namespace quillaro::fakephone {
 namespace {
@@ -26,6 +28,19 @@ std::string heard(const LinkMessage& message) {
     return line;
 }
 
+// The request with every other chunk of the take's file ahead of the ones asked for.
+ChunkRequest withUnaskedFirst(const ChunkRequest& request, const FakePhone& phone) {
+    const auto file = phone.existingFileOf(request.take);
+    if (!file || request.chunkSize < 1) return request;
+    const TransferPlan plan(request.take, std::int64_t(std::filesystem::file_size(*file)), request.chunkSize);
+    ChunkRequest flood{request.take, request.chunkSize, {}};
+    for (std::int64_t index = 0; index < plan.chunkCount(); ++index)
+        if (std::find(request.indices.begin(), request.indices.end(), index) == request.indices.end())
+            flood.indices.push_back(index);
+    flood.indices.insert(flood.indices.end(), request.indices.begin(), request.indices.end());
+    return flood;
+}
+
 LinkListener::Options listenOn(const std::string& address) {
     LinkListener::Options options;
     options.address = QHostAddress(QString::fromStdString(address));
@@ -38,7 +53,7 @@ PhoneServer::PhoneServer(const ProgramOptions& options, FakePhone& phone, std::f
     : options_(options), phone_(phone), say_(std::move(say)) {
     if (options_.sendsPreview) preview_ = std::make_unique<PreviewFeed>(options_.filmsQuarters);
     phone_.serveChunksWith([this](const ChunkRequest& request) {
-        if (sender_) sender_->serve(request);
+        if (sender_) sender_->serve(gate_->takeUnasked() ? withUnaskedFirst(request, phone_) : request);
     });
     if (options_.keyringPrefix) {
         store_.emplace(*options_.keyringPrefix);
@@ -209,6 +224,12 @@ void PhoneServer::command(const InputCommand& command) {
             } else if constexpr (std::is_same_v<C, InputCommand::SendFiles>) {
                 gate_->holdFiles(false);
                 say_("sending files");
+            } else if constexpr (std::is_same_v<C, InputCommand::ShortPiece>) {
+                gate_->shortenPieceAt(c.offset);
+                say_("short piece " + std::to_string(c.offset));
+            } else if constexpr (std::is_same_v<C, InputCommand::Unasked>) {
+                gate_->sendUnasked();
+                say_("unasked next");
             } else if constexpr (std::is_same_v<C, InputCommand::Rotate>) {
                 if (preview_) preview_->setRotation(c.degrees);
                 say_("rotated " + std::to_string(c.degrees));

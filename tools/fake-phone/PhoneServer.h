@@ -27,7 +27,7 @@ namespace quillaro::fakephone {
 // "code NNNNNN" through `say` ("pairing failed" when it hangs up on a pairing gone wrong), and
 // "heard KIND" for every message of the computer it serves, silent or not (with the ping's
 // stamp, "heard ping 12.5", and the requested chunks, "heard requestChunks 0,1,2"), and "gone
-// silent" and "dropping N" once told so. The take sender answers chunk requests from the take
+// silent", "dropping N", "short piece N" and "unasked next" once told so. The take sender answers chunk requests from the take
 // files, and with --preview the preview feed sends to the computer served. Runs on the thread of
 // its event loop.
 class PhoneServer {

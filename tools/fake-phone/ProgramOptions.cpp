@@ -35,6 +35,39 @@ bool isAddress(const std::string& text, bool& loopback) {
 
 }  // namespace
 
+const char* const ProgramOptions::usage =
+    "usage: quillaro-fake-phone [options]\n"
+    "A phone camera for tests. It prints \"pairing PORT\", \"paired PORT\" and \"code NNNNNN\" as they\n"
+    "happen, takes one command a line on standard input, and exits when its input ends.\n"
+    "\n"
+    "options:\n"
+    "  --help               print this and exit\n"
+    "  --state DIR          keep take files and the take index there (default: a temporary folder)\n"
+    "  --listen ADDRESS     listen there instead of 127.0.0.1 (beyond loopback only in a test's own\n"
+    "                       network namespace)\n"
+    "  --advertise          publish the pairing service by DNS-SD, and the paired one once paired\n"
+    "  --keyring PREFIX     keep the link identifier and paired peers in the keyring under PREFIX\n"
+    "  --decline            refuse pairing\n"
+    "  --name NAME          the phone's name (default \"Fake iPhone\")\n"
+    "  --take-size BYTES    size of each take file\n"
+    "  --take-movie FILE    each take file a copy of this movie\n"
+    "  --keep-sent          keep a take's file once the computer has it\n"
+    "  --preview            send the live preview of a simulated camera\n"
+    "  --quarters           the simulated camera films four coloured quarters\n"
+    "\n"
+    "commands:\n"
+    "  close                hang up the connections to the computer\n"
+    "  silent               answer nothing and send nothing more\n"
+    "  drop N               hang up before the frame that would pass N more bytes\n"
+    "  close-camera         close the camera screen\n"
+    "  record               film a take on the phone itself\n"
+    "  wrong-digest         offer the next take with a digest not its own\n"
+    "  rotate N             turn the preview's pictures N degrees\n"
+    "  hold-files           keep the take files' pieces back\n"
+    "  send-files           send the pieces held, and the next ones\n"
+    "  short-piece N        send the next piece at byte offset N one byte short\n"
+    "  unasked              answer the next chunk request first with every other piece of the file\n";
+
 ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, bool inOwnNamespace) {
     ProgramOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -43,7 +76,9 @@ ProgramOptions ProgramOptions::parse(const std::vector<std::string>& arguments, 
             if (i + 1 >= arguments.size()) throw Error("The option " + option + " needs a value.");
             return arguments[++i];
         };
-        if (option == "--state") {
+        if (option == "--help") {
+            options.wantsHelp = true;
+        } else if (option == "--state") {
             options.state = value();
         } else if (option == "--listen") {
             options.listen = value();
@@ -85,18 +120,27 @@ std::optional<InputCommand> InputCommand::parse(const std::string& line) {
     std::istringstream words(line);
     std::string word, extra;
     words >> word;
-    if (word == "drop") {
-        std::string bytes;
-        words >> bytes;
-        const auto n = count(bytes);
+    // The one number after the command's word, and nothing after it.
+    const auto argument = [&]() -> std::optional<std::int64_t> {
+        std::string text;
+        words >> text;
+        const auto n = count(text);
         if (!n || words >> extra) return std::nullopt;
+        return n;
+    };
+    if (word == "drop") {
+        const auto n = argument();
+        if (!n) return std::nullopt;
         return InputCommand{DropAfter{*n}};
     }
+    if (word == "short-piece") {
+        const auto n = argument();
+        if (!n) return std::nullopt;
+        return InputCommand{ShortPiece{*n}};
+    }
     if (word == "rotate") {
-        std::string degrees;
-        words >> degrees;
-        const auto n = count(degrees);
-        if (!n || *n > 65535 || words >> extra) return std::nullopt;
+        const auto n = argument();
+        if (!n || *n > 65535) return std::nullopt;
         return InputCommand{Rotate{int(*n)}};
     }
     if (words >> extra) return std::nullopt;
@@ -107,6 +151,7 @@ std::optional<InputCommand> InputCommand::parse(const std::string& line) {
     if (word == "wrong-digest") return InputCommand{WrongDigest{}};
     if (word == "hold-files") return InputCommand{HoldFiles{}};
     if (word == "send-files") return InputCommand{SendFiles{}};
+    if (word == "unasked") return InputCommand{Unasked{}};
     return std::nullopt;
 }
 

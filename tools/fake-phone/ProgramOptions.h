@@ -11,7 +11,8 @@
 
 namespace quillaro::fakephone {
 
-// The fake phone's command line:
+// The fake phone's command line (its usage text, `usage`):
+//   --help               print the usage and exit
 //   --state DIR          keep take files, the take index and nothing else there (default: a
 //                        temporary folder removed at exit)
 //   --listen ADDRESS     listen there instead of 127.0.0.1; an address that is not loopback only
@@ -39,6 +40,10 @@ struct ProgramOptions {
     bool keepsSentCopies = false;
     bool sendsPreview = false;
     bool filmsQuarters = false;
+    bool wantsHelp = false;
+
+    // The options and the input commands, as --help prints them.
+    static const char* const usage;
 
     // Throws Error with the text to print for an unknown option, a missing or bad value, the
     // application's own keyring prefix, or a listen address beyond loopback outside a namespace of
@@ -61,7 +66,13 @@ struct InputCommand {
     };
     struct HoldFiles {};    // "hold-files": take files' pieces wait from now on, as on a slow network
     struct SendFiles {};    // "send-files": the pieces held go, and the next ones too
-    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest, Rotate, HoldFiles, SendFiles> value;
+    struct ShortPiece {     // "short-piece N": the next piece at byte offset N goes one byte short (says "short piece N")
+        std::int64_t offset;
+    };
+    struct Unasked {};      // "unasked": the next chunk request is answered first with every other piece of the file
+    std::variant<Close, GoSilent, DropAfter, CloseCamera, Record, WrongDigest, Rotate, HoldFiles, SendFiles, ShortPiece,
+                 Unasked>
+        value;
 
     // None for a line that is no command.
     static std::optional<InputCommand> parse(const std::string& line);

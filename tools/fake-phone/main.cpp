@@ -44,7 +44,12 @@ int main(int argc, char** argv) {
                                         std::getenv("QUILLARO_IN_NAMESPACE") != nullptr);
     } catch (const Error& e) {
         std::cerr << "quillaro-fake-phone: " << e.what() << std::endl;
+        std::cerr << ProgramOptions::usage;
         return 2;
+    }
+    if (options.wantsHelp) {
+        std::cout << ProgramOptions::usage;
+        return 0;
     }
     QTemporaryDir temporary;
     const std::filesystem::path folder = options.state ? *options.state : std::filesystem::path(temporary.path().toStdString());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Command.h"
 #include "ComputerSide.h"
 #include "ScratchFolder.h"
 #include "SecretTool.h"
@@ -23,6 +24,22 @@ using test::FakePhoneProcess;
 
 using test::computer, test::Link, test::Pairing, test::link, test::pair, test::pairingWith, test::portOf;
 using test::sha256sum;
+
+TEST(FakePhoneProgram, PrintsItsUsageForHelpAndWithAnUnknownOption) {
+    const std::string program = test::shellQuoted(FakePhoneProcess::program());
+    const auto help = test::run(program + " --help </dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.starts_with("usage: quillaro-fake-phone [options]\n")) << help.output;
+    // Every option and every input command it takes is listed.
+    for (const char* word : {"--state", "--listen", "--advertise", "--keyring", "--decline", "--name", "--take-size",
+                             "--take-movie", "--keep-sent", "--preview", "--quarters", "\n  close ", "\n  silent ",
+                             "\n  drop N ", "\n  close-camera ", "\n  record ", "\n  wrong-digest ", "\n  rotate N ",
+                             "\n  hold-files ", "\n  send-files ", "\n  short-piece N ", "\n  unasked "})
+        EXPECT_NE(help.output.find(word), std::string::npos) << word;
+    const auto refused = test::run(program + " --what 2>&1 </dev/null");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output, "quillaro-fake-phone: Unknown option --what.\n" + help.output);
+}
 
 TEST(FakePhoneProgram, PairsWithOneCodeOnBothSidesAndServesTheLink) {
     test::ScratchFolder state;

@@ -153,6 +153,8 @@ TEST(ProgramOptions, ParsesAndRefuses) {
     EXPECT_FALSE(ProgramOptions::parse({}).filmsQuarters);
     EXPECT_EQ(options.keyringPrefix, "test.fake-phone");
     EXPECT_EQ(options.listen, "127.0.0.1");
+    EXPECT_FALSE(options.wantsHelp);
+    EXPECT_TRUE(ProgramOptions::parse({"--name", "Phone", "--help"}).wantsHelp);
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--keyring", "com.tovanely.Quillaro"}, {"--take-size", "-1"}, {"--take-size"}, {"--what"}})
         EXPECT_THROW(ProgramOptions::parse(bad), Error) << bad[0];
@@ -178,11 +180,13 @@ TEST(ProgramOptions, ParsesAndRefuses) {
     EXPECT_TRUE(std::holds_alternative<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value));
     EXPECT_EQ(std::get<InputCommand::DropAfter>(InputCommand::parse("drop 4096")->value).bytes, 4096);
     EXPECT_EQ(std::get<InputCommand::Rotate>(InputCommand::parse("rotate 270")->value).degrees, 270);
-    for (const char* line :
-         {"close", "silent", "close-camera", "record", "wrong-digest", "rotate 0", "hold-files", "send-files"})
+    EXPECT_EQ(std::get<InputCommand::ShortPiece>(InputCommand::parse("short-piece 131072")->value).offset, 131072);
+    for (const char* line : {"close", "silent", "close-camera", "record", "wrong-digest", "rotate 0", "hold-files",
+                             "send-files", "short-piece 0", "unasked"})
         EXPECT_TRUE(InputCommand::parse(line)) << line;
     for (const char* line : {"", "drop", "drop x", "drop 1 2", "close now", "Close", "rotate", "rotate -90",
-                             "rotate 90 1", "rotate 70000", "hold-files now"})
+                             "rotate 90 1", "rotate 70000", "hold-files now", "short-piece", "short-piece -1",
+                             "short-piece 1 2", "unasked 8"})
         EXPECT_FALSE(InputCommand::parse(line)) << line;
 }
 

@@ -67,8 +67,8 @@ void OpenAIStreamReader::finished() {
     if (reply_->error() == QNetworkReply::NoError) {
         read();
         lines_.finish([this](const std::string& text) { line(text); });
-        // A body that ends without its marker was cut short: it must not look like a whole draft.
-        if (!stream_.ended()) stream_.fail(OpenAIError::transport(std::string(aitexts::cutOff)));
+        // A body that ends without the end marker ends the answer all the same.
+        stream_.finish();
     } else if ((reply_->error() == QNetworkReply::OperationCanceledError && !closing_) ||
                reply_->error() == QNetworkReply::TimeoutError) {
         // Qt cancels a request that received nothing for its idle time-out.

@@ -12,8 +12,8 @@ namespace quillaro {
 class ScriptStream;
 
 // Reads one streamed chat completion off its reply into the stream, line by line as the bytes
-// arrive: a status outside 200 to 299 fails it before any line is read, "[DONE]" ends it, and a
-// body that ends without it, a time-out or a network failure fail it after its pieces.
+// arrive: a status outside 200 to 299 fails it before any line is read, "[DONE]" or the end of the
+// body ends it, and a time-out or a network failure fail it after its pieces.
 // Aborting the stream aborts the reply. A child of the stream.
 class OpenAIStreamReader : public QObject {
     Q_OBJECT

@@ -51,7 +51,6 @@ TEST_F(AIFixture, EachAnswerEndsInTheDraftAndStatusTheUserSees) {
         std::optional<std::string> draft;
         std::optional<std::string> status;
     };
-    const std::string cut(aitexts::cutOff);
     const Case cases[] = {
         {"a normal answer",
          [&](const HttpRequest&, QTcpSocket& socket) { replay(socket, cutAt(recorded, {umlaut, emoji, crlf})); },
@@ -63,9 +62,9 @@ TEST_F(AIFixture, EachAnswerEndsInTheDraftAndStatusTheUserSees) {
                              "data:[DONE]\n" + chunkLine(" after")});
          },
          "kept", std::nullopt},
-        {"an answer without the marker is cut off",
+        {"an answer without the marker ends as a whole one",
          [](const HttpRequest&, QTcpSocket& socket) { replay(socket, {chunkLine("Half a"), chunkLine(" draft")}); },
-         "Half a draft", cut},
+         "Half a draft", std::nullopt},
         {"a 1 MB answer in thousands of pieces",
          [&](const HttpRequest&, QTcpSocket& socket) { replay(socket, {answerBody(many)}); }, manyText, std::nullopt},
         {"a line over 1 MiB fails the answer after its pieces",

@@ -87,7 +87,21 @@ QCoro::Task<> PhoneLink::followPairable() {
 }
 
 QCoro::Task<> PhoneLink::connectIfNeeded() {
-    if (connection_ || isConnecting_) co_return;
+    if (connection_) co_return;
+    if (isConnecting_) {
+        // What made this call (a new list, a new pairing) may be what the running sequence lacks.
+        asksAgain_ = true;
+        co_return;
+    }
+    QPointer<PhoneLink> self(this);
+    do {
+        asksAgain_ = false;
+        co_await connectOnce();
+        if (!self) co_return;
+    } while (asksAgain_ && !connection_);
+}
+
+QCoro::Task<> PhoneLink::connectOnce() {
     std::optional<NearbyDevice> device;
     std::optional<PairedPeer> peer;
     for (const auto& d : nearby_) {

@@ -58,6 +58,9 @@ QCoro::Task<> PhoneLink::pair(NearbyDevice device) {
         if (const auto* paired = std::get_if<PairingSession::Paired>(&*state)) {
             self->setPeers(self->peers_.adding(paired->peer));
             self->savePeers();
+            // The browser may have shown the phone again before it was paired, and then says nothing
+            // more: a phone already nearby is connected now.
+            self->connectIfNeeded();
             break;
         }
         if (std::holds_alternative<PairingSession::Failed>(*state)) break;

@@ -8,35 +8,13 @@
 
 #include "PhoneTestSupport.h"
 #include "quillaro/library/PhoneScripts.h"
-#include "quillaro/platform/Logger.h"
+#include "LogLines.h"
 
 namespace quillaro {
 namespace {
 
 using namespace std::chrono_literals;
-using test::FakePhoneProcess, test::PhoneRig, test::pair, test::waitUntil;
-
-// The log's lines of one category while it lives.
-class LogLines {
-public:
-    explicit LogLines(std::string category) : category_(std::move(category)) {
-        Logger::setSink([this](const Logger::Record& record) {
-            if (record.category != category_) return;
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(record.message);
-        });
-    }
-    ~LogLines() { Logger::setSink({}); }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::string category_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using test::FakePhoneProcess, test::LogLines, test::PhoneRig, test::pair, test::waitUntil;
 
 ScriptLibrary libraryWithOneScript(const test::ScratchFolder& folder) {
     ScriptLibrary library(folder / "Scripts", Trash(folder / "Trash"));

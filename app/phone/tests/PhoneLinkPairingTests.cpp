@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LogLines.h"
 #include "PairingRelay.h"
 #include "PhoneLinkTestSupport.h"
 #include "PhoneTestSupport.h"
@@ -95,6 +96,56 @@ TEST(PhoneLinkPairing, TheComputerConfirmsFirstThenWaitsForThePhone) {
     ASSERT_TRUE(waitUntil([&] { return run->done; }));
     EXPECT_EQ(r.log.seen, (Log{pairing::Connecting{"Fake iPhone"}, confirming(r.code()), pairing::WaitingForPhone{},
                                pairing::Paired{"Fake iPhone"}}));
+}
+
+TEST(PhoneLinkPairing, AForgottenPhonePairedAgainIsConnectedThoughTheBrowserShowedItBefore) {
+    bool holdsConfirm = false;
+    PairingRig r({}, [&](From from, LinkMessage message) -> std::optional<LinkMessage> {
+        if (holdsConfirm && from == From::phone && message.which() == LinkKind::pairConfirm) return std::nullopt;
+        return message;
+    });
+    test::LogLines log("link");
+    const auto sightings = [&] {
+        const auto lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Mac sees "); });
+    };
+    // The phone's paired listener, on the port it announces after each pairing.
+    const auto announce = [&](int pairing, const Uuid& phone) {
+        r.rig.resolver->place("Fake iPhone", LinkService::paired, test::portOf(r.phone.waitForLine("paired", pairing)));
+        r.rig.show({test::FakeBrowsing::seen("Fake iPhone", LinkService::paired, test::loopback, phone.text())});
+    };
+    r.rig.phone->start();
+    auto run = r.pair();
+    ASSERT_TRUE(r.showsCode());
+    r.rig.phone->channel()->decide(true);
+    ASSERT_TRUE(waitUntil([&] { return run->done; }));
+    ASSERT_EQ(r.rig.phone->peers().all.size(), 1u);
+    const Uuid phoneID = r.rig.phone->peers().all[0].id;
+    announce(1, phoneID);
+    ASSERT_TRUE(r.rig.settledConnected());
+
+    r.rig.phone->forget(phoneID);
+    ASSERT_TRUE(r.rig.settledIdle());
+    EXPECT_TRUE(r.rig.phone->isNearby(phoneID));
+
+    // The phone is paired first and announces its new listener before the computer has its answer.
+    holdsConfirm = true;
+    r.rig.timer->advance(PhoneLink::pairingLinger);
+    run = r.pair();
+    ASSERT_TRUE(r.showsCode());
+    const auto seenBefore = sightings();
+    r.rig.phone->channel()->decide(true);
+    ASSERT_TRUE(waitUntil([&] { return r.relay.heldBack() == 1; }));
+    r.rig.show({});
+    announce(2, phoneID);
+    ASSERT_TRUE(waitUntil([&] { return sightings() > seenBefore; }));
+    EXPECT_FALSE(r.rig.phone->isConnecting()) << "not paired yet";
+    r.relay.release();
+    ASSERT_TRUE(waitUntil([&] { return run->done; }));
+    EXPECT_EQ(r.rig.phone->pairing(), PhoneLinkPairing(pairing::Paired{"Fake iPhone"}));
+    ASSERT_TRUE(r.rig.settledConnected());
+    EXPECT_EQ(r.rig.phone->connectedPeer()->id, phoneID);
+    EXPECT_EQ(r.rig.connected.size(), 2u);
 }
 
 TEST(PhoneLinkPairing, CancelDeclinesTheCodeAndClosesThePairingConnection) {

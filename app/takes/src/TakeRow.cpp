@@ -96,7 +96,7 @@ TakeRow::TakeRow(Recording take, int number, std::function<void()> changed, Serv
     });
     if (services_.phone) {
         connect(&services_.phone->copiesNotifier(), &PhoneTakeCopiesNotifier::copiesChanged, this, [this] {
-            if (facts_.phoneTake) showSubtitle();
+            if (facts_.phoneTake) followPhoneTake();
         });
     }
     refresh(take_, number_, dates_, now_);
@@ -134,6 +134,18 @@ void TakeRow::showFacts() {
         chapters_ = nullptr;
     }
     placeMore();
+}
+
+void TakeRow::followPhoneTake() {
+    // The finished take replaces its preview under the same name and loses the preview's mark
+    // before the ledger says it is received; no rescan need come after that.
+    facts_ = TakeFacts::read(take_.url);
+    if (facts_.phoneTake) {
+        showSubtitle();
+        return;
+    }
+    showFacts();
+    thumbnail_->reload();
 }
 
 void TakeRow::showSubtitle() {

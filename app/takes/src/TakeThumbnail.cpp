@@ -44,6 +44,11 @@ void TakeThumbnail::setUrl(std::filesystem::path url) {
     if (started_) load();
 }
 
+void TakeThumbnail::reload() {
+    loadedFor_.clear();
+    if (started_) load();
+}
+
 void TakeThumbnail::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     started_ = true;

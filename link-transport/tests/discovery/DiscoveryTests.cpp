@@ -26,6 +26,7 @@ struct Discovery : ::testing::Test {
 struct Watched {
     struct State {
         std::optional<std::vector<NearbyDevice>> latest;
+        int lists = 0;
         bool ended = false;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
@@ -36,7 +37,10 @@ struct Watched {
     ~Watched() { browser.cancel(); }
 
     static QCoro::Task<> read(AsyncStream<std::vector<NearbyDevice>> devices, std::shared_ptr<State> state) {
-        while (auto list = co_await devices.next()) state->latest = std::move(*list);
+        while (auto list = co_await devices.next()) {
+            state->latest = std::move(*list);
+            ++state->lists;
+        }
         state->ended = true;
     }
     // Waits until the newest list meets the condition.
@@ -119,6 +123,29 @@ TEST_F(Discovery, ATakenNameIsAdvertisedUnderAnother) {
                         anyAddress());
     run(second.start());
     EXPECT_TRUE(watched.until([](const auto& d) { return names(d) == std::vector<std::string>{"Same", "Same #2"}; }));
+}
+
+TEST_F(Discovery, APhoneThatAnnouncesItselfAgainOnAnotherPortIsListedAgain) {
+    const Uuid id = Uuid::random();
+    const auto listen = [&] {
+        return std::make_unique<LinkListener>(LinkParameters::pairing(),
+                                              LinkAdvertisement::link(LinkService::paired, "Moving phone", id), anyAddress());
+    };
+    const auto seenOnBoth = [](const std::vector<NearbyDevice>& d) { return d.size() == 1 && d[0].interfaces.size() == 2; };
+    auto phone = listen();
+    const auto before = run(phone->start());
+    Watched watched(LinkService::paired);
+    ASSERT_TRUE(watched.until(seenOnBoth));
+    const int listed = watched.state->lists;
+    // As a phone restarts its listener with a new key after a pairing: the old one goes at once.
+    phone->cancel();
+    phone = listen();
+    const auto after = run(phone->start());
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(watched.until([&](const auto& d) { return watched.state->lists > listed && seenOnBoth(d); }));
+    // Gone before the next case browses the same service.
+    phone->cancel();
+    EXPECT_TRUE(watched.until([](const auto& d) { return d.empty(); }));
 }
 
 TEST_F(Discovery, ConnectsToAFoundPhoneOverItsRoute) {

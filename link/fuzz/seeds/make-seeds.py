@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed inputs: envelopes and payloads of the wire format's examples, one
-envelope of each message kind, and frame streams cut into feeds. Run it again after a change;
-it rewrites messages/ and frames/ beside it."""
+envelope of each message kind, frame streams cut into feeds, file chunk payloads, copies run
+through a transfer plan, and pairing exchanges. Run it again after a change; it rewrites
+messages/, frames/, chunks/, plans/ and pairing/ beside it."""
 import json
 import os
 import shutil
@@ -92,7 +93,47 @@ frames = {
     "channel-9.bin": bytes([0, 13]) + frame(0, b"ok") + bytes([9, 0, 0, 0, 1, 0]),
 }
 
-for name, files in (("messages", messages), ("frames", frames)):
+def chunk(take, offset, data, count=None):
+    return bytes.fromhex(take.replace("-", "")) + struct.pack(">qI", offset, len(data) if count is None else count) + data
+
+chunks = {
+    "empty.bin": chunk(U, 0, b""),
+    "first.bin": chunk(U, 0, bytes(range(64))),
+    "later.bin": chunk(P, 1048576, b"abc"),
+    "negative.bin": chunk(U, -1, b"x"),
+    "count-long.bin": chunk(U, 0, b"abc", 4),
+    "count-short.bin": chunk(U, 0, b"abc", 2),
+    "header-only-27.bin": chunk(U, 0, b"")[:27],
+}
+
+# The plan fuzzer's input: size (12 bits), chunk size - 1, whole chunks on disk, then steps.
+def plan(size, chunk_size, kept, steps):
+    return bytes([size >> 4, (size & 15) << 4, chunk_size - 1, kept]) + bytes(steps)
+
+plans = {
+    # Eight asked, then every chunk in order with its true length.
+    "in-order.bin": plan(1000, 100, 0, [0, 8] + sum(([1, i, 0, 0, 8] for i in range(10)), [])),
+    # The second chunk first, one byte short, then again whole, then the first.
+    "refused-and-held.bin": plan(300, 100, 0, [0, 8, 1, 1, 255, 1, 1, 0, 1, 0, 0, 0, 8, 1, 2, 0]),
+    # Chunks nobody asked for ahead of the first, and raw offsets.
+    "unasked.bin": plan(2000, 64, 0, [1, 20, 0, 1, 30, 0, 2, 64, 2, 200, 0, 4, 1, 0, 0]),
+    "resumed-lost.bin": plan(700, 100, 3, [0, 4, 3, 0, 4, 1, 4, 0, 1, 3, 0, 1, 6, 0]),
+    "empty.bin": plan(0, 1, 0, [0, 8, 1, 0, 0, 2, 0]),
+}
+
+# The pairing fuzzer's steps: honest exchanges in both orders of answering, a refusal, and
+# changed or forged messages.
+pairing = {
+    "computer-answers-first.bin": bytes([0, 1, 0, 2, 1, 0, 3, 1, 1]),
+    "phone-answers-first.bin": bytes([0, 1, 0, 3, 1, 1, 2, 1, 0]),
+    "phone-refuses.bin": bytes([0, 1, 0, 3, 0, 1]),
+    "reveal-changed.bin": bytes([0, 1, 5, 1, 60, 1, 0]),
+    "confirm-forged.bin": bytes([0, 1, 0, 2, 1, 4, 1, len(messages["pairConfirm.json"])]) + messages["pairConfirm.json"],
+    "commit-again.bin": bytes([4, 1, len(messages["pairCommit.json"])]) + messages["pairCommit.json"] + bytes([0, 1]),
+}
+
+for name, files in (("messages", messages), ("frames", frames), ("chunks", chunks), ("plans", plans),
+                    ("pairing", pairing)):
     folder = os.path.join(here, name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)

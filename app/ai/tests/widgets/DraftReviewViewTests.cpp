@@ -191,7 +191,7 @@ private slots:
         }
     }
 
-    void aCutAnswerSaysSoBesideItsPartialDraft() {
+    void anAnswerWithoutItsEndMarkerEndsLikeAnyOther() {
         PaneRig rig;
         rig.holdAnswers();
         rig.open();
@@ -203,9 +203,9 @@ private slots:
         QVERIFY(rig.settled());
         QCOMPARE(rig.store->draft(), std::optional<std::string>("Half a draft"));
         QCOMPARE(r.view->title()->text(), QStringLiteral("Draft"));
-        QVERIFY(r.view->statusText()->isVisible());
-        QCOMPARE(r.view->statusText()->text(), QStringLiteral("The answer from OpenAI was cut off."));
-        captureLightAndDark(r.host->window, "ai", "review-cut-off");
+        QVERIFY(!rig.store->status());
+        QVERIFY(!r.view->statusText()->isVisible());
+        QVERIFY(r.view->saveAsNewButton()->isEnabled());
     }
 
     void textsShowAsTypedAndTheDraftTabKeepsNoBreakSpaces() {

@@ -12,10 +12,12 @@
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/testing/FakeFileManager.h"
 #include "quillaro/kit/testing/WidgetTest.h"
+#include "quillaro/library/PhoneTakeMark.h"
 #include "quillaro/takes/PhoneCopyIndicator.h"
 #include "quillaro/takes/PhoneTakeCopies.h"
 #include "quillaro/takes/TakeChaptersButton.h"
 #include "quillaro/takes/TakeCopyRing.h"
+#include "quillaro/takes/TakeThumbnail.h"
 #include "support/TakesListRig.h"
 
 using namespace quillaro;
@@ -337,6 +339,36 @@ private slots:
         rig.phone.failed.insert(previewed);
         rig.phone.setCopy(arriving, std::nullopt);
         QCOMPARE(preview.subtitleLabel()->text(), QStringLiteral("Preview only \u00B7 the full file couldn\u2019t be finished"));
+    }
+
+    void aFinishedPhoneTakeLeavesItsPreviewOnceTheLedgerHasIt() {
+        TakesListRig rig;
+        rig.f.add(talk);
+        const Uuid phoneTake = *Uuid::parse("0F0E0D0C-0000-4000-8000-000000000004");
+        const fs::path file = rig.add(talk, "Talk 2026-03-03 at 14.00.00.mov", 60, {.phoneTake = phoneTake}, QSize(320, 180));
+        rig.open(std::string(talk));
+        rig.rescan();
+        const auto thumbnailIs = [&](QSize size) {
+            return waitUntil([&] { return !rig.row(0).thumbnail()->isLoading() && rig.row(0).thumbnail()->frame().size() == size; },
+                             10000);
+        };
+        QVERIFY(thumbnailIs(QSize(132, 74)));
+        const QString waiting = QStringLiteral("Preview \u00B7 waiting for the full file from iPhone");
+        QCOMPARE(rig.row(0).subtitleLabel()->text(), waiting);
+
+        // As the finisher goes: the full file takes the preview's name, and the list looks while
+        // it still carries the preview's mark; the mark goes; then the ledger has the take.
+        const fs::path full = rig.f.path() / "full.mov";
+        QVERIFY(makeMovie(full, 640, 480));
+        tag(full, {.script = ScriptIdentity::identifier(rig.f.file(talk)), .phoneTake = phoneTake});
+        fs::rename(full, file);
+        rig.rescan();
+        QCOMPARE(rig.row(0).subtitleLabel()->text(), waiting);
+        PhoneTakeMark::clear(file);
+        rig.phone.setCopy(phoneTake, std::nullopt);
+        QVERIFY(!rig.row(0).subtitleLabel()->text().startsWith(QStringLiteral("Preview")));
+        QVERIFY(!rig.row(0).copyRing()->isVisible());
+        QVERIFY(thumbnailIs(QSize(112, 84)));
     }
 
     void withoutAPhoneSideAPreviewWaitsAndNothingIsCopied() {

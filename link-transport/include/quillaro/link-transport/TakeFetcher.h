@@ -30,7 +30,9 @@ struct TakeFetcherOptions {
 // time: chunk requests, up to `window` in flight, ask for the file in fixed-size pieces; the
 // chunks from the connection's file frames are appended to "<take>.partial" strictly in file
 // order, and the file becomes "<take>.mov" once its SHA-256 matches the offer. A later fetch of
-// the same take resumes from the whole chunks on disk.
+// the same take resumes from the whole chunks on disk. A chunk that does not fit its range is
+// refused and stays asked for; only chunks asked for wait in memory, and any other that cannot go
+// straight into the file is dropped and counted in the link log.
 //
 // An actor: its state lives on its own thread ("cueline.take-fetcher"), which handles the calls
 // and the chunks one at a time, in order. fetch() may be awaited from any thread with an event

@@ -16,7 +16,6 @@ inline constexpr std::string_view serverTrouble = "OpenAI is having trouble righ
 inline constexpr std::string_view otherStatusStart = "OpenAI returned an error (status ";
 inline constexpr std::string_view otherStatusEnd = ").";
 inline constexpr std::string_view timedOut = "The request timed out.";
-inline constexpr std::string_view cutOff = "The answer from OpenAI was cut off.";
 inline constexpr std::string_view keyHasControlCharacter =
     "The API key contains a control character. Paste it again in Settings → AI.";
 inline constexpr std::string_view addressNotSecure =

@@ -42,7 +42,7 @@ private:
 // Where the user meets a draft: its title and counts, the difference from the open script or the
 // draft's text to edit, and what to do with it. The script is untouched until Append, Replace or
 // Save as New Script; every action is one call on the store. Under the header, once the draft
-// no longer streams, the store's status says how the draft ended (cut off, failed, stopped).
+// no longer streams, the store's status says how the draft ended (failed, stopped).
 class DraftReviewView : public QWidget {
     Q_OBJECT
 public:

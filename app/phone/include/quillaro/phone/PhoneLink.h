@@ -90,7 +90,8 @@ public:
     void start();
     // Whether the paired-phone browser lists a device with that phone identifier.
     bool isNearby(const Uuid& phone) const;
-    // One connection sequence, when none is open or running.
+    // One connection sequence, when none is open or running; a call while one runs makes it run
+    // once more should it end without a connection.
     QCoro::Task<> connectIfNeeded();
     // One attempt: TLS with the phone's key, over the interface when one is given, then the
     // hellos; the established connection or none.
@@ -126,6 +127,7 @@ private:
         std::vector<LinkInterface> interfaces;
     };
 
+    QCoro::Task<> connectOnce();
     QCoro::Task<> followPaired();
     QCoro::Task<> followPairable();
     QCoro::Task<> watchPath(std::weak_ptr<LinkConnection> connection);
@@ -156,6 +158,7 @@ private:
     std::shared_ptr<LinkBrowser> pairingBrowser_;
     std::shared_ptr<PairingChannel> channel_;
     bool isConnecting_ = false;
+    bool asksAgain_ = false;
     bool isStarted_ = false;
     Uuid deviceID_;
 

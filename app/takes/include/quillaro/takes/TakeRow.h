@@ -93,6 +93,8 @@ protected:
 private:
     void showFacts();
     void showSubtitle();
+    // A change of the phone's copies or ledger, while the row shows a phone take's preview.
+    void followPhoneTake();
     void endRename();
     void placeMore();
 

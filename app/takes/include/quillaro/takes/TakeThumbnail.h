@@ -25,6 +25,8 @@ public:
     explicit TakeThumbnail(std::filesystem::path url, QWidget* parent = nullptr);
 
     void setUrl(std::filesystem::path url);
+    // Decodes the frame again: another file has taken the same path.
+    void reload();
     // The plate's corners: 5 points in a row, rounder on a card.
     void setCornerRadius(double radius);
     const std::filesystem::path& url() const { return url_; }
