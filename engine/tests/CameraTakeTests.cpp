@@ -91,6 +91,33 @@ TEST_F(CameraTakeTest, TheMovieHoldsTheFeedsCrop) {
     expectNear(colourAt(rgb, 102, 97, 40), {0, 255, 255});
 }
 
+TEST_F(CameraTakeTest, ANewFramingDuringATakeMovesTheCropButKeepsThePictureSize) {
+    addCamera("smpte");
+    CameraFeed feed(system);
+    feed.start(std::nullopt);
+    ASSERT_TRUE(feed.isRunning());
+    Recorder recorder(tap, feed, [](const std::filesystem::path&) { return std::nullopt; });
+    std::atomic<int> seen = 0;
+    feed.sendPreview([&](const CameraFrame&) { ++seen; });
+    recorder.start(folder.path(), "Intro", date);
+    ASSERT_TRUE(recorder.isRecording()) << recorder.failure().value_or("");
+    ASSERT_TRUE(waitUntil([&] { return seen >= 10; }));
+    feed.frame(CameraFraming::portrait, FrameOffset(-1, 0));
+    const int switched = seen;
+    ASSERT_TRUE(waitUntil([&] { return seen >= switched + 10; }));
+    QCoro::waitFor(recorder.stop());
+    feed.sendPreview({});
+    ASSERT_EQ(recorder.failure(), std::nullopt);
+
+    const auto movie = recorder.lastRecording().value_or(std::filesystem::path());
+    const Json p = test::probe(movie);
+    const Json& video = *test::stream(p, "video");
+    EXPECT_EQ(video["width"], 320);
+    EXPECT_EQ(video["height"], 180);
+    // The frames after the change are written too, not dropped for their new shape.
+    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), switched + 9);
+}
+
 TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
     addCamera("white");
     // The person is the left half of the picture.

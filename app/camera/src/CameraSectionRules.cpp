@@ -86,8 +86,8 @@ CameraSectionRows CameraSectionRules::rows(const CameraSectionFacts& f) {
     rows.cutout = row(f.hasActiveResolution, CameraTexts::cutoutHelp, CameraTexts::cutoutLocked);
     rows.cutout.help = rows.cutout.enabled ? CameraTexts::cutoutHelp : CameraTexts::cutoutLocked;
     rows.sync = row(f.hasActiveResolution, CameraTexts::syncHelp, CameraTexts::syncHelp);
-    // A take's picture size is fixed when it starts: a new framing would distort it.
-    rows.framing = row(true, "", CameraTexts::framingLocked);
+    // A new framing during a take moves the crop; the movie keeps the picture size it began with.
+    rows.framing = {true, ""};
     return rows;
 }
 

@@ -143,8 +143,8 @@ TEST(CameraSectionRows, LockedStatesAndHelpTexts) {
     EXPECT_EQ(rec.cutout, (CameraRowState{false, "Change this between takes"}));
     EXPECT_EQ(rec.sync.enabled, false);
     EXPECT_EQ(rec.sync.help, r.sync.help);
-    // A take's picture size is fixed when it starts.
-    EXPECT_EQ(rec.framing, (CameraRowState{false, "Change the framing between takes"}));
+    // Framing stays usable while a take records.
+    EXPECT_EQ(rec.framing, (CameraRowState{true, ""}));
 
     const auto none = CameraSectionRules::rows(nothing);
     for (const auto* row : {&none.source, &none.resolution, &none.frameRate, &none.rotate, &none.background,

@@ -79,8 +79,8 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
     run_.reset();
     session_.stop();
     if (!silently && closures_.onStopped) closures_.onStopped();
-    // The file belongs to the script the take started for, whatever is selected now.
-    const std::optional<RecordedScript> info = std::exchange(recordingScript_, std::nullopt);
+    // The file is linked to the script selected when the take stops; a folder leaves it untagged.
+    const std::optional<RecordedScript> info = closures_.script ? closures_.script() : std::nullopt;
     const std::optional<std::string> chapter = recordingChapter_;
     setRecordingChapter(std::nullopt);
     std::vector<ChapterMark> marks = stopMarking();
@@ -92,6 +92,8 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
         co_await endPhoneTake(*take);
         if (!self) co_return;
     }
+    // A stop with nothing recording must not tag the file an earlier take left in the recorder.
+    const bool recorded = recorder_.isRecording();
     co_await recorder_.stop(cutAt);
     if (!self) co_return;
     if (phoneTake) {
@@ -102,7 +104,7 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
     const RecordingMode mode = settings_.effectiveRecordingMode();
     const std::optional<std::string> failure = recorder_.failure();
     const std::optional<std::filesystem::path> file = recorder_.lastRecording();
-    if (!take && mode != RecordingMode::nothing && file && !failure && info) {
+    if (!take && mode != RecordingMode::nothing && recorded && file && !failure && info) {
         co_await tag(*file, *info, chapter, std::move(marks));
         if (!self) co_return;
     }
@@ -112,13 +114,11 @@ QCoro::Task<> TakeController::finish(std::optional<double> cutAt, bool silently)
     }
     setLastSaved(mode == RecordingMode::nothing || failure ? std::nullopt : file);
     setPhase(failure ? Phase(take_phase::Failed{*failure}) : Phase(take_phase::Idle{}));
+    // From here a new take may start, and its stop must not wait for this one's rescan.
+    finishing_ = false;
     if (!silently) session_.focus(std::nullopt);
     revealPreview();
-    if (closures_.onFinish) {
-        co_await closures_.onFinish();
-        if (!self) co_return;
-    }
-    finishing_ = false;
+    if (closures_.onFinish) co_await closures_.onFinish();
 }
 
 QCoro::Task<> TakeController::tag(std::filesystem::path file, RecordedScript script, std::optional<std::string> chapter,

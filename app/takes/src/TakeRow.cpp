@@ -264,6 +264,11 @@ void TakeRow::mouseDoubleClickEvent(QMouseEvent* event) {
 void TakeRow::contextMenuEvent(QContextMenuEvent* event) { menu(this)->popup(event->globalPos()); }
 
 void TakeRow::paintEvent(QPaintEvent*) {
+    // Tags another program changed on disk show at the row's next drawing, applied after it.
+    if (TakeFacts now = TakeFacts::read(take_.url); now != facts_) {
+        facts_ = std::move(now);
+        QMetaObject::invokeMethod(this, &TakeRow::showFacts, Qt::QueuedConnection);
+    }
     const double shown = std::clamp(hover_.value(), 0.0, 1.0);
     if (shown <= 0) return;
     QPainter p(this);

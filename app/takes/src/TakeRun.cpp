@@ -45,8 +45,7 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
     if (!co_await countDown(task)) co_return;
     if (!self) co_return;
 
-    recordingScript_ = closures_.script ? closures_.script() : std::nullopt;
-    const std::optional<RecordedScript> script = takeScript(recordingScript_);
+    const std::optional<RecordedScript> script = takeScript(closures_.script ? closures_.script() : std::nullopt);
     setRecordingChapter(session_.chapter() ? std::optional<std::string>(session_.chapter()->title()) : std::nullopt);
 
     // The take records the microphone the presenter chose. Following moves the tap there when it
@@ -61,7 +60,6 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
         const bool started = co_await startPhoneTake(script, task);
         if (!self) co_return;
         if (!started) {
-            recordingScript_.reset();
             setRecordingChapter(std::nullopt);
             co_return;
         }
@@ -70,7 +68,6 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
         startRecording(script);
         if (recorder_.failure()) {
             setPhase(take_phase::Failed{*recorder_.failure()});
-            recordingScript_.reset();
             setRecordingChapter(std::nullopt);
             co_return;
         }
@@ -102,12 +99,8 @@ std::optional<std::string> TakeController::preflight() {
     }
     switch (settings_.effectiveRecordingMode()) {
     case RecordingMode::cameraAndSound:
-        // An open camera is switched only when another one is chosen, not opened again.
-        if (camera_.isRunning()) {
-            camera_.use(settings_.cameraDeviceID());
-        } else {
-            camera_.start(settings_.cameraDeviceID());
-        }
+        // Opened again even while it runs: a failure the feed still holds gets a new try.
+        camera_.start(settings_.cameraDeviceID());
         if (camera_.failure()) return camera_.failure();
         return recorder_.precheck(folder);
     case RecordingMode::soundOnly:
@@ -153,7 +146,6 @@ QCoro::Task<> TakeController::unwind(bool discard) {
     const QPointer<TakeController> self(this);
     stopMarking();
     session_.stop();
-    recordingScript_.reset();
     setRecordingChapter(std::nullopt);
     if (phoneTake_ && phone_) {
         const Uuid take = *phoneTake_;

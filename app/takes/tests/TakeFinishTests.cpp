@@ -75,6 +75,21 @@ TEST_F(Finish, AWholeScriptTakeIsTaggedWithItsScriptAndThreeRisingMarks) {
     EXPECT_FALSE(std::holds_alternative<session_phase::Running>(session.phase()));
 }
 
+TEST_F(Finish, TheChapterMarksAreUpdatedEveryQuarterOfASecond) {
+    auto& takes = make(talk);
+    startRunning();
+    int passes = 0;
+    QObject::connect(&takes, &TakeController::markerChanged, [&] { ++passes; });
+    ASSERT_TRUE(hands.advanceUntil([&] { return passes == 1; }, 0.3));
+    hands.advance(0.24);
+    EXPECT_EQ(passes, 1);
+    hands.advance(0.01);
+    EXPECT_EQ(passes, 2);
+    for (int i = 0; i < 4; ++i) hands.advance(0.25);
+    EXPECT_EQ(passes, 6);
+    wait(takes.stop());
+}
+
 TEST_F(Finish, AOneChapterTakeIsNamedAndTaggedAfterItsChapterWithoutMarks) {
     make(talk);
     session.focus(0);
@@ -94,15 +109,53 @@ TEST_F(Finish, AOneChapterTakeIsNamedAndTaggedAfterItsChapterWithoutMarks) {
     EXPECT_EQ(session.chapter(), std::nullopt);
 }
 
-TEST_F(Finish, TheFileIsLinkedToTheScriptTheTakeStartedFor) {
+// The file keeps the name it was started with, and is linked to what is selected at the stop:
+// another script, or a folder, which leaves the file without any tag.
+TEST(FinishLink, TheFileIsLinkedToTheScriptSelectedWhenTheTakeStops) {
+    const std::string other = "C0C0C0C0-0000-4000-8000-000000000002";
+    const std::vector<std::optional<RecordedScript>> atStop{RecordedScript{"Other", other}, std::nullopt};
+    for (const auto& selected : atStop) {
+        test::TakeRig rig;
+        rig.make(talk);
+        rig.startRunning();
+        rig.script = selected;
+        for (int i = 0; i < 5; ++i) rig.sound();
+        rig.wait(rig.controller->stop());
+        ASSERT_TRUE(rig.controller->lastSaved()) << rig.describe();
+        const auto file = *rig.controller->lastSaved();
+        EXPECT_EQ(file.filename().string().rfind("Talk ", 0), 0u) << file;
+        if (selected) {
+            EXPECT_EQ(RecordingLink::script(file), other);
+            EXPECT_EQ(RecordingChapter::marks(file).size(), 1u);
+        } else {
+            EXPECT_EQ(RecordingLink::script(file), std::nullopt);
+            EXPECT_TRUE(RecordingChapter::marks(file).empty());
+        }
+    }
+}
+
+// The stop of a take started while the last one's recordings are still being rescanned.
+TEST_F(Finish, ATakeStartedDuringASlowRescanStillStops) {
     make(talk);
+    holdRescan = true;
     startRunning();
-    script = RecordedScript{"Other", "C0C0C0C0-0000-4000-8000-000000000002"};
     for (int i = 0; i < 5; ++i) sound();
-    wait(controller->stop());
-    ASSERT_TRUE(controller->lastSaved());
-    EXPECT_EQ(RecordingLink::script(*controller->lastSaved()), identity);
-    EXPECT_EQ(controller->lastSaved()->filename().string().rfind("Talk ", 0), 0u);
+    auto first = controller->stop();
+    ASSERT_TRUE(test::eventually([&] { return is<take_phase::Idle>() && finishes == 1; })) << describe();
+    const auto firstFile = controller->lastSaved();
+
+    hands.advance(1);
+    startRunning();
+    for (int i = 0; i < 5; ++i) sound();
+    auto second = controller->stop();
+    ASSERT_TRUE(test::eventually([&] { return is<take_phase::Idle>(); })) << describe();
+    EXPECT_EQ(finishes, 2);
+    EXPECT_NE(controller->lastSaved(), firstFile);
+    EXPECT_EQ(files().size(), 2u);
+
+    holdRescan = false;
+    wait(std::move(first));
+    wait(std::move(second));
 }
 
 TEST_F(Finish, AStopWithACutTimeEndsTheCameraTakeThere) {

@@ -1,6 +1,11 @@
 // The take controller's phases, commands and guards, and its mode for the take bar.
 
+#include <QProcess>
+
+#include <cstdlib>
+
 #include "TakeTestSupport.h"
+#include "quillaro/core/FreeSpace.h"
 #include "quillaro/kit/Motion.h"
 
 namespace quillaro {
@@ -191,6 +196,13 @@ TEST_F(Failures, EachFailedStartEndsInItsMessageWithNothingLeftRunning) {
              f.cameras->remove("cam");
          },
          CameraFeed::noCamera},
+        {"the camera opens but gives no picture",
+         [](test::TakeRig& f) {
+             f.settings.setRecordingMode(RecordingMode::cameraAndSound);
+             f.cameras->remove("cam");
+             f.cameras->add(test::testCamera("cam", {}, true));
+         },
+         std::string(recorderText::cameraOff)},
         {"speech cannot be prepared",
          [](test::TakeRig& f) { f.speech.failNextLoad(f.settings.model(), "The speech model is missing."); },
          "The speech model is missing."},
@@ -243,6 +255,60 @@ TEST_F(Failures, EachFailedStartEndsInItsMessageWithNothingLeftRunning) {
         EXPECT_FALSE(std::holds_alternative<session_phase::Running>(f.session.phase()));
         EXPECT_TRUE(f.phone.starts.empty());
     }
+}
+
+// A camera that runs while the feed still holds an earlier failure is opened again for the take.
+TEST_F(State, TheChecksOpenTheChosenCameraAgainEvenWhileOneRuns) {
+    settings.setRecordingMode(RecordingMode::cameraAndSound);
+    camera.start(std::nullopt);
+    // A moment without cameras, when another start found none, then the camera back.
+    const auto device = cameras->devices();
+    cameras->remove("cam");
+    camera.start(std::nullopt);
+    cameras->add(device.front());
+    ASSERT_TRUE(camera.isRunning());
+    ASSERT_EQ(camera.failure(), CameraFeed::noCamera);
+    auto& takes = make(chapters);
+    takes.start();
+    ASSERT_TRUE(test::eventually([&] { return !is<take_phase::Preparing>(); })) << describe();
+    EXPECT_TRUE(is<take_phase::CountingDown>()) << describe();
+    EXPECT_EQ(camera.failure(), std::nullopt);
+    takes.cancel();
+}
+
+// A take into a real file system with too little room: a small tmpfs, mounted in a mount
+// namespace of this test program run again inside it.
+TEST(FullDisk, ATakeOnAFileSystemWithoutRoomFailsBeforeItCountsDown) {
+    if (const char* disk = std::getenv("QUILLARO_TEST_SMALL_DISK")) {
+        test::TakeRig f;
+        f.freeSpace = FreeSpace::bytes;
+        f.settings.setRecordingsFolder(std::filesystem::path(disk) / "Takes");
+        auto& takes = f.make("# Intro\nGood evening.\n");
+        takes.start();
+        ASSERT_TRUE(test::eventually([&] { return f.is<take_phase::Failed>(); })) << f.describe();
+        EXPECT_EQ(takes.phase(), (TakePhase{take_phase::Failed{std::string(recorderText::noFreeSpace)}}));
+        EXPECT_FALSE(f.recorder.isRecording());
+        EXPECT_TRUE(f.files().empty());
+        return;
+    }
+    test::ensureApplication();
+    if (QProcess::execute("unshare", {"-rm", "true"}) != 0) GTEST_SKIP() << "no mount namespaces here";
+    test::ScratchFolder folder;
+    const auto disk = folder / "small";
+    std::filesystem::create_directories(disk);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUILLARO_TEST_SMALL_DISK", QString::fromStdString(disk.string()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    child.start("unshare", {"-rm", "sh", "-c", "mount -t tmpfs -o size=1m none \"$0\" && exec \"$@\"",
+                            QString::fromStdString(disk.string()), QString::fromStdString(self.string()),
+                            "--gtest_filter=FullDisk.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Where a cancel lands, and what has started by then.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <atomic>
 #include <cmath>
@@ -107,7 +108,8 @@ struct TakeRig {
         closures.script = [this] { return script; };
         closures.onFinish = [this]() -> QCoro::Task<> {
             ++finishes;
-            co_return;
+            // A rescan held open until the test lets it end.
+            while (holdRescan) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
         };
         closures.onStopped = [this] { ++stopped; };
         TakeController::Services services;
@@ -189,12 +191,16 @@ struct TakeRig {
     CuelineSession session{Script(""), SpeechModel::balanced, tap, sessionServices()};
     std::shared_ptr<FakeCameraSystem> cameras = std::make_shared<FakeCameraSystem>();
     CameraFeed camera{cameras, std::make_unique<testing::FakeSegmenter>()};
-    Recorder recorder{tap, camera, [](const std::filesystem::path&) { return std::optional<std::int64_t>(); }};
+    // Free space unknown, unless a test measures a real file system.
+    std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeSpace =
+        [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
+    Recorder recorder{tap, camera, [this](const std::filesystem::path& folder) { return freeSpace(folder); }};
     FakePhone phone;
     bool withPhone = false;
     std::optional<RecordedScript> script = RecordedScript{"Talk", "B1C2D3E4-0000-4000-8000-000000000001"};
     std::vector<TelemetryEvent> events;
     int finishes = 0;
+    bool holdRescan = false;
     int stopped = 0;
     std::unique_ptr<TakeController> controller;
 };

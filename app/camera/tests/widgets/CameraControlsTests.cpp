@@ -64,20 +64,19 @@ private slots:
         QVERIFY(!row->centreButton()->isVisible());
     }
 
-    void theFramingIsLockedWhileATakeRecords() {
+    void theFramingStaysUsableWhileATakeRecords() {
         CameraPaneRig rig;
         rig.camera.start(std::nullopt);
         auto* row = new FrameRow(rig.settings, rig.recorder);
         PaneHost host({row}, 200);
         host.show();
-        QVERIFY(row->framing()->isEnabled());
         rig.startRunning();
         QVERIFY(rig.recorder.isRecording());
-        QVERIFY(!row->framing()->isEnabled());
-        QCOMPARE(row->toolTip(), QStringLiteral("Change the framing between takes"));
+        QVERIFY(row->framing()->isEnabled());
+        QCOMPARE(row->toolTip(), QString());
         QTest::mouseClick(row->framing(), Qt::LeftButton, {},
                           row->framing()->segment(CameraFraming::portrait).center());
-        QCOMPARE(rig.settings.cameraFraming(), CameraFraming::landscape);
+        QCOMPARE(rig.settings.cameraFraming(), CameraFraming::portrait);
         rig.wait(rig.controller->stop());
         QVERIFY(row->framing()->isEnabled());
     }

@@ -13,6 +13,7 @@
 #include "quillaro/kit/testing/FakeFileManager.h"
 #include "quillaro/kit/testing/WidgetTest.h"
 #include "quillaro/library/PhoneTakeMark.h"
+#include "quillaro/library/RecordingChapter.h"
 #include "quillaro/takes/PhoneCopyIndicator.h"
 #include "quillaro/takes/PhoneTakeCopies.h"
 #include "quillaro/takes/TakeChaptersButton.h"
@@ -232,6 +233,24 @@ private slots:
         menu.reset(all.menu(nullptr));
         QVERIFY(!item(*menu, QStringLiteral("Show Cut-out in File Manager")));
         QCOMPARE(all.subtitleLabel()->text(), QStringLiteral("50 minutes ago \u00B7 3 chapters"));
+    }
+
+    void tagsChangedOnDiskShowAtTheRowsNextDrawingWithoutARescan() {
+        TakesListRig rig;
+        rig.f.add(talk);
+        const fs::path take = rig.add(talk, "Talk 2026-03-03 at 14.00.00.mov", 60);
+        rig.open(std::string(talk));
+        rig.rescan();
+        TakeRow& row = rig.row(0);
+        QCOMPARE(rig.titles(), (Titles{"Take 1"}));
+        QVERIFY(!row.chaptersButton());
+
+        RecordingChapter::tag(take, "Intro");
+        RecordingChapter::tag(take, std::vector<ChapterMark>{{"Intro", 0}, {"Demo", 75.9}});
+        row.repaint();
+        QTRY_COMPARE(row.titleLabel()->text(), QStringLiteral("Intro \u00B7 Take 1"));
+        QVERIFY(row.chaptersButton());
+        QCOMPARE(&rig.row(0), &row);  // the same row, not a rescan's
     }
 
     void theChapterButtonSaysCopiedFor1point5SecondsAfterTheFirstClick() {

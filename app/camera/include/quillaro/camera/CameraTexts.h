@@ -101,7 +101,6 @@ inline constexpr const char* guidesHelp = "Thirds grid, and a ring you drag to w
 inline constexpr const char* mirror = "Mirror";
 inline constexpr const char* mirrorHelp = "Show yourself the way a mirror would, like a video call";
 inline constexpr const char* centreFrame = "Put the frame back in the middle";
-inline constexpr const char* framingLocked = "Change the framing between takes";
 inline constexpr const char* milliseconds = " ms";
 
 // The background control.

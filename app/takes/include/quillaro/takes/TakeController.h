@@ -164,8 +164,6 @@ private:
     std::shared_ptr<TakeTask> marking_;
     std::shared_ptr<TakeTask> run_;
     std::optional<Uuid> phoneTake_;
-    // The script the running take started for: what its file is linked to.
-    std::optional<RecordedScript> recordingScript_;
     // The newest start sequence until it has ended, also once cancelled: the next one waits for it.
     std::shared_ptr<TakeTask> lastRun_;
     bool finishing_ = false;

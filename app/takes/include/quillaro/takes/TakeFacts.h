@@ -11,7 +11,7 @@
 namespace quillaro {
 
 // What a take row shows of its file beyond the file itself: its tags and its neighbours on disk.
-// Read when the row is built and when its menu opens, never while it paints.
+// Read at every drawing of the row and when its menu opens.
 struct TakeFacts {
     std::optional<std::string> chapter;
     std::vector<ChapterMark> marks;
