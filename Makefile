@@ -22,10 +22,9 @@ build: configure
 run: build
 	@scripts/run $(BUILD)
 
-# Tests that follow real sound in real time can fall behind on a machine busy with the others: a
-# failed test runs again, up to three times in all, and fails the suite only if it never passes.
+# Each test runs once: one that follows real time waits for what it checks, never for a set time.
 test: build
-	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench --repeat until-pass:3
+	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
