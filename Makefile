@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test package bench sanitize fuzz clean
 
 all: build
 
@@ -25,6 +25,12 @@ run: build
 # Each test runs once: one that follows real time waits for what it checks, never for a set time.
 test: build
 	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+
+# A Debian package of the installed program in $(BUILD), checked by lintian (errors fail it).
+package: build
+	@rm -f $(BUILD)/quillaro_*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@lintian --fail-on error $(BUILD)/quillaro_*.deb
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
