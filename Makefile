@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test package bench sanitize fuzz clean
 
 all: build
 
@@ -22,10 +22,15 @@ build: configure
 run: build
 	@scripts/run $(BUILD)
 
-# Tests that follow real sound in real time can fall behind on a machine busy with the others: a
-# failed test runs again, up to three times in all, and fails the suite only if it never passes.
+# Each test runs once: one that follows real time waits for what it checks, never for a set time.
 test: build
-	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench --repeat until-pass:3
+	@scripts/test-env ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE bench
+
+# A Debian package of the installed program in $(BUILD), checked by lintian (errors fail it).
+package: build
+	@rm -f $(BUILD)/quillaro_*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@lintian --fail-on error $(BUILD)/quillaro_*.deb
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

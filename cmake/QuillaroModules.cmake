@@ -89,6 +89,7 @@ function(quillaro_module target)
     add_library(${target} STATIC ${sources})
   else()
     add_library(${target} SHARED ${sources})
+    set_property(GLOBAL APPEND PROPERTY QUILLARO_SHARED_LIBRARIES ${target})
   endif()
   set_target_properties(${target} PROPERTIES QUILLARO_LAYER ${Q_LAYER})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include

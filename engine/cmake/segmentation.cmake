@@ -33,6 +33,9 @@ endforeach()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/models/NOTICE ${QUILLARO_SEGMENTATION_MODEL_DIR}/NOTICE COPYONLY)
 add_custom_target(segmentation-models ALL DEPENDS ${_q_onnx})
 add_dependencies(CuelineEngine segmentation-models)
+# Installed, the engine finds them in share/ beside the program's bin/ (SegmentationNet).
+install(FILES ${_q_onnx} ${QUILLARO_SEGMENTATION_MODEL_DIR}/NOTICE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quillaro/segmentation-model)
 
 # The per-pixel loops of compositing (the blend, the colour conversions, the halvings) are written
 # plainly for the compiler to vectorise, which it does at -O3.

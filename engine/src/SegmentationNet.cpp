@@ -35,7 +35,17 @@ struct SegmentationNet::Nets {
     cv::dnn::Net& operator[](Model model) { return model == Model::landscape ? landscape : general; }
 };
 
-std::filesystem::path SegmentationNet::defaultFolder() { return QUILLARO_SEGMENTATION_MODEL_DIR; }
+std::filesystem::path SegmentationNet::defaultFolder() {
+    // An installed program finds the models in share/ beside its bin/; one in the build tree, in
+    // the build folder.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path().parent_path() / "share/quillaro/segmentation-model";
+        if (std::filesystem::exists(installed / fileName(Model::general), error)) return installed;
+    }
+    return QUILLARO_SEGMENTATION_MODEL_DIR;
+}
 
 const char* SegmentationNet::fileName(Model model) {
     return model == Model::landscape ? "selfie_segmentation_landscape.onnx" : "selfie_segmentation.onnx";

@@ -22,9 +22,5 @@ if command -v pulseaudio >/dev/null; then
     </dev/null >/dev/null 2>&1 &
   sound_pid=$!
   CLEANUP+=("kill $sound_pid 2>/dev/null; wait $sound_pid 2>/dev/null")
-  for _ in $(seq 1 100); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  pactl info >/dev/null 2>&1 || echo "test-env: the test sound server did not start (see $sound_dir/server.log)" >&2
+  wait_for 30 pactl info || not_started "the test sound server (pulseaudio)" "$sound_dir/server.log"
 fi

@@ -10,22 +10,13 @@ if command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
     </dev/null >"$xvfb_dir/server.log" 2>&1 &
   xvfb_pid=$!
   CLEANUP+=("kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null")
-  for _ in $(seq 1 100); do
-    [[ -s "$xvfb_dir/display" ]] && break
-    sleep 0.05
-  done
-  if [[ -s "$xvfb_dir/display" ]]; then
-    export QUILLARO_XVFB_DISPLAY=":$(tr -d '[:space:]' <"$xvfb_dir/display")"
-    DISPLAY="$QUILLARO_XVFB_DISPLAY" openbox --sm-disable </dev/null >"$xvfb_dir/openbox.log" 2>&1 &
-    openbox_pid=$!
-    CLEANUP=("kill $openbox_pid 2>/dev/null; wait $openbox_pid 2>/dev/null" "${CLEANUP[@]}")
-    # Windows mapped before the window manager runs are not managed: wait for it.
-    for _ in $(seq 1 100); do
-      DISPLAY="$QUILLARO_XVFB_DISPLAY" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-      sleep 0.05
-    done
-  else
-    echo "test-env: Xvfb did not start (see $xvfb_dir/server.log); window tests will fail" >&2
-  fi
+  wait_for 30 test -s "$xvfb_dir/display" || not_started "the test X server (Xvfb)" "$xvfb_dir/server.log"
+  export QUILLARO_XVFB_DISPLAY=":$(tr -d '[:space:]' <"$xvfb_dir/display")"
+  DISPLAY="$QUILLARO_XVFB_DISPLAY" openbox --sm-disable </dev/null >"$xvfb_dir/openbox.log" 2>&1 &
+  openbox_pid=$!
+  CLEANUP=("kill $openbox_pid 2>/dev/null; wait $openbox_pid 2>/dev/null" "${CLEANUP[@]}")
+  # Windows mapped before the window manager runs are not managed: wait for it.
+  wait_for 30 bash -c 'xprop -display "$1" -root _NET_SUPPORTING_WM_CHECK | grep -q window' - "$QUILLARO_XVFB_DISPLAY" ||
+    not_started "the test window manager (openbox)" "$xvfb_dir/openbox.log"
   unset xvfb_dir xvfb_pid openbox_pid
 fi

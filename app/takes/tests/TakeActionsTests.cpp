@@ -1,7 +1,6 @@
 // The practice and stop actions over the real session (fake recogniser), the real take controller
 // and the real display controller on fake screens.
 
-#include "GuiApplication.h"
 #include "TakeTestSupport.h"
 #include "support/FakeDisplaySystem.h"
 #include "quillaro/display/CuelineDisplayController.h"
@@ -13,12 +12,8 @@
 namespace quillaro {
 namespace {
 
-// The cue window's content is a widget: the application is a QApplication, made before the rig.
-struct GuiFirst {
-    GuiFirst() { test::ensureGuiApplication(); }
-};
-
-struct Actions : ::testing::Test, GuiFirst {
+// The cue window's content is a widget: the application is a QApplication (GuiApplicationFirst).
+struct Actions : ::testing::Test {
 
     test::TakeRig rig;
     test::FakeDisplaySystem screens{{test::fakeScreen(1, "eDP-1", 0, 1440, 900, true),

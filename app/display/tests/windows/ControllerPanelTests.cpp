@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::uint32_t displayId = 7;
 
+// The kit's wait, with a deadline long enough for a machine busy with other tests: the pointer's
+// moves reach the program only when the X server and the program get their turn.
+bool waitFor(const std::function<bool()>& done) { return waitUntil(done, 30000); }
+
 // What xprop says of one property of a window, or of the root window without one.
 QString xprop(const QString& property, std::optional<WId> window = std::nullopt) {
     QProcess run;
@@ -81,7 +85,7 @@ struct Floating {
     ~Floating() { delete panel; }
     bool shown() {
         panel->orderFront();
-        return QTest::qWaitForWindowExposed(panel) && waitUntil([&] { return !serverFrame(panel->winId()).isEmpty(); });
+        return QTest::qWaitForWindowExposed(panel) && waitFor([&] { return !serverFrame(panel->winId()).isEmpty(); });
     }
     QPoint cardPoint(QPoint inCard) const { return panel->content()->card()->mapToGlobal(inCard); }
     QPoint buttonCentre(Control control) const {
@@ -90,10 +94,17 @@ struct Floating {
     }
 };
 
+// A real click at `at` once the program sees the pointer over `target`: only then does the X
+// server give the press to the window the test means.
+bool clickOn(QWidget* target, QPoint at) {
+    return Pointer::moveTo(at) && waitFor([&] { return target->underMouse(); }) && Pointer::press() &&
+           Pointer::release();
+}
+
 // Both windows' frames as the server holds them, and as Qt has heard of them (the test's click
 // points come from Qt's own mapping), so that a click lands where the test means.
 bool settled(QWidget& window, const QRect& frame) {
-    return waitUntil([&] {
+    return waitFor([&] {
         return serverFrame(window.winId()).topLeft() == frame.topLeft() && window.geometry().topLeft() == frame.topLeft();
     });
 }
@@ -111,13 +122,13 @@ private slots:
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        QVERIFY(waitUntil([&] { return activeWindow() == editor.winId(); }));
+        QVERIFY(waitFor([&] { return activeWindow() == editor.winId(); }));
 
         Floating f;
         f.panel->place(screen, nullptr);
         QVERIFY(f.shown());
         const WId id = f.panel->winId();
-        QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(waitFor([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
         QVERIFY2(xprop(QStringLiteral("_NET_WM_DESKTOP"), id).endsWith(QStringLiteral("= 4294967295")),
                  qPrintable(xprop(QStringLiteral("_NET_WM_DESKTOP"), id)));
         QVERIFY2(xprop(QStringLiteral("_NET_WM_WINDOW_TYPE"), id).contains("_NET_WM_WINDOW_TYPE_UTILITY"),
@@ -139,10 +150,8 @@ private slots:
 
         // A click on a button works and leaves the keyboard with the editor.
         QVERIFY(!f.panel->content()->showOptions());
-        QVERIFY(Pointer::moveTo(f.buttonCentre(Control::options)));
-        QVERIFY(Pointer::press());
-        QVERIFY(Pointer::release());
-        QVERIFY(waitUntil([&] { return f.panel->content()->showOptions(); }));
+        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options), f.buttonCentre(Control::options)));
+        QVERIFY(waitFor([&] { return f.panel->content()->showOptions(); }));
         QTest::qWait(200);
         QCOMPARE(activeWindow(), std::optional(editor.winId()));
         QVERIFY(editor.isActiveWindow());
@@ -159,7 +168,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&below));
         QVERIFY(settled(below, below.geometry()));
         f.panel->orderFront();
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitFor([&] {
             const QString stacking = xprop(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
             return stacking.indexOf(QStringLiteral("0x%1").arg(f.panel->winId(), 0, 16)) >
                    stacking.indexOf(QStringLiteral("0x%1").arg(below.winId(), 0, 16));
@@ -169,16 +178,12 @@ private slots:
         const QRect card = f.panel->content()->cardFrame();
         const QPoint aboveCard = f.panel->mapToGlobal(QPoint(card.center().x(), card.top() / 2));
         QVERIFY(f.panel->frameGeometry().contains(aboveCard));
-        QVERIFY(Pointer::moveTo(aboveCard));
-        QVERIFY(Pointer::press());
-        QVERIFY(Pointer::release());
-        QVERIFY(waitUntil([&] { return below.presses == 1; }));
+        QVERIFY(clickOn(&below, aboveCard));
+        QVERIFY(waitFor([&] { return below.presses == 1; }));
 
         // On the card the panel takes it.
-        QVERIFY(Pointer::moveTo(f.buttonCentre(Control::options)));
-        QVERIFY(Pointer::press());
-        QVERIFY(Pointer::release());
-        QVERIFY(waitUntil([&] { return f.panel->content()->showOptions(); }));
+        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options), f.buttonCentre(Control::options)));
+        QVERIFY(waitFor([&] { return f.panel->content()->showOptions(); }));
         QTest::qWait(200);
         QCOMPARE(below.presses, 1);
     }
@@ -199,7 +204,7 @@ private slots:
                  qPrintable(xprop(QStringLiteral("WM_TRANSIENT_FOR"), id)));
         cue.raise();
         cue.activateWindow();
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitFor([&] {
             const QString stacking = xprop(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
             return stacking.indexOf(QStringLiteral("0x%1").arg(id, 0, 16)) >
                    stacking.indexOf(QStringLiteral("0x%1").arg(cue.winId(), 0, 16));
@@ -211,13 +216,13 @@ private slots:
         QVERIFY(f.panel->isVisible());
         QVERIFY(f.panel->above() == nullptr);
         const QString cueId = QStringLiteral("0x%1").arg(cue.winId(), 0, 16);
-        QVERIFY2(waitUntil([&] { return !xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }),
+        QVERIFY2(waitFor([&] { return !xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }),
                  qPrintable(xprop(QStringLiteral("WM_TRANSIENT_FOR"), id)));
-        QVERIFY(waitUntil([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
+        QVERIFY(waitFor([&] { return xprop(QStringLiteral("_NET_WM_STATE"), id).contains("_NET_WM_STATE_ABOVE"); }));
 
         // And over it again while shown.
         f.panel->place(screen, &cue);
-        QVERIFY(waitUntil([&] { return xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }));
+        QVERIFY(waitFor([&] { return xprop(QStringLiteral("WM_TRANSIENT_FOR"), id).endsWith(cueId); }));
         QVERIFY(f.panel->isVisible());
     }
 
@@ -232,16 +237,16 @@ private slots:
             QVERIFY(settled(*f.panel, QRect(before, f.panel->size())));
             const QPoint grab = f.cardPoint({166, 10});
             QVERIFY(Pointer::moveTo(grab));
-            QVERIFY(waitUntil([&] { return f.panel->content()->dragArea()->underMouse(); }));
+            QVERIFY(waitFor([&] { return f.panel->content()->dragArea()->underMouse(); }));
             QVERIFY(Pointer::press());
-            QVERIFY(waitUntil([&] { return f.panel->content()->dragArea()->isDragging(); }));
+            QVERIFY(waitFor([&] { return f.panel->content()->dragArea()->isDragging(); }));
             for (int step = 1; step <= 8; ++step) {
                 QVERIFY(Pointer::moveTo(grab - QPoint(step * 40, step * 20)));
                 QTest::qWait(30);
             }
             QVERIFY(Pointer::release());
             QVERIFY(Pointer::moveTo(grab - QPoint(321, 161)));
-            QVERIFY(waitUntil([&] { return ControllerPanel::rememberedOrigins().count(displayId) == 1; }));
+            QVERIFY(waitFor([&] { return ControllerPanel::rememberedOrigins().count(displayId) == 1; }));
             left = f.panel->pos();
             QVERIFY2(std::abs(left.x() - (before.x() - 320)) <= 2 && std::abs(left.y() - (before.y() - 160)) <= 2,
                      qPrintable(QStringLiteral("left at %1,%2").arg(left.x()).arg(left.y())));

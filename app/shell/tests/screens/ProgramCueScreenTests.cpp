@@ -9,11 +9,13 @@
 
 #include "SoundTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 
 #include <fstream>
+#include <memory>
 
 #include "TwoScreenServer.h"
 #include "quillaro/core/Script.h"
@@ -38,7 +40,7 @@ namespace {
 
 test::PrivateSoundServer* sound = nullptr;
 
-bool until(const std::function<bool()>& done, int timeoutMs) { return test::waitUntil(done, timeoutMs); }
+bool until(const std::function<bool()>& done, int timeoutMs = 30000) { return test::waitUntil(done, timeoutMs); }
 
 // A talk of four paragraphs, each paragraph's first UTF-16 offset and first token.
 struct Talk {
@@ -106,19 +108,19 @@ struct Program {
         return running(session()) && display().isPresenting() && panel() && panel()->isVisible();
     }
     // The presenter's pointer on the panel: onto its card, dimmed while reading, which then comes
-    // to its full size, and a click on the control.
+    // to its full size, and a click on the control once the program sees the pointer over it.
     bool click(QWidget* control) const {
         ControllerPanelView* view = panel();
         if (!test::Pointer::moveTo(view->mapToGlobal(view->cardFrame().bottomRight() - QPoint(16, 16))) ||
-            !until([&] { return view->dimming() == 0.0; }, 5000))
+            !until([&] { return view->dimming() == 0.0; }))
             return false;
-        return test::Pointer::moveTo(control->mapToGlobal(control->rect().center())) && test::Pointer::press() &&
-               test::Pointer::release();
+        return test::Pointer::moveTo(control->mapToGlobal(control->rect().center())) &&
+               until([&] { return control->underMouse(); }) && test::Pointer::press() && test::Pointer::release();
     }
     // Stop from the controller panel, which stays, ready for the next reading or take.
     bool stop() {
         return click(panel()->controls()->button(Control::stop)) &&
-               until([&] { return !running(session()) && panel() && panel()->isVisible(); }, 10000);
+               until([&] { return !running(session()) && panel() && panel()->isVisible(); });
     }
 };
 
@@ -138,21 +140,40 @@ struct Player {
     }
 };
 
-// The cue screen as it is on the X server, saved under screenshots/program/cue-<name>.png.
-QImage cueScreen(const char* name) {
-    QTest::qWait(500);  // the switch's redraw and its fades at rest
+// The share of two pictures' pixels that differ by more than the edge of a letter may.
+double unlike(const QImage& a, const QImage& b);
+
+// The cue screen as it is on the X server once `settled` holds for the picture (the switch's
+// redraw and its fades at rest), saved under screenshots/program/cue-<name>.png.
+QImage cueScreen(const char* name, const std::function<bool(const QImage&)>& settled) {
     QScreen* prompter = nullptr;
     for (QScreen* screen : QGuiApplication::screens())
         if (screen->name() == QStringLiteral("Prompter-2")) prompter = screen;
     if (!prompter) return {};
-    const QImage shot = prompter->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    until([&] {
+        shot = prompter->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return settled(shot);
+    });
     const QString folder = QStringLiteral(QUILLARO_BINARY_DIR "/screenshots/program");
     fs::create_directories(folder.toStdString());
     shot.save(folder + QStringLiteral("/cue-") + QLatin1String(name) + QStringLiteral(".png"));
     return shot;
 }
 
-// The share of two pictures' pixels that differ by more than the edge of a letter may.
+// A picture is steady once it is the same as one taken a moment before.
+std::function<bool(const QImage&)> steady() {
+    auto earlier = std::make_shared<QImage>();
+    auto since = std::make_shared<QElapsedTimer>();
+    return [earlier, since](const QImage& shot) {
+        if (since->isValid() && since->elapsed() < 200) return false;
+        const bool same = !earlier->isNull() && unlike(shot, *earlier) == 0;
+        *earlier = shot;
+        since->start();
+        return same;
+    };
+}
+
 double unlike(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return 1;
     qint64 differing = 0;
@@ -189,14 +210,17 @@ private slots:
             Player player(reading);
             QVERIFY(player.finished(reading));
         }
-        QTest::qWait(2500);  // the last words' way through the recogniser
+        // The last words' way through the recogniser: the last sentence reached, then silence.
+        const bool reachedTheEnd = until([&] {
+            return program.session().cursor() >= program.talk.lastSentence() && !program.session().isSpeaking();
+        });
         const int last = program.session().cursor();
         // With the voice, word by word, from the second paragraph to the last sentence (its first
         // word heard is enough), never back in the first.
         QVERIFY2(steps.size() > 10, qPrintable(QStringLiteral("%1 steps").arg(steps.size())));
         QVERIFY2(*std::min_element(steps.begin(), steps.end()) >= program.talk.tokens[1],
                  qPrintable(QStringLiteral("back at token %1").arg(*std::min_element(steps.begin(), steps.end()))));
-        QVERIFY2(last >= program.talk.lastSentence(), qPrintable(QStringLiteral("cursor %1, the last sentence at %2")
+        QVERIFY2(reachedTheEnd, qPrintable(QStringLiteral("cursor %1, the last sentence at %2")
                                                                      .arg(last)
                                                                      .arg(program.talk.lastSentence())));
         // With the voice gone it stays where it is.
@@ -205,10 +229,10 @@ private slots:
 
         // The panel's options: each switch changes the cue screen's picture, which is the plain
         // one turned over the way the switches say.
-        const QImage plain = cueScreen("plain");
+        const QImage plain = cueScreen("plain", steady());
         QVERIFY(!plain.isNull());
         QVERIFY(program.click(program.panel()->controls()->button(Control::options)));
-        QVERIFY(until([&] { return program.panel()->options()->isVisible(); }, 3000));
+        QVERIFY(until([&] { return program.panel()->options()->isVisible(); }));
         KitSwitch* mirror = program.panel()->options()->switches()[1]->toggle();
         KitSwitch* flip = program.panel()->options()->switches()[2]->toggle();
         CuelineSettings& settings = program.rig.app->settings();
@@ -220,11 +244,12 @@ private slots:
         for (const Turn& turn : {Turn{mirror, "mirrored", true, false}, Turn{flip, "mirrored-flipped", true, true},
                                  Turn{mirror, "flipped", false, true}, Turn{flip, "plain-again", false, false}}) {
             QVERIFY(program.click(turn.clicked));
-            QVERIFY(until([&] { return settings.mirrored() == turn.mirrored && settings.flipped() == turn.flipped; }, 3000));
+            QVERIFY(until([&] { return settings.mirrored() == turn.mirrored && settings.flipped() == turn.flipped; }));
             QCOMPARE(settings.mirrored(), turn.mirrored);
             QCOMPARE(settings.flipped(), turn.flipped);
-            const QImage shown = cueScreen(turn.name);
-            const double off = unlike(shown, plain.mirrored(turn.mirrored, turn.flipped));
+            const QImage turned = plain.mirrored(turn.mirrored, turn.flipped);
+            const QImage shown = cueScreen(turn.name, [&](const QImage& shot) { return unlike(shot, turned) < 0.001; });
+            const double off = unlike(shown, turned);
             QVERIFY2(off < 0.001, qPrintable(QStringLiteral("%1: %2 of it differs").arg(turn.name).arg(off)));
             // And the text is not one that reads the same turned over.
             if (turn.mirrored || turn.flipped) QVERIFY2(unlike(shown, plain) > 0.02, turn.name);

@@ -21,7 +21,7 @@ class SegmentationNet : public PersonSegmenter {
 public:
     enum class Model { general, landscape };
 
-    // The folder the build converts the models into.
+    // The installed models, else the folder the build converts them into.
     static std::filesystem::path defaultFolder();
     static const char* fileName(Model model);
     static Model modelFor(int width, int height) { return width > height ? Model::landscape : Model::general; }
