@@ -108,11 +108,9 @@ private slots:
         const QRect small = s.view->cardArea();
         QVERIFY(std::abs(small.width() - 332 * 0.72) <= 1);
         QCOMPARE(small.bottomRight(), s.view->cardFrame().bottomRight());
-        // Outside the shrunk card, where the full one would be, nothing changes.
+        // Where the full card is, outside the shrunk one, the pointer wakes it: it grows under the
+        // pointer, not away from it.
         QTest::mouseMove(s.view, s.view->cardFrame().topLeft() + QPoint(4, 4));
-        QTest::qWait(50);
-        QVERIFY(!s.view->hovering());
-        QTest::mouseMove(s.view, small.center());
         QVERIFY(waitUntil([&] { return s.undimmed(); }));
         QVERIFY(s.view->hovering());
         QTest::mouseMove(s.view, QPoint(10, 10));
