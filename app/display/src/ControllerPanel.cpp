@@ -88,11 +88,16 @@ bool ControllerPanel::event(QEvent* event) {
 
 void ControllerPanel::reshape() {
     if (!isVisible()) return;
-    QPainterPath card;
-    const QRect area = content_->cardArea();
-    const double radius = PanelCardFrame::radius * area.width() / double(ControllerPanelView::cardWidth);
-    card.addRoundedRect(QRectF(area), radius, radius);
-    setWindowShape(*this, QRegion(card.toFillPolygon().toPolygon()), !compositing_);
+    const auto rounded = [](const QRect& area) {
+        QPainterPath card;
+        const double radius = PanelCardFrame::radius * area.width() / double(ControllerPanelView::cardWidth);
+        card.addRoundedRect(QRectF(area), radius, radius);
+        return QRegion(card.toFillPolygon().toPolygon());
+    };
+    // The pointer is taken over the card's full size, so a dimmed card wakes before the pointer
+    // reaches what it aims at, and grows under it rather than away from it.
+    const QRegion drawn = rounded(content_->cardArea());
+    setWindowShape(*this, rounded(content_->cardFrame()) + drawn, compositing_ ? std::nullopt : std::optional(drawn));
 }
 
 }  // namespace quillaro

@@ -1,5 +1,6 @@
 #include "quillaro/display/ControllerPanelView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -151,7 +152,8 @@ void ControllerPanelView::evaluate() {
     if (switch_) switch_->setVisible(card.chapterSwitch);
 
     progress_->display(card.progress, card.chapters, session_.cursor(), card.tokenCount);
-    const bool saved = PanelRules::showsSavedRow(savedTake_, status_);
+    // Offered only while the take's file is there, not once it went to the Trash.
+    const bool saved = PanelRules::showsSavedRow(savedTake_, status_) && std::filesystem::exists(*savedTake_);
     if (saved) saved_->setRecording(*savedTake_);
     saved_->setVisible(saved);
 
@@ -199,6 +201,8 @@ QRectF ControllerPanelView::drawnCard() const {
 
 QRect ControllerPanelView::cardArea() const { return drawnCard().toAlignedRect(); }
 
+QRect ControllerPanelView::wakeArea() const { return cardFrame().united(cardArea()); }
+
 void ControllerPanelView::showDimming() {
     // Qt Widgets cannot scale a widget tree: while the card is shrunk or faded its widgets are
     // hidden, and the view draws a picture of them in their place, so the pointer reaches the
@@ -240,7 +244,7 @@ bool ControllerPanelView::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::LayoutRequest: layoutCard(); break;
         case QEvent::Enter: setHovering(true); break;
-        case QEvent::Leave: setHovering(cardArea().contains(mapFromGlobal(QCursor::pos()))); break;
+        case QEvent::Leave: setHovering(wakeArea().contains(mapFromGlobal(QCursor::pos()))); break;
         default: break;
         }
     }
@@ -248,8 +252,41 @@ bool ControllerPanelView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ControllerPanelView::mouseMoveEvent(QMouseEvent* event) {
-    setHovering(cardArea().contains(event->position().toPoint()));
+    setHovering(wakeArea().contains(event->position().toPoint()));
+    if (pressed_) {
+        forward(*event);
+        return;
+    }
     QWidget::mouseMoveEvent(event);
+}
+
+void ControllerPanelView::mousePressEvent(QMouseEvent* event) {
+    // A press on the picture of a card still growing goes where it was aimed: the card comes to
+    // its full size at once and the control laid out under the pointer takes the press.
+    if (card_->isHidden() && wakeArea().contains(event->position().toPoint())) {
+        setHovering(true);
+        dim_.jump(0);
+        pressed_ = card_->childAt(card_->mapFrom(this, event->position().toPoint()));
+        if (!pressed_) pressed_ = card_;
+        forward(*event);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ControllerPanelView::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressed_) {
+        forward(*event);
+        pressed_.clear();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ControllerPanelView::forward(const QMouseEvent& event) {
+    QMouseEvent copy(event.type(), pressed_->mapFrom(this, event.position()), event.scenePosition(),
+                     event.globalPosition(), event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
+    QCoreApplication::sendEvent(pressed_, &copy);
 }
 
 void ControllerPanelView::resizeEvent(QResizeEvent* event) {

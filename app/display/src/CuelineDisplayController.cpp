@@ -68,6 +68,13 @@ void CuelineDisplayController::present(const DisplayTarget& display, bool exclus
     showPanel(display, levelOf(*window));
 }
 
+void CuelineDisplayController::setExclusive(bool exclusive) {
+    if (!activeDisplay_ || !window_) return;
+    if (cueWindowMode(exclusive, activeDisplay_->isBuiltin) == window_->mode()) return;
+    const DisplayTarget display = *activeDisplay_;
+    present(display, exclusive, makeContent_);
+}
+
 void CuelineDisplayController::dismiss() {
     if (window_) {
         CuelineDisplayWindow* window = window_;
@@ -104,8 +111,9 @@ void CuelineDisplayController::screensChanged() {
         return;
     }
     if (!window_) return;
-    // Both forms take the screen's whole frame again.
-    system_.setFrame(*window_, *screen, screen->frame);
+    // Both forms take the whole screen again; a titled window keeps its frame on the work area.
+    system_.setFrame(*window_, *screen,
+                     window_->mode() == CueWindowMode::covering ? screen->frame : screen->visibleFrame);
     showPanel(*activeDisplay_, levelOf(*window_));
 }
 

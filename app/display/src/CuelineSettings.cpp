@@ -128,6 +128,8 @@ CuelineSettings::CuelineSettings(UserDefaults& defaults, QObject* parent)
     exclusiveDisplay_ = s.boolean("exclusiveDisplay").value_or(true);
     showHistory_ = s.boolean("showHistory").value_or(false);
     showAI_ = s.boolean("showAI").value_or(false);
+    // Kept like every other pane's, so a restart opens the panes that were open.
+    showInspector_ = s.boolean("showInspector").value_or(false);
     writer_.remove(std::string(retiredKey));
     aiWidth_ = s.number("aiWidth").value_or(400);
     editorTextSize_ = EditorTextSize::clamped(s.number("editorTextSize").value_or(EditorTextSize::standard));
@@ -233,6 +235,7 @@ QUILLARO_TEXT_SETTING(inputDeviceUID, setInputDeviceUID, "inputDeviceUID")
 QUILLARO_BOOL_SETTING(exclusiveDisplay, setExclusiveDisplay, "exclusiveDisplay")
 QUILLARO_BOOL_SETTING(showHistory, setShowHistory, "showHistory")
 QUILLARO_BOOL_SETTING(showAI, setShowAI, "showAI")
+QUILLARO_BOOL_SETTING(showInspector, setShowInspector, "showInspector")
 QUILLARO_NUMBER_SETTING(aiWidth, setAiWidth, "aiWidth")
 QUILLARO_NUMBER_SETTING(editorTextSize, setEditorTextSize, "editorTextSize")
 QUILLARO_NUMBER_SETTING(versionWidth, setVersionWidth, "versionWidth")
@@ -252,11 +255,6 @@ QUILLARO_RAW_SETTING(CameraFraming, cameraFraming, setCameraFraming, "cameraFram
 QUILLARO_TEXT_SETTING(cameraDeviceID, setCameraDeviceID, "cameraDeviceID")
 QUILLARO_BOOL_SETTING(deletePhoneOriginals, setDeletePhoneOriginals, PhoneOriginals::deleteSetting)
 
-void CuelineSettings::setShowInspector(bool value) {
-    if (value == showInspector_) return;
-    showInspector_ = value;
-    emit showInspectorChanged();
-}
 
 template <class Point>
 void CuelineSettings::assignPoint(Point& field, Point value, void (CuelineSettings::*changed)(), std::string_view key) {

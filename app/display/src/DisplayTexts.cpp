@@ -92,7 +92,7 @@ QString panel(const char* text) { return QCoreApplication::translate("Controller
 QString panelTitle() { return QStringLiteral("Cueline controls"); }
 QString onYourComputer() { return panel("ON YOUR COMPUTER"); }
 QString record() { return panel("Record"); }
-QString recordShortcut() { return KitTexts::shortcutText(QStringLiteral("⌘R")); }
+QString recordShortcut() { return KitTexts::shortcutText(QKeySequence(Qt::CTRL | Qt::Key_R)); }
 QString recordHelp() { return panel("Count down, then record while the script follows your voice"); }
 QString practice() { return panel("Practice"); }
 QString practiceHelp() { return panel("Read along with your voice, without recording"); }
@@ -101,7 +101,7 @@ QString stopAndSave() { return panel("Stop & save"); }
 QString stop() { return panel("Stop"); }
 QString backToTop() { return panel("Back to the top"); }
 QString backToTopHelp() {
-    return panel("Back to the top (%1)").arg(KitTexts::shortcutText(QStringLiteral("⇧⌘R")));
+    return panel("Back to the top (%1)").arg(KitTexts::shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)));
 }
 QString options() { return QStringLiteral("Cueline options"); }
 QString shown() { return panel("Shown"); }
@@ -110,8 +110,8 @@ QString takeSaved() { return panel("Take saved"); }
 QString showLastRecording() { return panel("Show last recording"); }
 QString keyboardHint() {
     return panel("%1 record or stop · %2 back to the top · %3 mirror")
-        .arg(KitTexts::shortcutText(QStringLiteral("⌘R")), KitTexts::shortcutText(QStringLiteral("⇧⌘R")),
-             KitTexts::shortcutText(QStringLiteral("⇧⌘M")));
+        .arg(KitTexts::shortcutText(QKeySequence(Qt::CTRL | Qt::Key_R)), KitTexts::shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+             KitTexts::shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)));
 }
 QString chapterOf(int position, int count) {
     return panel("CHAPTER %1 OF %2").arg(QString::number(position), QString::number(count));

@@ -31,6 +31,14 @@ void tint(ReadoutSlider& slider, const PanelPalette& palette) {
     slider.setPalette(p);
 }
 
+// On the card's own colours: on is a track in the text colour with a knob of the card's, off a
+// faint track with a grey knob, told apart on a dark card as on a light one.
+KitSwitch::Colours switchColours(const PanelPalette& palette) {
+    QColor card = palette.background;
+    card.setAlpha(255);
+    return {palette.text, card, palette.strongFill, palette.secondaryText};
+}
+
 }  // namespace
 
 ThemeChip::ThemeChip(CuelineTheme theme, bool selected, const PanelPalette& palette, std::function<void()> choose,
@@ -106,9 +114,13 @@ OptionSwitch::OptionSwitch(const QString& title, const PanelPalette& palette, QW
     row->addWidget(title_, 1);
     row->addWidget(switch_, 0, Qt::AlignRight | Qt::AlignVCenter);
     switch_->setAccessibleName(title);
+    switch_->setColours(switchColours(palette));
 }
 
-void OptionSwitch::setPalette(const PanelPalette& palette) { title_->setColour(steady(palette.text)); }
+void OptionSwitch::setPalette(const PanelPalette& palette) {
+    title_->setColour(steady(palette.text));
+    switch_->setColours(switchColours(palette));
+}
 
 PanelOptions::PanelOptions(CuelineSettings& settings, const PanelPalette& palette, QWidget* parent)
     : QWidget(parent), settings_(settings), palette_(palette) {

@@ -83,11 +83,16 @@ bool QtDisplaySystem::eventFilter(QObject* watched, QEvent* event) {
 
 void QtDisplaySystem::setFrame(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) {
     if (QScreen* screen = Screens::screenWithDisplayID(on.id)) window.setScreen(screen);
-    window.setGeometry(frame);
-    if (window.mode() == CueWindowMode::covering)
+    if (window.mode() == CueWindowMode::covering) {
+        window.setGeometry(frame);
         window.showFullScreen();
-    else
+    } else {
+        // A titled window's content goes inside the window manager's frame, which stays on the screen.
+        const QRect outer = window.frameGeometry(), inner = window.geometry();
+        window.setGeometry(frame.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                                          inner.right() - outer.right(), inner.bottom() - outer.bottom()));
         window.keepTitleBarWithin(on.visibleFrame);
+    }
     window.repaint();
 }
 

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "quillaro/display/DisplayId.h"
 
 namespace quillaro::Screens {
@@ -27,9 +29,20 @@ ScreenKey keyOf(const QScreen* screen) {
             QRect(g.topLeft() * ratio, g.size() * ratio), double(g.width()), double(g.height())};
 }
 
+// The X server's own monitor of an output shows through as soon as a monitor defined on that
+// output goes: it spans the screens still defined there, and is none of its own.
+bool spansAnother(const QScreen* screen, const QList<QScreen*>& screens) {
+    const QRect area = screen->geometry();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* other) {
+        return other != screen && area.contains(other->geometry()) && area != other->geometry();
+    });
+}
+
 std::vector<DisplayTarget> describeApplication(std::vector<QScreen*>* order = nullptr) {
     std::vector<ScreenKey> keys;
-    for (QScreen* screen : QGuiApplication::screens()) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (spansAnother(screen, screens)) continue;
         keys.push_back(keyOf(screen));
         if (order) order->push_back(screen);
     }

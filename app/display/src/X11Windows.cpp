@@ -84,23 +84,24 @@ bool compositingManagerRuns() {
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-void setWindowShape(QWidget& window, const QRegion& region, bool bounding) {
+void setWindowShape(QWidget& window, const QRegion& input, const std::optional<QRegion>& bounding) {
     xcb_connection_t* c = connection();
     if (!c || !window.windowHandle()) return;
     const double scale = window.devicePixelRatioF();
-    std::vector<xcb_rectangle_t> rects;
-    for (const QRect& r : region) {
-        const int left = int(std::floor(r.x() * scale)), top = int(std::floor(r.y() * scale));
-        const int right = int(std::ceil((r.x() + r.width()) * scale)), bottom = int(std::ceil((r.y() + r.height()) * scale));
-        rects.push_back({std::int16_t(left), std::int16_t(top), std::uint16_t(right - left), std::uint16_t(bottom - top)});
-    }
     const auto id = xcb_window_t(window.winId());
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
-                         std::uint32_t(rects.size()), rects.data());
-    if (bounding) {
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
-                             std::uint32_t(rects.size()), rects.data());
-    }
+    const auto shape = [&](xcb_shape_kind_t kind, const QRegion& region) {
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& r : region) {
+            const int left = int(std::floor(r.x() * scale)), top = int(std::floor(r.y() * scale));
+            const int right = int(std::ceil((r.x() + r.width()) * scale));
+            const int bottom = int(std::ceil((r.y() + r.height()) * scale));
+            rects.push_back({std::int16_t(left), std::int16_t(top), std::uint16_t(right - left), std::uint16_t(bottom - top)});
+        }
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, std::uint32_t(rects.size()),
+                             rects.data());
+    };
+    shape(XCB_SHAPE_SK_INPUT, input);
+    if (bounding) shape(XCB_SHAPE_SK_BOUNDING, *bounding);
     xcb_flush(c);
 }
 

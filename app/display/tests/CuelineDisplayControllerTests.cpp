@@ -205,8 +205,40 @@ TEST_F(ControllerTest, AWindowedCueWindowIsStretchedOverItsScreenOnAChange) {
     controller.present(laptop.target, true, content());
     EXPECT_EQ(shown(controller).frame, QRect(80, 62, 1280, 800));
     system.change({laptop, side});
-    EXPECT_EQ(shown(controller).frame, laptop.frame);
+    EXPECT_EQ(shown(controller).frame, laptop.visibleFrame);
     EXPECT_EQ(shown(controller).framings, 2);
+}
+
+TEST_F(ControllerTest, ANewTakeOverChoiceRemakesTheCueWindowWhenItsFormChanges) {
+    struct Case {
+        FakeScreen screen;
+        bool from, to;
+        CueWindowMode mode;
+        bool remade;
+    };
+    for (const Case& c : {Case{side, true, false, CueWindowMode::windowed, true},
+                          Case{side, false, true, CueWindowMode::covering, true},
+                          Case{side, true, true, CueWindowMode::covering, false},
+                          Case{laptop, false, true, CueWindowMode::windowed, false}}) {
+        CuelineDisplayController controller(system);
+        controller.setMakePanel(panels.factory());
+        controller.present(c.screen.target, c.from, content());
+        const CuelineDisplayWindow* before = controller.window();
+        controller.setExclusive(c.to);
+        ASSERT_TRUE(controller.window());
+        EXPECT_EQ(controller.window() != before, c.remade);
+        EXPECT_EQ(controller.window()->mode(), c.mode);
+        EXPECT_EQ(controller.activeDisplay(), c.screen.target);
+        EXPECT_TRUE(shown(controller).shown);
+        EXPECT_EQ(system.shownWindows(), 1);
+        EXPECT_TRUE(controller.panel());
+        controller.dismiss();
+        settle();
+    }
+    // Nothing presented: nothing shows.
+    CuelineDisplayController idle(system);
+    idle.setExclusive(false);
+    EXPECT_FALSE(idle.isPresenting());
 }
 
 TEST_F(ControllerTest, EscAndTheCloseButtonDismissOtherKeysDoNot) {

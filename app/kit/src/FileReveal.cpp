@@ -1,12 +1,16 @@
 #include "quillaro/kit/FileReveal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+
+#include "quillaro/kit/DesktopOpener.h"
 
 namespace quillaro {
 
@@ -14,13 +18,37 @@ namespace {
 
 QUrl urlOf(const std::filesystem::path& path) { return QUrl::fromLocalFile(QString::fromStdString(path.string())); }
 
-void openFolders(const std::vector<std::filesystem::path>& files) {
-    for (const auto& folder : FileReveal::folders(files)) QDesktopServices::openUrl(urlOf(folder));
+void tellInWindow(const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Show in File Manager"), message, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+// Each file's folder, opened by the desktop; the first failure is told, once.
+void openFolders(const std::vector<std::filesystem::path>& files, const FileReveal::Unanswered& unanswered) {
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [told, unanswered, file = files.front()] {
+        if (std::exchange(*told, true)) return;
+        const QString message = FileReveal::unansweredText(file);
+        if (unanswered)
+            unanswered(message);
+        else
+            tellInWindow(message);
+    };
+    for (const auto& folder : FileReveal::folders(files)) {
+        if (DesktopOpener::isInstalled())
+            DesktopOpener::shared().open(urlOf(folder), tell);
+        else if (!QDesktopServices::openUrl(urlOf(folder)))
+            tell();
+    }
 }
 
 }  // namespace
 
-FileReveal::FileReveal(QDBusConnection bus) : bus_(std::move(bus)) {}
+FileReveal::FileReveal(QDBusConnection bus, Unanswered unanswered)
+    : bus_(std::move(bus)), unanswered_(std::move(unanswered)) {}
 
 bool FileReveal::open(const std::filesystem::path& file) { return QDesktopServices::openUrl(urlOf(file)); }
 
@@ -39,10 +67,15 @@ std::vector<std::filesystem::path> FileReveal::folders(const std::vector<std::fi
     return result;
 }
 
+QString FileReveal::unansweredText(const std::filesystem::path& file) {
+    return QStringLiteral("No file manager could show the file. It is at %1")
+        .arg(QString::fromStdString(file.string()));
+}
+
 void FileReveal::reveal(const std::vector<std::filesystem::path>& files) const {
     if (files.empty()) return;
     if (!bus_.isConnected()) {
-        openFolders(files);
+        openFolders(files, unanswered_);
         return;
     }
     auto message = QDBusMessage::createMethodCall(
@@ -50,8 +83,8 @@ void FileReveal::reveal(const std::vector<std::filesystem::path>& files) const {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     message << uris(files) << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, answerTimeoutMs), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, files] {
-        if (watcher->isError()) openFolders(files);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, files, unanswered = unanswered_] {
+        if (watcher->isError()) openFolders(files, unanswered);
         watcher->deleteLater();
     });
 }

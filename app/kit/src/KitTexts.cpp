@@ -6,11 +6,6 @@ QString KitTexts::sectionHelp(const QString& title, bool isOpen) {
     return (isOpen ? QStringLiteral("Hide %1") : QStringLiteral("Show %1")).arg(title.toLower());
 }
 
-QString KitTexts::shortcutText(const QString& shortcut) {
-    QString text = shortcut;
-    text.replace(QStringLiteral("⌘"), QStringLiteral("Ctrl+"));
-    text.replace(QStringLiteral("⌥"), QStringLiteral("Alt+"));
-    return text;
-}
+QString KitTexts::shortcutText(const QKeySequence& shortcut) { return shortcut.toString(QKeySequence::NativeText); }
 
 }  // namespace quillaro

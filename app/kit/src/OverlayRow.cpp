@@ -33,6 +33,11 @@ KitSwitch::KitSwitch(QWidget* parent) : QAbstractButton(parent), knob_(this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void KitSwitch::setColours(std::optional<Colours> colours) {
+    colours_ = std::move(colours);
+    update();
+}
+
 void KitSwitch::checkStateSet() { knob_.jump(isChecked() ? 1 : 0); }
 
 void KitSwitch::nextCheckState() {
@@ -63,16 +68,18 @@ void KitSwitch::paintSwitch(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const double t = knob_.value();
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor off = KitPaint::faded(AppPalette::faint.resolved(), 0.45);
-    KitPaint::capsuleFill(p, track, KitPaint::mix(off, AppPalette::accent.resolved(), t));
+    const QColor off = colours_ ? colours_->offTrack : KitPaint::faded(AppPalette::faint.resolved(), 0.45);
+    KitPaint::capsuleFill(p, track, KitPaint::mix(off, colours_ ? colours_->onTrack : AppPalette::accent.resolved(), t));
     const double d = track.height() - 3;
     const QRectF knob(track.left() + 1.5 + (track.width() - 3 - d) * t, track.top() + 1.5, d, d);
     p.setPen(Qt::NoPen);
     p.setBrush(AppPalette::shadow.colour());
     p.drawEllipse(knob.translated(0, 0.5));
     // An off knob stands out on a dark track in a light grey, as on a light one in white.
-    const QColor offKnob = KitAppearance::shared().isDark() ? AppPalette::inkSoft.resolved() : AppPalette::raised.resolved();
-    p.setBrush(KitPaint::mix(offKnob, AppPalette::onAccent.resolved(), t));
+    const QColor offKnob = colours_                        ? colours_->offKnob
+                           : KitAppearance::shared().isDark() ? AppPalette::inkSoft.resolved()
+                                                              : AppPalette::raised.resolved();
+    p.setBrush(KitPaint::mix(offKnob, colours_ ? colours_->onKnob : AppPalette::onAccent.resolved(), t));
     p.drawEllipse(knob);
 }
 

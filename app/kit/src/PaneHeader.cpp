@@ -83,7 +83,7 @@ void PaneHeaderButton::paintEvent(QPaintEvent*) {
     IconTable::paint(p, rect(), symbol_, IconTable::pixelsFor(13), ink);
 }
 
-PaneHeaderRaisedButton::PaneHeaderRaisedButton(const QString& title, std::optional<QString> shortcut, const QString& help,
+PaneHeaderRaisedButton::PaneHeaderRaisedButton(const QString& title, std::optional<QKeySequence> shortcut, const QString& help,
                                                std::function<void()> action, QWidget* parent)
     : KitButton(std::move(action), parent), shortcut_(shortcut ? KitTexts::shortcutText(*shortcut) : QString()) {
     setText(title);

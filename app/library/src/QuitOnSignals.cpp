@@ -13,7 +13,10 @@ QuitOnSignals::QuitOnSignals(QObject* parent)
     : QObject(parent),
       notifier_(new QSocketNotifier(TerminationSignals::install({SIGTERM, SIGINT}), QSocketNotifier::Read, this)) {
     connect(notifier_, &QSocketNotifier::activated, this, [] {
-        if (TerminationSignals::take() != 0) QCoreApplication::quit();
+        if (TerminationSignals::take() == 0) return;
+        // What the window system delivered before the signal (the last keys typed) is handled first.
+        QCoreApplication::processEvents();
+        QCoreApplication::quit();
     });
 }
 

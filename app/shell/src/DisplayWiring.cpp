@@ -20,6 +20,10 @@ std::unique_ptr<CuelineDisplayController> makeDisplayController(CuelineApp& app,
     app.takes().setOnStopped([weak] {
         if (weak) weak->dismiss();
     });
+    // Taking the screen over or not applies to the cue window that is up, as every display setting does.
+    CuelineSettings& settings = app.settings();
+    QObject::connect(&settings, &CuelineSettings::exclusiveDisplayChanged, controller.get(),
+                     [weak, &settings] { weak->setExclusive(settings.exclusiveDisplay()); });
     controller->setMakePanel([&app, timeline]() -> std::unique_ptr<ControllerPanelWindow> {
         const QPointer<Analytics> analytics(&app.analytics());
         PanelActions actions{&app.session(), &app.takes(), &app.settings(), [analytics](const TelemetryEvent& event) {

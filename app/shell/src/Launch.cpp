@@ -8,9 +8,11 @@
 #include <xcb/xcb.h>
 
 #include "quillaro/core/AppAppearance.h"
+#include "quillaro/kit/DesktopOpener.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/kit/KitAppearance.h"
 #include "quillaro/kit/KitStyle.h"
+#include "quillaro/platform/TerminationSignals.h"
 #include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/ApplyAppearance.h"
 #include "quillaro/librarybrowser/QuitOnSignals.h"
@@ -57,6 +59,10 @@ int launch(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUILLARO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillaro/com.tovanely.Quillaro.svg")));
     QuitOnSignals quitOnSignals;
+    DesktopOpener::install();
+    // A logout or a service manager waits for no one: a main loop that has not ended the
+    // program by then (work holding it up) does not get to.
+    TerminationSignals::endWithin(std::chrono::milliseconds(1800));
 
     SystemDesktopSettings desktop;
     KitAppearance::shared().setDesktopSettings(&desktop);

@@ -10,6 +10,7 @@
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 #include "WarmUpWiring.h"
+#include "WindowPlacement.h"
 #include "quillaro/ai/AIPane.h"
 #include "quillaro/appearance/AppearancePane.h"
 #include "quillaro/display/CuelineSettings.h"
@@ -76,6 +77,7 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
     });
     startPhoneLink(app, *window);
     warmUpModel(app, *window);
+    keepWindowPlacement(*window, app.defaults());
     return window;
 }
 

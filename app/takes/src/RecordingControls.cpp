@@ -53,6 +53,8 @@ RecordingControls::RecordingControls(Recorder& recorder, TakeController& take, S
     lastRecording_->setFont(KitFonts::system(KitFonts::captionSize, QFont::Medium));
     column_->addWidget(lastRecording_, 0, Qt::AlignLeft);
 
+    lastFile_ = new QFileSystemWatcher(this);
+    connect(lastFile_, &QFileSystemWatcher::fileChanged, this, &RecordingControls::follow);
     for (auto signal : {&Recorder::failureChanged, &Recorder::lastRecordingChanged, &Recorder::isRecordingChanged}) {
         connect(&recorder_, signal, this, &RecordingControls::follow);
     }
@@ -90,6 +92,10 @@ void RecordingControls::follow() {
     status_ = recordingStatus(phase, recorder_.failure(), recorder_.lastRecording(), recorder_.isRecording());
     const auto* failure = std::get_if<recording_status::Failure>(&status_);
     const auto* last = std::get_if<recording_status::LastRecording>(&status_);
+    // Offered only while the file is there: a take moved to the Trash has nothing to show.
+    if (last && !std::filesystem::exists(last->file)) last = nullptr;
+    if (!lastFile_->files().isEmpty()) lastFile_->removePaths(lastFile_->files());
+    if (last) lastFile_->addPath(QString::fromStdString(last->file.string()));
     failureText_->setText(failure ? QString::fromStdString(failure->message) : QString());
     failureRow_->setVisible(failure != nullptr);
     lastRecording_->setToolTip(last ? plainTip(QString::fromStdString(last->file.string())) : QString());

@@ -30,6 +30,8 @@ QCoro::Task<> TakeController::startSteps(std::shared_ptr<TakeTask> task) {
     }
     if (task->isCancelled()) co_return;
 
+    // A practice under way gives way to the take the presenter asked for.
+    if (std::holds_alternative<session_phase::Running>(session_.phase())) session_.stop();
     session_.setModel(settings_.model());
     co_await session_.prepare();
     if (!self || task->isCancelled()) co_return;

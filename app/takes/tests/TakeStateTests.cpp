@@ -48,6 +48,16 @@ TEST_F(State, TheCountdownShowsFiveToOneAndTheRecorderStartsWithinATenthAfterIt)
     EXPECT_TRUE(std::holds_alternative<session_phase::Running>(session.phase()));
 }
 
+TEST_F(State, RecordDuringAPracticeEndsThePracticeAndStartsTheTake) {
+    make();
+    wait(session.start());
+    ASSERT_TRUE(std::holds_alternative<session_phase::Running>(session.phase()));
+    ASSERT_FALSE(recorder.isRecording());
+    startRunning();
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_TRUE(std::holds_alternative<session_phase::Running>(session.phase()));
+}
+
 TEST_F(State, StartDoesNothingWhileATakeIsUnderWay) {
     auto& takes = make();
     speech.holdLoads();

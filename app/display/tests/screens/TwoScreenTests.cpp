@@ -48,21 +48,14 @@ CuelineDisplayController::PanelFactory panelFactory(ControllerPanel*& last, Canv
     };
 }
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The window's property as xprop prints it.
 QString xprop(const QWidget& w, const char* property) {
-    return run("xprop", {"-id", QString::number(w.winId()), property});
+    return runCommand("xprop", {"-id", QString::number(w.winId()), property});
 }
 
 // The managed windows, bottom to top.
 QStringList stacking() {
-    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    const QString out = runCommand("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
     return out.section('#', 1).split(',', Qt::SkipEmptyParts).replaceInStrings(" ", "").replaceInStrings("\n", "");
 }
 int stackPosition(const QWidget& w) {
@@ -70,16 +63,6 @@ int stackPosition(const QWidget& w) {
     for (int i = 0; i < list.size(); ++i)
         if (list[i].toULongLong(nullptr, 16) == w.winId()) return i;
     return -1;
-}
-
-// The window as the X server has it: its absolute position and size.
-QRect onServer(const QWidget& w) {
-    const QString out = run("xwininfo", {"-id", QString::number(w.winId())});
-    auto field = [&](const char* name) {
-        const int at = out.indexOf(name);
-        return at < 0 ? -1 : out.mid(at + int(strlen(name))).section('\n', 0, 0).trimmed().toInt();
-    };
-    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
 }
 
 std::optional<DisplayTarget> named(const std::vector<DisplayTarget>& targets, const std::string& name) {
@@ -151,7 +134,7 @@ private slots:
         for (QScreen* screen : QGuiApplication::screens())
             QCOMPARE(Screens::screenWithDisplayID(*Screens::displayID(screen)), screen);
         // Another launch on the same screens finds the same identifiers.
-        const QString other = run(QCoreApplication::applicationFilePath(), {"--print-ids"});
+        const QString other = runCommand(QCoreApplication::applicationFilePath(), {"--print-ids"});
         QCOMPARE(other.trimmed(), QString("%1 %2").arg(targets[0].id).arg(targets[1].id));
     }
 

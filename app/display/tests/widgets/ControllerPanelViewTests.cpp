@@ -1,6 +1,9 @@
 #include <QAccessible>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <fstream>
 
 #include "PanelRig.h"
 #include "quillaro/display/ChapterBar.h"
@@ -105,11 +108,9 @@ private slots:
         const QRect small = s.view->cardArea();
         QVERIFY(std::abs(small.width() - 332 * 0.72) <= 1);
         QCOMPARE(small.bottomRight(), s.view->cardFrame().bottomRight());
-        // Outside the shrunk card, where the full one would be, nothing changes.
+        // Where the full card is, outside the shrunk one, the pointer wakes it: it grows under the
+        // pointer, not away from it.
         QTest::mouseMove(s.view, s.view->cardFrame().topLeft() + QPoint(4, 4));
-        QTest::qWait(50);
-        QVERIFY(!s.view->hovering());
-        QTest::mouseMove(s.view, small.center());
         QVERIFY(waitUntil([&] { return s.undimmed(); }));
         QVERIFY(s.view->hovering());
         QTest::mouseMove(s.view, QPoint(10, 10));
@@ -129,8 +130,11 @@ private slots:
     void theTakeSavedRowShowsTheTakeJustSavedUntilTheNextBegins() {
         Shown s;
         auto& take = s.rig.take();
+        QTemporaryDir takes;
+        const std::filesystem::path file = takes.filePath(QStringLiteral("Speech 2024-05-01 at 10.15.mov")).toStdString();
+        std::ofstream(file) << "a take";
         s.rig.record();
-        take.saved = std::filesystem::path("/takes/Speech 2024-05-01 at 10.15.mov");
+        take.saved = file;
         take.setPhase(take_phase::Idle{});
         QVERIFY(s.view->savedRow()->isVisible());
         QCOMPARE(s.view->savedRow()->link()->toolTip(), QStringLiteral("Speech 2024-05-01 at 10.15.mov"));
@@ -141,6 +145,13 @@ private slots:
         QVERIFY(!s.view->savedRow()->isVisible());
         s.rig.session().stop();
         QVERIFY(s.view->savedRow()->isVisible());
+        // Moved to the Trash: nothing to show any more, nor once it is back.
+        std::filesystem::rename(file, file.parent_path() / "trashed.mov");
+        s.rig.advance(1);
+        QVERIFY(waitUntil([&] { return !s.view->savedRow()->isVisible(); }));
+        std::filesystem::rename(file.parent_path() / "trashed.mov", file);
+        s.rig.advance(1);
+        QVERIFY(waitUntil([&] { return s.view->savedRow()->isVisible(); }));
 
         take.setPhase(take_phase::Preparing{});  // a new take clears it
         take.setPhase(take_phase::Idle{});
@@ -245,10 +256,42 @@ private slots:
         QCOMPARE(s.button(Control::practice)->fill().lightAlpha, PanelPalette(CuelineTheme::paper).fill.alphaF());
     }
 
+    // Each theme's card, in both appearances: an on switch is told from an off one by its track
+    // and by its knob against the track.
+    void theOptionSwitchesTellOnFromOffOnEveryCard() {
+        const auto luminance = [](const QColor& c) { return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue(); };
+        for (const auto theme : allCases<CuelineTheme>()) {
+            const QString name = QString::fromUtf8(rawValue(theme).data(), qsizetype(rawValue(theme).size()));
+            Shown s;
+            s.rig.rig.settings.setTheme(theme);
+            s.rig.rig.settings.setMirrored(false);
+            s.rig.rig.settings.setFlipped(true);
+            s.view->setShowOptions(true);
+            QVERIFY(waitUntil([&] { return s.undimmed() && s.view->options()->isVisible(); }));
+            QTest::qWait(400);  // the knobs at rest
+            const auto& switches = s.view->options()->switches();
+            KitSwitch* off = switches[1]->toggle();
+            KitSwitch* on = switches[2]->toggle();
+            QVERIFY(!off->isChecked() && on->isChecked());
+            const auto shots = captureLightAndDark(s.host, QStringLiteral("display"), QStringLiteral("controller-panel-switches-%1").arg(name));
+            for (const QImage* image : {&shots.light, &shots.dark}) {
+                const auto at = [&](KitSwitch* sw, QPoint p) { return colourAt(*image, sw->mapTo(&s.host, p)); };
+                const int middle = off->height() / 2;
+                // The track where the knob is not, and the knob's centre.
+                const QColor offTrack = at(off, QPoint(off->width() - 4, middle)), offKnob = at(off, QPoint(middle, middle));
+                const QColor onTrack = at(on, QPoint(4, middle)), onKnob = at(on, QPoint(on->width() - middle, middle));
+                const QString where = name + (image == &shots.light ? " light" : " dark");
+                QVERIFY2(std::abs(luminance(onTrack) - luminance(offTrack)) > 80, qPrintable(where + ": the tracks"));
+                QVERIFY2(std::abs(luminance(onKnob) - luminance(onTrack)) > 80, qPrintable(where + ": the on knob"));
+                QVERIFY2(std::abs(luminance(offKnob) - luminance(offTrack)) > 30, qPrintable(where + ": the off knob"));
+            }
+        }
+    }
+
     void theKeyboardHintShrinksToFitOnOneLine() {
         Shown s;
         auto* hint = s.view->hint();
-        QCOMPARE(hint->text(), QStringLiteral("Ctrl+R record or stop · ⇧Ctrl+R back to the top · ⇧Ctrl+M mirror"));
+        QCOMPARE(hint->text(), QStringLiteral("Ctrl+R record or stop · Ctrl+Shift+R back to the top · Ctrl+Shift+M mirror"));
         QCOMPARE(hint->width(), 332 - 28);
         // Shrunk to a whole pixel size no smaller than the floor's, and drawn whole at it: its last
         // word ends inside the row, with no "…".

@@ -79,7 +79,7 @@ QWidget* makeKitGallery() {
     paneColumn->setSpacing(0);
     auto* header = new PaneHeader("Appearance", QStringLiteral("Cue display"),
                                   PaneHeader::Icon{Symbol("textformat.size.larger"), AppPalette::secondary});
-    header->addTrailing(new PaneHeaderRaisedButton("Save", QStringLiteral("⌘S"), "Save a version"));
+    header->addTrailing(new PaneHeaderRaisedButton("Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Save a version"));
     header->addTrailing(new PaneHeaderButton(Symbol("xmark"), "Hide appearance"));
     paneColumn->addWidget(header);
     auto* type = new CollapsibleSection("Type", true, {});

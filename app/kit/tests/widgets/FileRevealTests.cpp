@@ -1,4 +1,11 @@
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "quillaro/kit/DesktopOpener.h"
 
 #include "quillaro/kit/FileReveal.h"
 #include "quillaro/kit/testing/FakeFileManager.h"
@@ -65,6 +72,65 @@ private slots:
         OpenedUrls opened;
         QVERIFY(FileReveal::open("/home/ada/Videos/Quillaro/Grüße, Zoë.mov"));
         QCOMPARE(opened.urls, std::vector<QUrl>{QUrl::fromLocalFile("/home/ada/Videos/Quillaro/Grüße, Zoë.mov")});
+    }
+
+    // Last: from here on the desktop's opener is the test program's handler of file: URLs. With
+    // no file manager on the bus, the folder goes to xdg-open; when that is missing or fails, the
+    // window says where the file is.
+    void whenNothingShowsTheFileTheWindowSaysWhereItIs_data() {
+        QTest::addColumn<QString>("opener");  // the xdg-open script on PATH, or none
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no opener") << QString() << true;
+        QTest::newRow("the opener finds no method") << QStringLiteral("exit 3") << true;
+        QTest::newRow("the opener opens it") << QStringLiteral("exit 0") << false;
+    }
+    void whenNothingShowsTheFileTheWindowSaysWhereItIs() {
+        QFETCH(QString, opener);
+        QFETCH(bool, told);
+        QTemporaryDir bin;
+        if (!opener.isEmpty()) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> %1/opened\n%2\n").arg(bin.path(), opener).toUtf8());
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", bin.path().toUtf8());
+        DesktopOpener::install();
+        std::vector<QString> messages;
+        FileReveal(bus_->connect("revealer"), [&](const QString& m) { messages.push_back(m); }).reveal({takes[1]});
+        if (told) {
+            QVERIFY(waitUntil([&] { return !messages.empty(); }, 10000));
+            QCOMPARE(messages, std::vector<QString>{
+                QStringLiteral("No file manager could show the file. It is at /home/ada/Videos/Quillaro/Grüße, Zoë.mov")});
+        } else {
+            QVERIFY(waitUntil([&] { return QFile::exists(bin.filePath("opened")); }, 10000));
+            QFile opened(bin.filePath("opened"));
+            QVERIFY(opened.open(QIODevice::ReadOnly));
+            QCOMPARE(opened.readAll().trimmed(), QByteArray("file:///home/ada/Videos/Quillaro"));
+            QTest::qWait(200);
+            QVERIFY(messages.empty());
+        }
+    }
+
+    void withoutAnyoneToTellTheMessageShowsOverTheActiveWindow() {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", "/nonexistent");
+        DesktopOpener::install();
+        FileReveal(bus_->connect("revealer")).reveal({takes[2]});
+        QMessageBox* box = nullptr;
+        QVERIFY(waitUntil([&] {
+            box = window.findChild<QMessageBox*>();
+            return box && box->isVisible();
+        }, 10000));
+        QVERIFY(box->text().contains(QStringLiteral("/home/ada/Videos/Other/Intro.mov")));
+        box->close();
     }
 };
 

@@ -145,7 +145,7 @@ private slots:
 
     void aRaisedButtonShowsTheShortcutHintAfterItsTitle() {
         PaneHeaderRaisedButton plain("Save", std::nullopt, "Save a version");
-        PaneHeaderRaisedButton hinted("Save", QStringLiteral("⌘S"), "Save a version");
+        PaneHeaderRaisedButton hinted("Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Save a version");
         QCOMPARE(hinted.shortcutHint(), QStringLiteral("Ctrl+S"));
         QVERIFY(hinted.sizeHint().width() > plain.sizeHint().width() + 6);
         QCOMPARE(hinted.sizeHint().height(), 30);
@@ -177,7 +177,7 @@ private slots:
         column->setContentsMargins(0, 0, 0, 12);
         auto* header = new PaneHeader("Versions", QStringLiteral("12 saved"),
                                       PaneHeader::Icon{Symbol("clock.arrow.circlepath"), AppPalette::secondary});
-        header->addTrailing(new PaneHeaderRaisedButton("Save", QStringLiteral("⌘S"), "Save a version now"));
+        header->addTrailing(new PaneHeaderRaisedButton("Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Save a version now"));
         header->addTrailing(new PaneHeaderButton(Symbol("xmark"), "Hide versions"));
         column->addWidget(header);
         auto* group = new PaneGroup;

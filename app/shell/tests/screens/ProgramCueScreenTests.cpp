@@ -22,6 +22,7 @@
 #include "quillaro/display/ControllerPanel.h"
 #include "quillaro/display/ControllerPanelView.h"
 #include "quillaro/display/CuelineDisplayController.h"
+#include "quillaro/display/CuelineDisplayWindow.h"
 #include "quillaro/display/CuelineSettings.h"
 #include "quillaro/display/PanelButton.h"
 #include "quillaro/display/PanelControls.h"
@@ -255,6 +256,41 @@ private slots:
             if (turn.mirrored || turn.flipped) QVERIFY2(unlike(shown, plain) > 0.02, turn.name);
         }
         QVERIFY(program.stop());
+    }
+
+    // "Take Over the Display" changed while the cue window is up: the window takes the new form at
+    // once, on the same screen, and the reading goes on.
+    void takingOverTheDisplayOrNotAppliesToTheCueWindowThatIsUp() {
+        Program program;
+        QVERIFY(program.start());
+        program.readFrom(1);
+        QVERIFY(until([&] { return program.presenting(); }, 60000));
+        CuelineSettings& settings = program.rig.app->settings();
+        QVERIFY(settings.exclusiveDisplay());
+        QCOMPARE(program.display().window()->mode(), CueWindowMode::covering);
+        QScreen* prompter = nullptr;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == QStringLiteral("Prompter-2")) prompter = screen;
+        QVERIFY(prompter);
+        QVERIFY(until([&] { return program.display().window()->frameGeometry() == prompter->geometry(); }, 10000));
+
+        settings.setExclusiveDisplay(false);
+        QVERIFY(until([&] {
+            CuelineDisplayWindow* window = program.display().window();
+            return window && window->mode() == CueWindowMode::windowed && window->isVisible() &&
+                   window->screen() == prompter && window->frameGeometry().top() < window->geometry().top() &&
+                   prompter->availableGeometry().contains(window->frameGeometry());
+        }, 10000));
+        QVERIFY(running(program.session()));
+        QVERIFY(program.panel() && program.panel()->isVisible());
+
+        settings.setExclusiveDisplay(true);
+        QVERIFY(until([&] {
+            CuelineDisplayWindow* window = program.display().window();
+            return window && window->mode() == CueWindowMode::covering && window->frameGeometry() == prompter->geometry();
+        }, 10000));
+        QVERIFY(running(program.session()));
+        program.session().stop();
     }
 
     void theSoundServerStoppedMidReadingLeavesTheProgramRunningAndTheNextReadingSaysWhy() {

@@ -306,6 +306,26 @@ private slots:
         }
     }
 
+    // Every side pane left open is open at the next start.
+    void thePanesLeftOpenAreOpenAfterARestart() {
+        ProgramRig rig;
+        QVERIFY(rig.start());
+        EditorToolbar& toolbar = *rig.editor().toolbar();
+        for (ToolbarIconButton* button : {toolbar.appearance(), toolbar.versions()}) QTest::mouseClick(button, Qt::LeftButton);
+        const auto open = [&] {
+            for (SidePane kind : {SidePane::appearance, SidePane::history}) {
+                QWidget* pane = rig.editor().paneRow()->content(kind);
+                if (!pane || !pane->isVisible()) return false;
+            }
+            return true;
+        };
+        QVERIFY(until(open));
+        rig.quit();
+        QVERIFY(rig.start());
+        QVERIFY(until(open));
+        rig.shoot("panes-after-restart");
+    }
+
     void aSecondStartOpensTheScriptLeftOpen() {
         ProgramRig rig;
         QVERIFY(rig.start());

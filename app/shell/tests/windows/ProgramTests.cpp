@@ -8,6 +8,8 @@
 
 #include <set>
 
+#include <csignal>
+
 #include "EnvironmentFixture.h"
 #include "support/ProgramProcess.h"
 #include "quillaro/engine/SpeechModel.h"
@@ -181,6 +183,77 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(stored.readAll()).object().value("lastOpenScript").toString(),
                  QStringLiteral("Second.txt"));
         QCOMPARE(server.requests.size(), 0);
+    }
+
+    // Shortcut texts are the desktop's ("Ctrl+Shift+R"): the program holds none of the other
+    // platform's key signs.
+    void theProgramHoldsNoKeySignsOfAnotherPlatform() {
+        QFile program(QStringLiteral(QUILLARO_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QByteArray bytes = program.readAll();
+        QVERIFY(bytes.size() > 1000000);
+        for (const char* sign : {"\u2318", "\u21E7", "\u2325", "\u2303"})
+            QVERIFY2(!bytes.contains(QByteArray(sign)), sign);
+    }
+
+    // A logout's SIGTERM: the program ends, and the words typed just before are in the file.
+    void aTerminationEndsTheProgramWithWhatWasTypedWritten() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({{QStringLiteral("completedOnboarding"), true}, {QStringLiteral("sendsAnalytics"), false},
+                           {QStringLiteral("lastOpenScript"), QStringLiteral("Talk.txt")}});
+        const QString script = run.path(QStringLiteral("data/Quillaro/Scripts/Talk.txt"));
+        QDir().mkpath(run.path(QStringLiteral("data/Quillaro/Scripts")));
+        {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Words to read.");
+        }
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        // Into the page, at the end of the text, and typed.
+        QVERIFY(test::Pointer::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                                    QStringLiteral("1"), QStringLiteral("--pid"), QString::number(run.process.processId()),
+                                    QStringLiteral("--name"), QStringLiteral("^Talk$"), QStringLiteral("windowactivate"),
+                                    QStringLiteral("--sync"), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                    QStringLiteral("%1"), QStringLiteral("700"), QStringLiteral("300"),
+                                    QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+                                    QStringLiteral("ctrl+End"), QStringLiteral("type"), QStringLiteral(" Then goodnight.")}));
+        QCOMPARE(::kill(pid_t(run.process.processId()), SIGTERM), 0);
+        QVERIFY(run.process.waitForFinished(10000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Words to read. Then goodnight."));
+    }
+
+    // The main window comes back at the size and place it was left at.
+    void theWindowComesBackAsItWasLeft() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({{QStringLiteral("completedOnboarding"), true}, {QStringLiteral("sendsAnalytics"), false}});
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1180x720"));
+        const QString pid = QString::number(run.process.processId());
+        QVERIFY(test::Pointer::run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                                    QStringLiteral("1"), QStringLiteral("--pid"), pid, QStringLiteral("--name"),
+                                    QStringLiteral("."), QStringLiteral("windowsize"), QStringLiteral("--sync"),
+                                    QStringLiteral("%1"), QStringLiteral("1400"), QStringLiteral("860"),
+                                    QStringLiteral("windowmove"), QStringLiteral("--sync"), QStringLiteral("%1"),
+                                    QStringLiteral("60"), QStringLiteral("40")}));
+        QVERIFY(test::waitUntil([&] { return run.windowGeometry() == QStringLiteral("1400x860"); }, 10000));
+        const QList<QRect> before = run.windows(QStringLiteral("."));
+        QCOMPARE(before.size(), 1);
+        run.stop();
+        QVERIFY(run.stored().contains("mainWindowGeometry"));
+
+        run.start(server.address());
+        QCOMPARE(run.windowGeometry(), QStringLiteral("1400x860"));
+        const QList<QRect> after = run.windows(QStringLiteral("."));
+        QCOMPARE(after.size(), 1);
+        QVERIFY2((after.first().topLeft() - before.first().topLeft()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2").arg(after.first().x()).arg(after.first().y())));
+        run.stop();
     }
 
     void aFirstRunOpensTheOnboardingSheetUntilStartReading() {

@@ -93,6 +93,18 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
+    void theLastRecordingIsOfferedOnlyWhileItsFileIsThere() {
+        ControlsRig rig;
+        RecordingControls& controls = *rig.controls;
+        const auto last = rig.recordSound();
+        QVERIFY(controls.lastRecordingButton()->isVisible());
+        // Moved away, as to the Trash: nothing left to show.
+        const auto trashed = last.parent_path() / ".trashed";
+        std::filesystem::rename(last, trashed);
+        QVERIFY(eventually([&] { return !controls.lastRecordingButton()->isVisible(); }));
+        std::filesystem::rename(trashed, last);
+    }
+
     void theTakesFailureWinsAndDismissClearsBoth() {
         ControlsRig rig;
         RecordingControls& controls = *rig.controls;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 
 namespace quillaro {
@@ -15,6 +16,10 @@ struct TerminationSignals {
     static int install(std::initializer_list<int> numbers);
     // Reads the signals waiting; the last one's number, or 0 when none was waiting.
     static int take();
+    // From now on the process ends (status 128 + the signal's number) once `grace` has passed
+    // after the first end signal, unless the main loop ended it first: a main thread held up in
+    // long work never keeps a logout waiting.
+    static void endWithin(std::chrono::milliseconds grace);
 };
 
 }  // namespace quillaro

@@ -69,6 +69,8 @@ public:
     // The card where it is drawn now (shrunk while dimmed), and laid out at full size.
     QRect cardArea() const;
     QRect cardFrame() const;
+    // Where the pointer wakes a dimmed card: its full size, wherever it is drawn smaller.
+    QRect wakeArea() const;
 
     QWidget* card() const;
     PanelStatusHeader* header() const { return header_; }
@@ -90,10 +92,13 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void forward(const QMouseEvent& event);
     void evaluate();
     void takeChanged();
     void setHovering(bool hovering);
@@ -106,6 +111,8 @@ private:
 
     CuelineSession& session_;
     QPointer<TakeStatus> take_;
+    // What a press on the dimmed card's picture went to, until its release.
+    QPointer<QWidget> pressed_;
     CuelineSettings& settings_;
     PanelActions actions_;
     Services services_;

@@ -49,6 +49,9 @@ public:
     // Replaces any presentation with a new cue window (and panel) on the display: covering it
     // when exclusive and not built in, else windowed. Nothing when the display is gone.
     void present(const DisplayTarget& display, bool exclusive, ContentFactory content);
+    // A new take-over choice for the presentation that is up: the cue window is made again on
+    // its screen when the choice changes its form.
+    void setExclusive(bool exclusive);
     // Takes the cue window and the panel down.
     void dismiss();
     // Shows the panel on its screen beside the display, above the given cue window when the panel

@@ -39,7 +39,8 @@ public:
     // Shows the cue window with the frame (its content, the window manager's frame outside it) on
     // the screen, in front and with the keyboard.
     virtual void show(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) = 0;
-    // Gives a shown cue window a new frame on its screen, redrawn at once.
+    // Gives a shown cue window a new frame on its screen, redrawn at once; a titled window's frame
+    // is its outside, the window manager's frame included.
     virtual void setFrame(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) = 0;
     virtual void orderOut(CuelineDisplayWindow& window) = 0;
 

@@ -30,7 +30,8 @@ struct ScreenKey {
 // of its geometry when several have it); a screen without a monitor is its own output.
 std::vector<DisplayTarget> describe(const std::vector<ScreenKey>& screens, const std::vector<RandrMonitor>& monitors);
 
-// One DisplayTarget for every connected screen, in Qt's screen order.
+// One DisplayTarget for every connected screen, in Qt's screen order; a screen that only spans
+// others (the X server's own monitor of an output whose defined monitors were taken off) is none.
 std::vector<DisplayTarget> connected();
 // The screen's display identifier; none for a screen that is no longer connected.
 std::optional<std::uint32_t> displayID(const QScreen* screen);

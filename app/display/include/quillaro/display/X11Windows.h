@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QRegion;
 class QWidget;
 
@@ -18,9 +20,9 @@ void takeFocus(QWidget& window);
 // A compositing manager draws the screen: the _NET_WM_CM_S<screen> selection has an owner.
 bool compositingManagerRuns();
 
-// The window takes the pointer only inside the region (its input shape); with `bounding` it is
-// also drawn only there, for a translucent window that no compositor blends.
-void setWindowShape(QWidget& window, const QRegion& region, bool bounding);
+// The window takes the pointer only inside `input` (its input shape); with a `bounding` region it
+// is drawn only there, for a translucent window that no compositor blends.
+void setWindowShape(QWidget& window, const QRegion& input, const std::optional<QRegion>& bounding);
 
 // On a shown window: whose transient it is (WM_TRANSIENT_FOR), which the window manager follows
 // without the window being mapped again; nobody's for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
 
 namespace quillaro {
@@ -29,7 +30,7 @@ inline const QString versionsTitle = QStringLiteral("Versions");
 inline const QString versionsHelp = QStringLiteral("Saved versions of this script");
 inline const QString save = QStringLiteral("Save");
 // A hint only: the key is the menu command's.
-inline const QString saveShortcut = QStringLiteral("Ctrl+S");
+inline const QKeySequence saveShortcut{Qt::CTRL | Qt::Key_S};
 inline const QString saveHelp = QStringLiteral("Snapshot the script as it is right now");
 inline const QString noVersions = QStringLiteral("No versions yet");
 inline const QString noVersionsDetail = QStringLiteral(

@@ -27,12 +27,19 @@ private:
     QWidget* control_;
 };
 
-// A small switch in the palette's colours.
+// A small switch in the palette's colours, or in a surface's own.
 class KitSwitch : public QAbstractButton {
     Q_OBJECT
 public:
+    // A surface's colours for the switch: its track and knob when on and when off.
+    struct Colours {
+        QColor onTrack, onKnob, offTrack, offKnob;
+    };
+
     explicit KitSwitch(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {30, 17}; }
+    // None: the palette's.
+    void setColours(std::optional<Colours> colours);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +50,7 @@ private:
     void paintSwitch(QPainter& painter);
 
     MotionValue knob_;
+    std::optional<Colours> colours_;
 };
 
 // An overlay row whose control is a switch for a setting; the tooltip covers the whole row.

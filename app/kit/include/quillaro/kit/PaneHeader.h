@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <optional>
@@ -59,7 +60,7 @@ private:
 class PaneHeaderRaisedButton : public KitButton {
     Q_OBJECT
 public:
-    PaneHeaderRaisedButton(const QString& title, std::optional<QString> shortcut, const QString& help,
+    PaneHeaderRaisedButton(const QString& title, std::optional<QKeySequence> shortcut, const QString& help,
                            std::function<void()> action = {}, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     // The shortcut hint as shown, or empty.

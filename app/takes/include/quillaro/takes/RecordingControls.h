@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QWidget>
 
 #include <memory>
@@ -62,6 +63,8 @@ private:
     KitLabel* failureText_;
     InkLinkButton* dismiss_;
     InkLinkButton* lastRecording_;
+    // The last recording's file, so that its link goes once the file is moved or deleted.
+    QFileSystemWatcher* lastFile_;
 };
 
 }  // namespace quillaro
