@@ -221,6 +221,44 @@ TEST_F(FollowTool, FollowsASkippedSentenceARepeatedPhraseAndAPauseAsTheyWereRead
     EXPECT_GE(last, first[6]) << "followed to the last sentence";
 }
 
+TEST_F(FollowTool, APassageTheScriptHasTwiceIsFoundAtItsNextPlaceAfterALongSkip) {
+    const std::string refrain = "Please remember to close the gate behind you when you leave the garden.";
+    const std::vector<std::string> script{
+        "Good evening and welcome to the annual meeting of the river garden society.",
+        "Tonight we look back on a long summer of planting, watering and waiting for rain.",
+        "Our members grew more tomatoes than ever before, and the roses survived the storms.",
+        "We also welcome three new members who joined us in the spring from the valley.",
+        "The committee met twelve times and argued mostly about the colour of the new fence.",
+        refrain,
+        "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
+        "The treasurer will explain how we mean to pay for the young trees.",
+        refrain,
+        "Thank you all for coming, and enjoy the cake on your way out.",
+    };
+    std::string text;
+    std::vector<int> first;  // each sentence's first token
+    for (const auto& sentence : script) {
+        first.push_back(static_cast<int>(Script(text).tokens().size()));
+        text += sentence + " ";
+    }
+    std::ofstream(scriptFile) << text;
+    ASSERT_GT(first[5] - first[1], 45) << "the skip goes beyond the aligner's window";
+    // Read: the first sentence, then on from the refrain's first place.
+    const auto reading = test::readSentences({script[0], script[5], script[6], script[7], script[8], script[9]}, folder);
+
+    const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + reading.wav.string() + "'");
+    const int last = lastCursor(out);
+    int afterRefrain = -1;
+    for (const auto& line : out.lines) {
+        if (!line.contains("partial") && line.at("time").get<double>() <= reading.onsets[2]) {
+            afterRefrain = line.at("cursor").get<int>();
+        }
+    }
+    EXPECT_GE(afterRefrain, first[5]) << "found in the refrain before the next sentence begins";
+    EXPECT_LT(afterRefrain, first[6]) << "at its first place";
+    EXPECT_GE(last, first[9]) << "followed to the last sentence";
+}
+
 TEST_F(FollowTool, FollowsALongRecordingWithoutHoldingIt) {
     // Ten minutes of 48 kHz stereo are 230 MB as the floats the chain reads; read a block at a
     // time, the tool needs no more for them than for a few seconds.
