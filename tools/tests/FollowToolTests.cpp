@@ -63,6 +63,18 @@ struct FollowTool : ::testing::Test {
     fs::path scriptFile = folder / "script.txt";
     void SetUp() override { std::ofstream(scriptFile) << script; }
 
+    // Writes the sentences as the followed script; returns each sentence's first token.
+    std::vector<int> useScript(const std::vector<std::string>& sentences) {
+        std::string text;
+        std::vector<int> first;
+        for (const auto& sentence : sentences) {
+            first.push_back(static_cast<int>(Script(text).tokens().size()));
+            text += sentence + " ";
+        }
+        std::ofstream(scriptFile) << text;
+        return first;
+    }
+
     // The last tick's cursor, after checking every line's form.
     int lastCursor(const Output& out) {
         EXPECT_EQ(out.status, 0) << out.errors;
@@ -170,13 +182,7 @@ TEST_F(FollowTool, FollowsASkippedSentenceARepeatedPhraseAndAPauseAsTheyWereRead
         "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
         "Thank you all for coming, and enjoy the cake on your way out.",
     };
-    std::string text;
-    std::vector<int> first;  // each sentence's first token
-    for (const auto& sentence : script) {
-        first.push_back(static_cast<int>(Script(text).tokens().size()));
-        text += sentence + " ";
-    }
-    std::ofstream(scriptFile) << text;
+    const auto first = useScript(script);
     // Read: the first two sentences, the end of the second again, the third, four seconds of
     // silence, then on from the fifth: the fourth is skipped.
     const auto reading = test::readSentences(
@@ -235,13 +241,7 @@ TEST_F(FollowTool, APassageTheScriptHasTwiceIsFoundAtItsNextPlaceAfterALongSkip)
         refrain,
         "Thank you all for coming, and enjoy the cake on your way out.",
     };
-    std::string text;
-    std::vector<int> first;  // each sentence's first token
-    for (const auto& sentence : script) {
-        first.push_back(static_cast<int>(Script(text).tokens().size()));
-        text += sentence + " ";
-    }
-    std::ofstream(scriptFile) << text;
+    const auto first = useScript(script);
     ASSERT_GT(first[5] - first[1], 45) << "the skip goes beyond the aligner's window";
     // Read: the first sentence, then on from the refrain's first place.
     const auto reading = test::readSentences({script[0], script[5], script[6], script[7], script[8], script[9]}, folder);
