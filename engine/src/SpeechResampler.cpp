@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
@@ -34,11 +33,6 @@ void SpeechResampler::configure(const AudioFormat& format) {
                                            static_cast<int>(format.sampleRate), 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
-    // The SoX resampler: the default polyphase filter's passband and aliasing leave a 48 kHz
-    // microphone's speech only 40 dB from the same speech recorded at 16 kHz.
-    if (status >= 0) {
-        av_opt_set_int(context_, "resampler", SWR_ENGINE_SOXR, 0);
-    }
     if (status < 0 || swr_init(context_) < 0) {
         swr_free(&context_);
         throw Error("The microphone's sound format cannot be used for speech recognition");
