@@ -1,9 +1,22 @@
-// Reading accuracy of the whole following chain, and where it loses the reader. Scripts are read
-// by espeak-ng in three voices at two rates; every reading skips one sentence, adds an ad-libbed
-// one, repeats the end of a sentence and pauses for four seconds; one has light pink noise under
-// it and one is a 48 kHz stereo copy. Each script has names the recogniser's dictionary lacks. Each reading is followed as the follow tool does in its
-// fast mode, with each model's recogniser and with a recogniser that hears exactly the words
-// spoken (the aligner and session alone), and is measured at every tick:
+// Reading accuracy of the whole following chain, and where it loses the reader. Eight scripts of
+// different kinds are read by every English espeak-ng voice (as its own accent and with its +m and
+// +f variants) at 130 to 210 words a minute; every reading skips a sentence (four in a row in the
+// scripts with a refrain, landing on it), adds an ad-libbed one, repeats the end of a sentence and
+// pauses for four seconds. The sound is as a microphone gives it: each sentence at its own level,
+// low pink noise throughout (never digital silence), room reverberation in half the readings,
+// 16 or 48 kHz, a few in stereo, and one reading of each half also as a copy at the other rate.
+//
+// The readings are split once, by script and by voice, into a tuning half (BM_FollowTuning:
+// scripts 0-3; accents en-us, en-gb, en-gb-scotland, en-gb-x-gbcwmd; no variant, +m1, +m2,
+// +m4, +m6, +f1, +f3; en-gb's variants are named after its voice file, "en+m4", since espeak-ng
+// drops a variant given to "en-gb") and a held-out half (BM_FollowHeldOut: scripts 4-7; accents en-us-nyc,
+// en-gb-x-rp, en-gb-x-gbclan, en-029; +m3, +m5, +m7, +f2, +f4). Changes are decided on the tuning
+// half; the held-out half says whether they carry over. bench/follow-accuracy.py runs both in
+// parallel and prints their tables.
+//
+// Each reading is followed as the follow tool does in its fast mode, with each model's recogniser
+// and with a recogniser that hears exactly the words spoken (the aligner and session alone), and
+// is measured at every tick:
 // - within_3: share of ticks whose cursor is within 3 tokens of the voice (during a repeat,
 //   of the repeated words or of the place already reached);
 // - lag_median_s, lag_p95_s: how long ago the voice left the cursor's token (0 when not behind;
@@ -29,6 +42,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -55,6 +69,7 @@ struct ScriptText {
 };
 
 const std::vector<ScriptText> scripts{
+    // 0: a launch talk.
     {{"Good evening, and thank you for joining us tonight.",
       "We have spent the last year building Quillaro, a tool that listens while you speak.",
       "It keeps the words in front of you, right where your eyes expect them.",
@@ -63,6 +78,7 @@ const std::vector<ScriptText> scripts{
       "Most speakers never notice the screen at all, and that is the point.",
       "Thank you for listening, and enjoy the rest of the evening."},
      "That was really good, by the way."},
+    // 1: a feature for the news.
     {{"The weather in the mountains turned early this year.",
       "Snow closed the roads between Zermatt and Grindelwald before the first of November.",
       "Farmers brought their cattle down from the high pastures a month ahead of time.",
@@ -72,6 +88,7 @@ const std::vector<ScriptText> scripts{
       "Nobody remembers a winter that began so suddenly.",
       "Next spring the council will decide whether to build a new tunnel."},
      "I remember that winter very well myself."},
+    // 2: a talk with numbers and names.
     {{"Our third quarter results show steady growth in every region.",
       "Revenue rose by eleven percent, while costs stayed flat.",
       "The new service now has more than two million active users.",
@@ -81,31 +98,137 @@ const std::vector<ScriptText> scripts{
       "The board has approved a dividend for every shareholder.",
       "Questions from the audience will follow after a short break."},
      "Honestly, those are numbers we are proud of."},
+    // 3: a lecture with a refrain.
+    {{"Today we look at how rivers shape the land around them.",
+      "A river carries sand and stones from the mountains all the way down to the sea.",
+      "Where the water slows down, it drops what it carries, and new land slowly grows.",
+      "Over thousands of years a river can cut a valley deeper than any cathedral is tall.",
+      "The Colorado did this in the Grand Canyon, and the Danube did it at the Iron Gates.",
+      "Remember that water always finds the easiest way down to the sea.",
+      "Engineers who build dams must plan for the mud that collects behind the wall.",
+      "A reservoir can fill with silt within a century if nobody clears it.",
+      "Farmers downstream lose the soil that the floods once brought them every spring.",
+      "Remember that water always finds the easiest way down to the sea.",
+      "Next week Professor Okonkwo will show us the delta of the Niger, so read chapter two."},
+     "Sorry, I have lost my notes for a moment."},
+    // 4: a story with a refrain.
+    {{"Once upon a time a fisherman named Tomasz lived at the edge of a grey northern sea.",
+      "Every morning he rowed out before dawn and every evening he rowed home with his nets.",
+      "One winter the fish disappeared, and the village grew hungry and afraid of the spring.",
+      "The old women said that the sea had been insulted and would not forgive them soon.",
+      "Tomasz did not believe them, but he listened, because he had nothing better to do.",
+      "And the wind said nothing, and the waves kept rolling in.",
+      "In March he found a bottle on the beach with a letter from a girl in Reykjavik.",
+      "She wrote that the fish had come to her island, and that her father was a rich man.",
+      "Tomasz wrote back, and for twenty years the two of them shared the news of the sea.",
+      "And the wind said nothing, and the waves kept rolling in.",
+      "When the fish came home at last, the whole village danced on the harbour wall until morning."},
+     "I always loved this part of the story."},
+    // 5: a product demo.
+    {{"Let me show you how the new Lumetra camera app works.",
+      "When you open it, the viewfinder fills the whole screen and the controls fade away.",
+      "Tap once to focus, and hold your finger down to lock the exposure.",
+      "Swipe left for video, and swipe right for the portrait mode with the blurred background.",
+      "The settings live behind the small gear icon in the top corner.",
+      "There you can choose four K at sixty frames per second, or save space with ten eighty p.",
+      "Every clip is backed up to your account over the network, never over mobile data.",
+      "If you share a photo, the location is removed unless you ask to keep it.",
+      "The app is free for thirty days, and after that it costs four dollars a month.",
+      "Download it today, and tell us what you think."},
+     "This is the part everybody asks me about."},
+    // 6: a news bulletin with numbers and names.
+    {{"Here is the news at six o'clock.",
+      "The prime minister, Ingrid Valstad, has announced a new budget of forty two billion.",
+      "Most of the money will go to hospitals, schools and the railway between Bergen and Oslo.",
+      "Opposition leader Marcus Oyelaran called the plan careless and far too late.",
+      "In sport, the national team beat Portugal by three goals to one on Saturday night.",
+      "The striker Kenji Watanabe scored twice in the last ten minutes of the match.",
+      "Tomorrow will be cold and bright, with temperatures falling to minus eight in the north.",
+      "Drivers are asked to take care on the mountain roads after midnight.",
+      "That is all from us for now, and the next bulletin will be at nine."},
+     "And I can see the rain has started outside."},
+    // 7: a wedding speech.
+    {{"Good afternoon everyone, and thank you for coming to celebrate with us.",
+      "My name is Eleanor, and I have known the bride since we were six years old.",
+      "We met on the first day of school, when she shared her sandwich with a crying stranger.",
+      "Thirty years later she still shares everything, except the last piece of chocolate.",
+      "When she met Dmitri, she called me at two in the morning to tell me he was the one.",
+      "I told her to go back to sleep, and she told me I would see.",
+      "She was right, as she usually is, and I am very happy to say so in public.",
+      "Dmitri, you are kind, patient and funny, and you make her laugh every single day.",
+      "Please raise your glasses to the happy couple, and to many years of laughter."},
+     "I promised I would not cry, and here we are."},
 };
 
-// One reading of a script: who reads, how fast, and where it leaves the script.
+// One reading of a script: who reads, how fast, where it leaves the script, and the sound as the
+// microphone gives it.
 struct Plan {
     int script;
     std::string voice;
     int wordsPerMinute;
-    int skip;         // the sentence left out
+    int skip;         // the first sentence left out
+    int skipped;      // how many sentences in a row are left out
     int adlibAfter;   // the sentence the ad-lib follows
     int repeatAfter;  // the sentence whose last four words are said again
     int pauseAfter;   // the sentence followed by four seconds of silence
-    bool noise = false;
+    int sampleRate;
+    double level;   // the reading's loudness; each sentence varies around it
+    double noise;   // pink noise level
+    bool reverb;    // a room's reverberation
     bool stereo = false;
 };
 
-const std::vector<Plan> plans{
-    {0, "en-us", 140, 3, 1, 2, 5},
-    {0, "en-us", 175, 5, 0, 4, 2},  // the ad-lib ends in the script's first word
-    {1, "en-gb", 140, 2, 4, 1, 5},
-    {1, "en-gb", 175, 4, 2, 5, 1},
-    {2, "en-us+f3", 140, 3, 5, 2, 4},
-    {2, "en-us+f3", 175, 2, 4, 5, 3, true},
-    {0, "en-gb", 140, 4, 1, 5, 3},
-    {1, "en-gb", 175, 4, 2, 5, 1, false, true},
+// Tuning half: scripts 0-3 in the tuning voices.
+const std::vector<Plan> tuningPlans{
+    {0, "en-us", 140, 3, 1, 1, 2, 5, 48000, 0.8, 0.004, false},
+    {0, "en+m4", 175, 5, 1, 0, 4, 2, 16000, 0.5, 0.004, true},  // the ad-lib ends in the script's first word
+    {0, "en-gb-scotland+f1", 190, 4, 1, 1, 5, 3, 48000, 0.35, 0.008, true, true},
+    {0, "en-gb-x-gbcwmd+m2", 155, 2, 1, 5, 1, 6, 16000, 0.9, 0.015, false},
+    {1, "en-gb", 140, 2, 1, 4, 1, 5, 16000, 0.7, 0.004, false},
+    {1, "en-us+m6", 205, 4, 1, 2, 5, 1, 48000, 0.45, 0.004, true},
+    {1, "en-gb-scotland", 165, 3, 1, 5, 2, 4, 16000, 0.6, 0.015, true},
+    {1, "en-gb-x-gbcwmd+f3", 130, 5, 1, 1, 3, 2, 48000, 1.0, 0.004, false},
+    {2, "en-us+f3", 175, 2, 1, 4, 5, 3, 48000, 0.6, 0.015, false},
+    {2, "en+m1", 150, 3, 1, 5, 2, 4, 16000, 0.4, 0.004, true},
+    {2, "en-gb-scotland+m2", 210, 5, 1, 2, 4, 1, 48000, 0.8, 0.008, false},
+    {2, "en-gb-x-gbcwmd", 185, 4, 1, 0, 6, 2, 16000, 0.5, 0.004, true},
+    {3, "en-us+m1", 160, 1, 4, 7, 6, 8, 16000, 0.7, 0.004, false},  // lands on the first refrain
+    {3, "en+f1", 180, 3, 1, 6, 8, 1, 48000, 0.5, 0.008, true},
+    {3, "en-gb-scotland+m6", 135, 1, 4, 6, 8, 2, 48000, 0.9, 0.004, true},
+    {3, "en-gb-x-gbcwmd+m4", 200, 7, 1, 2, 4, 5, 16000, 0.35, 0.015, false},
+    // The same readings as the first two, at the other rate.
+    {0, "en-us", 140, 3, 1, 1, 2, 5, 16000, 0.8, 0.004, false},
+    {0, "en+m4", 175, 5, 1, 0, 4, 2, 48000, 0.5, 0.004, true},
 };
+
+// Held-out half: scripts 4-7 in the held-out voices.
+const std::vector<Plan> heldOutPlans{
+    {4, "en-us-nyc+m3", 160, 1, 4, 7, 6, 8, 16000, 0.7, 0.004, false},  // lands on the first refrain
+    {4, "en-gb-x-rp+f2", 185, 3, 1, 6, 8, 1, 48000, 0.5, 0.008, true},
+    {4, "en-gb-x-gbclan+m5", 140, 1, 4, 6, 8, 2, 48000, 0.9, 0.004, true},
+    {4, "en-029+f4", 205, 7, 1, 2, 4, 5, 16000, 0.35, 0.015, false},
+    {5, "en-us-nyc+f4", 145, 3, 1, 1, 2, 5, 48000, 0.8, 0.004, false},
+    {5, "en-gb-x-rp+m7", 200, 6, 1, 0, 4, 2, 16000, 0.5, 0.004, true},
+    {5, "en-gb-x-gbclan+f2", 170, 4, 1, 7, 5, 3, 48000, 0.35, 0.008, true, true},
+    {5, "en-029+m3", 130, 2, 1, 5, 1, 6, 16000, 0.9, 0.015, false},
+    {6, "en-us-nyc+m5", 190, 2, 1, 4, 1, 5, 16000, 0.7, 0.004, false},
+    {6, "en-gb-x-rp+m3", 175, 4, 1, 2, 5, 1, 48000, 0.45, 0.004, true},
+    {6, "en-gb-x-gbclan+m7", 210, 3, 1, 5, 2, 4, 16000, 0.6, 0.015, true},
+    {6, "en-029+f2", 155, 5, 1, 1, 3, 2, 48000, 1.0, 0.004, false},
+    {7, "en-us-nyc+f2", 135, 2, 1, 4, 5, 3, 48000, 0.6, 0.015, false},
+    {7, "en-gb-x-rp+f4", 165, 3, 1, 5, 2, 4, 16000, 0.4, 0.004, true},
+    {7, "en-gb-x-gbclan+m3", 195, 5, 1, 2, 4, 1, 48000, 0.8, 0.008, false},
+    {7, "en-029+m7", 180, 4, 1, 0, 6, 2, 16000, 0.5, 0.004, true},
+    // The same readings as the first two, at the other rate.
+    {4, "en-us-nyc+m3", 160, 1, 4, 7, 6, 8, 48000, 0.7, 0.004, false},
+    {4, "en-gb-x-rp+f2", 185, 3, 1, 6, 8, 1, 16000, 0.5, 0.008, true},
+};
+
+enum class Half { tuning, heldOut };
+
+const std::vector<Plan>& plansOf(Half half) {
+    return half == Half::tuning ? tuningPlans : heldOutPlans;
+}
 
 const fs::path& folder() {
     static const fs::path dir = [] {
@@ -176,8 +299,9 @@ struct Reading {
     }
 };
 
+
 // Light pink noise (Paul Kellet's filter over a fixed white noise), the same on every run.
-void addPinkNoise(std::vector<float>& samples, float level) {
+void addPinkNoise(std::vector<float>& samples, double level) {
     std::uint32_t seed = 12345;
     double b0 = 0, b1 = 0, b2 = 0;
     for (auto& s : samples) {
@@ -190,10 +314,25 @@ void addPinkNoise(std::vector<float>& samples, float level) {
     }
 }
 
-Reading read(int index) {
-    constexpr int rate = 48000;
-    const auto& plan = plans[static_cast<std::size_t>(index)];
+// A small room's reverberation, through sox; the sound keeps its length.
+void addReverb(std::vector<float>& samples, int rate, const fs::path& stem) {
+    const std::string dry = stem.string() + "-dry.f32", wet = stem.string() + "-wet.f32";
+    std::ofstream(dry, std::ios::binary)
+        .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    const std::string raw = " -t raw -r " + std::to_string(rate) + " -e floating-point -b 32 -c 1 ";
+    bench::run("sox -D" + raw + "'" + dry + "'" + raw + "'" + wet + "' reverb 40 50 60");
+    std::ifstream in(wet, std::ios::binary);
+    std::vector<float> out;
+    for (float x = 0; in.read(reinterpret_cast<char*>(&x), sizeof x);) out.push_back(x);
+    fs::remove(dry);
+    fs::remove(wet);
+    if (out.size() == samples.size()) samples = std::move(out);
+}
+
+Reading read(Half half, int index) {
+    const auto& plan = plansOf(half)[static_cast<std::size_t>(index)];
     const auto& script = scripts[static_cast<std::size_t>(plan.script)];
+    const int rate = plan.sampleRate;
     Reading r;
     r.wordsPerSecond = plan.wordsPerMinute / 60.0;
     std::vector<int> firstTokens;
@@ -205,20 +344,28 @@ Reading read(int index) {
     r.lastSentenceStart = firstTokens.back();
     std::vector<float> mono;
     int segment = 0;
+    // Each stretch of speech at its own level, as a reader moves before the microphone.
+    constexpr double levels[] = {1.0, 0.7, 1.25, 0.85, 0.55, 1.1, 0.9, 1.35};
+    const auto stemOf = [&](const std::string& what) {
+        // Each run's own files, gone once read: runs at the same time read each other's
+        // half-written sound otherwise.
+        return folder() / ((half == Half::tuning ? "t" : "h") + std::to_string(index) + "-" + what + "-" +
+                           std::to_string(::getpid()));
+    };
     const auto say = [&](const std::string& text, Span::Kind kind, int firstToken = 0, int tokens = 0) {
         Span span;
         span.kind = kind;
         span.firstToken = firstToken;
         span.tokens = tokens;
-        // Each run's own files, gone once read: runs at the same time read each other's half-written
-        // sound otherwise.
-        const auto stem = folder() / ("r" + std::to_string(index) + "-" + std::to_string(segment++) + "-" +
-                                      std::to_string(::getpid()));
-        const auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice);
+        const auto stem = stemOf(std::to_string(segment));
+        const auto level = static_cast<float>(plan.level * levels[static_cast<std::size_t>(index + segment) % 8]);
+        ++segment;
+        auto s = bench::spokenSentence(text, stem, plan.wordsPerMinute, plan.voice, rate);
         for (const char* end : {".txt", "-voice.wav", ".f32"}) fs::remove(stem.string() + end);
         std::size_t first = 0, last = s.size();
         while (first < last && std::abs(s[first]) < 0.01f) ++first;
         while (last > first && std::abs(s[last - 1]) < 0.01f) --last;
+        for (auto& x : s) x *= level;
         const auto offset = static_cast<double>(mono.size());
         span.start = (offset + first) / rate;
         span.end = (offset + last) / rate;
@@ -229,7 +376,8 @@ Reading read(int index) {
     };
     for (int i = 0; i < static_cast<int>(script.sentences.size()); ++i) {
         const auto& sentence = script.sentences[static_cast<std::size_t>(i)];
-        if (i != plan.skip) say(sentence, Span::script, firstTokens[static_cast<std::size_t>(i)], tokenCount(sentence));
+        if (i < plan.skip || i >= plan.skip + plan.skipped)
+            say(sentence, Span::script, firstTokens[static_cast<std::size_t>(i)], tokenCount(sentence));
         if (i == plan.repeatAfter) {
             // The sentence's last four words, said again.
             std::istringstream in(sentence);
@@ -241,10 +389,11 @@ Reading read(int index) {
             say(phrase, Span::repeat, firstTokens[static_cast<std::size_t>(i)] + tokenCount(sentence) - tokens, tokens);
         }
         if (i == plan.adlibAfter) say(script.adlib, Span::adlib);
-        if (i == plan.pauseAfter) mono.insert(mono.end(), 4 * rate, 0.0f);
+        if (i == plan.pauseAfter) mono.insert(mono.end(), static_cast<std::size_t>(4 * rate), 0.0f);
     }
-    if (plan.noise) addPinkNoise(mono, 0.02f);
-    r.sound->format = {rate, plan.stereo ? 2 : 1};
+    if (plan.reverb) addReverb(mono, rate, stemOf("room"));
+    addPinkNoise(mono, plan.noise);
+    r.sound->format = {static_cast<double>(rate), plan.stereo ? 2 : 1};
     if (plan.stereo) {
         for (const float s : mono) r.sound->samples.insert(r.sound->samples.end(), {s, s});
     } else {
@@ -253,10 +402,10 @@ Reading read(int index) {
     return r;
 }
 
-const Reading& reading(int index) {
-    static std::map<int, Reading> readings;
-    auto it = readings.find(index);
-    if (it == readings.end()) it = readings.emplace(index, read(index)).first;
+const Reading& reading(Half half, int index) {
+    static std::map<std::pair<Half, int>, Reading> readings;
+    auto it = readings.find({half, index});
+    if (it == readings.end()) it = readings.emplace(std::pair{half, index}, read(half, index)).first;
     return it->second;
 }
 
@@ -375,11 +524,15 @@ double quantile(std::vector<double> values, double q) {
 // The models, then the true words as the fourth.
 constexpr int trueWords = 3;
 
-void BM_Follow(benchmark::State& state) {
+void followReading(benchmark::State& state, Half half) {
     application();
     const int index = static_cast<int>(state.range(0));
     const int model = static_cast<int>(state.range(1));
-    const auto& r = reading(index);
+    const auto& r = reading(half, index);
+    const auto& plan = plansOf(half)[static_cast<std::size_t>(index)];
+    state.SetLabel("script " + std::to_string(plan.script) + " " + plan.voice + " " + std::to_string(plan.wordsPerMinute) +
+                   " wpm " + std::to_string(plan.sampleRate / 1000) + (plan.stereo ? " kHz stereo" : " kHz") +
+                   (plan.reverb ? " reverb" : ""));
     const auto hearing = std::make_shared<Hearing>();
     follow::FollowOptions options;
     options.model = model == trueWords ? SpeechModel::balanced : allCases<SpeechModel>()[static_cast<std::size_t>(model)];
@@ -441,6 +594,7 @@ void BM_Follow(benchmark::State& state) {
         for (auto& t : spokenTokens(s.text)) spoken.push_back(std::move(t));
     std::lock_guard guard(hearing->lock);
     state.counters["within_3"] = static_cast<double>(near) / ticks;
+    state.counters["ticks"] = ticks;
     state.counters["lag_median_s"] = quantile(lags, 0.5);
     state.counters["lag_p95_s"] = quantile(lags, 0.95);
     state.counters["back_jumps"] = backJumps;
@@ -451,10 +605,20 @@ void BM_Follow(benchmark::State& state) {
     state.counters["rtf"] = hearing->busy / r.sound->seconds();
     state.counters["sound_s"] = r.sound->seconds();
 }
-BENCHMARK(BM_Follow)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, trueWords}})
-    ->ArgNames({"reading", "model"})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+
+void BM_FollowTuning(benchmark::State& state) {
+    followReading(state, Half::tuning);
+}
+void BM_FollowHeldOut(benchmark::State& state) {
+    followReading(state, Half::heldOut);
+}
+
+void everyReading(benchmark::internal::Benchmark* b, Half half) {
+    std::vector<std::int64_t> readings(plansOf(half).size());
+    for (std::size_t i = 0; i < readings.size(); ++i) readings[i] = static_cast<std::int64_t>(i);
+    b->ArgsProduct({readings, {0, 1, 2, trueWords}})->ArgNames({"reading", "model"})->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FollowTuning)->Apply([](benchmark::internal::Benchmark* b) { everyReading(b, Half::tuning); });
+BENCHMARK(BM_FollowHeldOut)->Apply([](benchmark::internal::Benchmark* b) { everyReading(b, Half::heldOut); });
 
 }  // namespace

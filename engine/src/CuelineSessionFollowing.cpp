@@ -140,9 +140,23 @@ std::optional<Alignment> CuelineSession::relock(const std::vector<std::string>& 
         return std::nullopt;
     }
     const double winner = fit.scores[static_cast<std::size_t>(best)];
-    // Any other place the same words fit (a repeated paragraph) makes the answer unclear.
+    // Where the words fit as well as there too (a refrain, a repeated paragraph), the reader has
+    // most likely gone on to the next of them: the nearest ahead of the cursor, else the nearest
+    // behind it.
+    const auto ties = [&](int c) { return winner - fit.scores[static_cast<std::size_t>(c)] <= relockTie; };
     for (int c = first; c < static_cast<int>(fit.scores.size()); ++c) {
-        if (std::abs(c - best) >= fit.tailTokens && winner - fit.scores[static_cast<std::size_t>(c)] < relockMargin) {
+        if (!ties(c)) {
+            continue;
+        }
+        const bool ahead = c > cursor_, bestAhead = best > cursor_;
+        if ((ahead && (!bestAhead || c < best)) || (!ahead && !bestAhead && c > best)) {
+            best = c;
+        }
+    }
+    // Any other place the same words fit almost as well makes the answer unclear.
+    for (int c = first; c < static_cast<int>(fit.scores.size()); ++c) {
+        if (std::abs(c - best) >= fit.tailTokens && !ties(c) &&
+            winner - fit.scores[static_cast<std::size_t>(c)] < relockMargin) {
             return std::nullopt;
         }
     }

@@ -61,25 +61,63 @@ TEST_F(Relock, AReaderBeyondTheWindowIsFoundOnceNothingWasPlacedForAWhile) {
     EXPECT_EQ(s.cursor(), orchard + 4);
 }
 
-TEST_F(Relock, WordsThatFitTwoPlacesAlikeMoveNothing) {
-    const std::string text = opening + refrain + middle + refrain + closing;
+TEST_F(Relock, APassageThatFitsTwoPlacesAlikeIsFoundAtTheNearestAhead) {
+    // The refrain comes twice, each time farther from the places below than the aligner's window.
+    const std::string lesson =
+        "Some of you will stay late to water the seedlings in the glass house behind the shed. "
+        "The watering cans are kept by the door, and the hose is rolled up under the bench. ";
+    const std::string text = opening + refrain + middle + lesson + refrain + closing + lesson;
+    // Each copy's "leave", where the heard words below end.
+    const int firstLeave = tokensOf(opening + refrain) - 3;
+    const int secondLeave = tokensOf(opening + refrain + middle + lesson + refrain) - 3;
+    const auto tuning = CuelineSession::alignerTuning();
+    struct Case {
+        const char* where;
+        int cursor;
+        int expected;
+    };
+    for (const auto& [where, cursor, expected] :
+         {Case{"before both", 3, firstLeave},
+          Case{"between them", tokensOf(opening + refrain + "The committee met twelve times and argued"), secondLeave},
+          Case{"after both", tokensOf(opening + refrain + middle + lesson + refrain + closing) + 10, secondLeave}}) {
+        SCOPED_TRACE(where);
+        auto& s = following(text);
+        s.seek(cursor);
+        ASSERT_EQ(s.cursor(), cursor);
+        for (const int leave : {firstLeave, secondLeave}) {
+            ASSERT_TRUE(leave < cursor - tuning.lookBehind || leave > cursor + tuning.lookAhead)
+                << "both copies are beyond the window";
+        }
+
+        // Lost for a while, then the repeated passage is heard.
+        advance(2.5);
+        say("please remember to close the gate behind you when you leave");
+        EXPECT_EQ(s.cursor(), expected);
+        // From there the aligner follows on its own.
+        say("remember to close the gate behind you when you leave the garden");
+        EXPECT_EQ(s.cursor(), expected + 2);
+    }
+}
+
+TEST_F(Relock, WordsThatFitTwoPlacesAlmostAlikeMoveNothing) {
+    // One word apart: neither place is clearly the reader's.
+    const std::string other = "Please remember to close the door behind you when you leave the garden. ";
+    const std::string text = opening + refrain + middle + other + closing;
     auto& s = following(text);
     say("good evening and welcome");
     ASSERT_EQ(s.cursor(), 3);
-    const int firstRefrain = tokensOf(opening);
-    ASSERT_GT(firstRefrain, 3 + CuelineSession::alignerTuning().lookAhead) << "both copies are beyond the window";
+    ASSERT_GT(tokensOf(opening), 3 + CuelineSession::alignerTuning().lookAhead) << "both are beyond the window";
 
-    // Lost for a while, then the repeated paragraph is heard: either copy could be the place.
     advance(2.5);
     say("please remember to close the gate behind you when you leave");
-    EXPECT_EQ(s.cursor(), 3) << "no jump while two places fit alike";
+    EXPECT_EQ(s.cursor(), 3) << "no jump while two places fit almost alike";
     advance(0.5);
     say("remember to close the gate behind you when you leave the garden");
     EXPECT_EQ(s.cursor(), 3);
 
     // Words that fit one place only settle it.
     say("next year we hope to plant an orchard");
-    EXPECT_EQ(s.cursor(), tokensOf(opening + refrain + middle + refrain + "Next year we hope to plant an orchard") - 1);
+    EXPECT_EQ(s.cursor(), tokensOf(opening + refrain + middle + other + "Next year we hope to plant an orchard") - 1);
 }
 
 TEST_F(Relock, SpeechThatFitsNowhereHoldsTheCursor) {

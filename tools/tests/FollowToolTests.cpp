@@ -63,6 +63,18 @@ struct FollowTool : ::testing::Test {
     fs::path scriptFile = folder / "script.txt";
     void SetUp() override { std::ofstream(scriptFile) << script; }
 
+    // Writes the sentences as the followed script; returns each sentence's first token.
+    std::vector<int> useScript(const std::vector<std::string>& sentences) {
+        std::string text;
+        std::vector<int> first;
+        for (const auto& sentence : sentences) {
+            first.push_back(static_cast<int>(Script(text).tokens().size()));
+            text += sentence + " ";
+        }
+        std::ofstream(scriptFile) << text;
+        return first;
+    }
+
     // The last tick's cursor, after checking every line's form.
     int lastCursor(const Output& out) {
         EXPECT_EQ(out.status, 0) << out.errors;
@@ -170,13 +182,7 @@ TEST_F(FollowTool, FollowsASkippedSentenceARepeatedPhraseAndAPauseAsTheyWereRead
         "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
         "Thank you all for coming, and enjoy the cake on your way out.",
     };
-    std::string text;
-    std::vector<int> first;  // each sentence's first token
-    for (const auto& sentence : script) {
-        first.push_back(static_cast<int>(Script(text).tokens().size()));
-        text += sentence + " ";
-    }
-    std::ofstream(scriptFile) << text;
+    const auto first = useScript(script);
     // Read: the first two sentences, the end of the second again, the third, four seconds of
     // silence, then on from the fifth: the fourth is skipped.
     const auto reading = test::readSentences(
@@ -219,6 +225,38 @@ TEST_F(FollowTool, FollowsASkippedSentenceARepeatedPhraseAndAPauseAsTheyWereRead
     EXPECT_GE(fifth, first[4]) << "found again after the skip";
     EXPECT_LT(fifth, first[5]);
     EXPECT_GE(last, first[6]) << "followed to the last sentence";
+}
+
+TEST_F(FollowTool, APassageTheScriptHasTwiceIsFoundAtItsNextPlaceAfterALongSkip) {
+    const std::string refrain = "Please remember to close the gate behind you when you leave the garden.";
+    const std::vector<std::string> script{
+        "Good evening and welcome to the annual meeting of the river garden society.",
+        "Tonight we look back on a long summer of planting, watering and waiting for rain.",
+        "Our members grew more tomatoes than ever before, and the roses survived the storms.",
+        "We also welcome three new members who joined us in the spring from the valley.",
+        "The committee met twelve times and argued mostly about the colour of the new fence.",
+        refrain,
+        "Next year we hope to plant an orchard of apple and pear trees along the northern wall.",
+        "The treasurer will explain how we mean to pay for the young trees.",
+        refrain,
+        "Thank you all for coming, and enjoy the cake on your way out.",
+    };
+    const auto first = useScript(script);
+    ASSERT_GT(first[5] - first[1], 45) << "the skip goes beyond the aligner's window";
+    // Read: the first sentence, then on from the refrain's first place.
+    const auto reading = test::readSentences({script[0], script[5], script[6], script[7], script[8], script[9]}, folder);
+
+    const auto out = follow(folder, "--fast '" + scriptFile.string() + "' '" + reading.wav.string() + "'");
+    const int last = lastCursor(out);
+    int afterRefrain = -1;
+    for (const auto& line : out.lines) {
+        if (!line.contains("partial") && line.at("time").get<double>() <= reading.onsets[2]) {
+            afterRefrain = line.at("cursor").get<int>();
+        }
+    }
+    EXPECT_GE(afterRefrain, first[5]) << "found in the refrain before the next sentence begins";
+    EXPECT_LT(afterRefrain, first[6]) << "at its first place";
+    EXPECT_GE(last, first[9]) << "followed to the last sentence";
 }
 
 TEST_F(FollowTool, FollowsALongRecordingWithoutHoldingIt) {

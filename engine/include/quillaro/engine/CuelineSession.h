@@ -68,10 +68,12 @@ public:
     static constexpr std::int64_t progressThreshold = 5'000'000;
     // A reader the aligner's window has lost is searched for in the whole script once no
     // transcript has been placed for this long while speech goes on, and found where the heard
-    // tail scores at least `relockScore` and beats every other place by `relockMargin`.
+    // tail scores at least `relockScore` and beats every other place by `relockMargin`, but for
+    // places it fits exactly as well (within `relockTie`).
     static constexpr double relockAfter = 2.0;
     static constexpr double relockScore = 0.75;
     static constexpr double relockMargin = 0.25;
+    static constexpr double relockTie = 1e-9;
 
     static AlignerConfig alignerTuning();
     static ScrollConfig scrollTuning();
