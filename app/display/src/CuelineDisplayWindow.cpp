@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "quillaro/display/DisplayTexts.h"
+#include "quillaro/kit/FocusRing.h"
 
 namespace quillaro {
 
@@ -30,6 +31,8 @@ CuelineDisplayWindow::CuelineDisplayWindow(CueWindowMode mode, std::unique_ptr<Q
         layout->addWidget(content_);
         setFocusProxy(content_);
         content_->setFocusPolicy(Qt::StrongFocus);
+        FocusRing::exclude(*content_);
+        FocusRing::exclude(*content_);
     }
     setFocusPolicy(Qt::StrongFocus);
 }

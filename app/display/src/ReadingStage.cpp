@@ -12,6 +12,7 @@
 #include "quillaro/display/TakeStatus.h"
 #include "quillaro/engine/CuelineSession.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitFonts.h"
 
@@ -80,6 +81,7 @@ ReadingStage::ReadingStage(CuelineSession& session, CuelineSettings& settings, T
     // The canvas holds the keyboard; the page under the stage gets none of it.
     setFocusProxy(canvas_);
     canvas_->setFocusPolicy(Qt::StrongFocus);
+    FocusRing::exclude(*canvas_);
 
     hint_ = new QLabel(DisplayTexts::readingHint(), this);
     QFont hintFont = KitFonts::system(12);

@@ -29,8 +29,11 @@ int labelHeight() { return 2 * verticalInset + std::max(markerHeight, QFontMetri
 }  // namespace
 
 ChapterRailRow::ChapterRailRow(EditorChapterRail& rail, ScriptChapter chapter, QWidget* parent)
-    : QWidget(parent), rail_(rail), hover_(new MotionValue(this)), indicator_(new MotionValue(this)) {
+    : QAbstractButton(parent), rail_(rail), hover_(new MotionValue(this)), indicator_(new MotionValue(this)) {
     setAcceptDrops(true);
+    // Tab reaches it; a click jumps and leaves the focus in the page.
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] { rail_.jump(chapter_.index); });
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -104,12 +107,12 @@ void ChapterRailRow::paintEvent(QPaintEvent*) {
 }
 
 void ChapterRailRow::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
+    QAbstractButton::enterEvent(event);
     rail_.enterRow(chapter_.index);
 }
 
 void ChapterRailRow::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
+    QAbstractButton::leaveEvent(event);
     rail_.leaveRow(chapter_.index);
 }
 

@@ -21,6 +21,7 @@
 #include "quillaro/editor/ReadFromHereButton.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/KitAppearance.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/MotionValue.h"
@@ -50,6 +51,8 @@ PageTextView::PageTextView(QWidget* parent, std::shared_ptr<Timeline> timeline)
     setUndoRedoEnabled(true);
     // The caret, the selection and the spoken word are drawn by the page itself.
     setCursorWidth(0);
+    // The page is the window's writing surface: its caret shows the focus, a ring would frame it all.
+    FocusRing::exclude(*this);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -59,6 +59,15 @@ void PageTextView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PageTextView::keyPressEvent(QKeyEvent* event) {
+    // Tab writes a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and back, as in desktop
+    // text areas, so the keyboard never stays shut in the page.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return && event->modifiers() == Qt::AltModifier && onReadFrom_) {
         if (const auto start = paragraphStart(selectedRange().location)) {
             onReadFrom_(*start);

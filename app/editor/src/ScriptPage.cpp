@@ -199,7 +199,10 @@ void ScriptPage::showRailEntry(double shown) {
     }
 }
 
-void ScriptPage::setTitle(const QString& title) { title_->setText(title); }
+void ScriptPage::setTitle(const QString& title) {
+    title_->setText(title);
+    text_->page()->setAccessibleName(title);
+}
 
 void ScriptPage::setValues(ScriptTextView::Values values) {
     values.chapters = chapters_;

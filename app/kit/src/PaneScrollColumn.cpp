@@ -11,6 +11,8 @@ QVBoxLayout* makePaneScrollColumn(QScrollArea& scroll, int margin, int spacing) 
     scroll.setWidgetResizable(true);
     scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll.viewport()->setAutoFillBackground(false);
+    // Its controls take the focus (Tab scrolls to them); the column itself is no stop.
+    scroll.setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(margin, margin, margin, margin);

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/KitPaint.h"
 
 namespace quillaro {
@@ -23,6 +24,7 @@ ToolbarIconButton::ToolbarIconButton(const QString& title, IconPainter icon, con
     setToolTip(help);
     setCheckable(true);  // screen readers hear the on state as checked
     setFixedSize(36, 36);
+    FocusRing::setRadius(*this, 9);
 }
 
 void ToolbarIconButton::setOn(bool on) {

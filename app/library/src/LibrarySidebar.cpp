@@ -10,6 +10,7 @@
 
 #include "quillaro/core/LibraryTree.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/Hairline.h"
 #include "quillaro/kit/IconTable.h"
 #include "quillaro/kit/KitButton.h"
@@ -35,6 +36,8 @@ public:
     SidebarScrollArea(LibrarySidebar& sidebar, QWidget* parent) : QScrollArea(parent), sidebar_(sidebar) {
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::StrongFocus);
+        FocusRing::exclude(*this);
+        setAccessibleName(qs(texts::scriptsHeader));
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         useOverlayScroller(*verticalScrollBar());
@@ -92,7 +95,6 @@ public:
         setAccessibleName(qs(title));
         setToolTip(qs(help));
         setFixedSize(24, 24);
-        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:

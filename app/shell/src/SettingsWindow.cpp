@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "quillaro/kit/AppPalette.h"
@@ -78,6 +79,10 @@ SettingsWindow::SettingsWindow(std::vector<SettingsTab> tabs, QWidget* parent)
     column->addLayout(bar);
     column->addWidget(pages_, 0, Qt::AlignHCenter | Qt::AlignTop);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    // Closed from the keyboard as desktop settings windows are.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
     select(0);
 }
 

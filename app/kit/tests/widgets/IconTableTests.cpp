@@ -70,6 +70,23 @@ private slots:
         }
     }
 
+    // A ring with a dot: inked at the middle and on the ring, clear in the gap between them.
+    void recordRingsAreADotInARing() {
+        const QColor tint(0x30, 0xD1, 0x58);
+        for (const char* name : {"record.circle", "largecircle.fill.circle"}) {
+            for (const int pixels : {16, 22, 32}) {
+                const QImage image = IconTable::pixmap(*Symbol::find(name), pixels, tint).toImage();
+                const double u = pixels / 16.0, middle = pixels / 2.0;
+                const auto alphaAt = [&](double fromMiddle) {
+                    return image.pixelColor(int(middle + fromMiddle), int(middle)).alpha();
+                };
+                QVERIFY2(alphaAt(0) > 200, name);
+                QVERIFY2(alphaAt(5 * u) < 60, name);
+                QVERIFY2(alphaAt(6.6 * u) > 150, name);
+            }
+        }
+    }
+
     void theWholeTableLooksRightInBothAppearances() {
         SymbolSheet sheet;
         const auto shots = captureLightAndDark(sheet, "kit", "symbols");

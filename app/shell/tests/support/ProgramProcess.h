@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <optional>
 
 namespace quillaro::test {
@@ -20,6 +22,8 @@ namespace quillaro::test {
 struct ProgramProcess {
     QTemporaryDir home;
     QProcess process;
+    // Set before start: the program's environment besides its folders.
+    std::map<QString, QString> environment;
 
     QString path(const QString& relative) const { return home.filePath(relative); }
 
@@ -38,6 +42,7 @@ struct ProgramProcess {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
         env.insert(QStringLiteral("QUILLARO_ANALYTICS_KEY"), QStringLiteral("phc_test_key_never_logged"));
         env.insert(QStringLiteral("QUILLARO_ANALYTICS_HOST"), ingestion);
+        for (const auto& [name, value] : environment) env.insert(name, value);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUILLARO_PROGRAM), arguments);
         QVERIFY(process.waitForStarted());

@@ -20,6 +20,7 @@
 
 using namespace quillaro;
 using namespace quillaro::testing;
+using Run = quillaro::test::ProgramProcess;
 
 namespace {
 
@@ -44,8 +45,6 @@ QStringList processesIn(const QString& home) {
     }
     return found;
 }
-
-using Run = test::ProgramProcess;
 
 }  // namespace
 

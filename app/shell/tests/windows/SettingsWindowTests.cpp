@@ -2,6 +2,7 @@
 // General, as wide as ever and as tall as the selected tab; a screenshot of every tab.
 
 #include <QLayout>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -135,6 +136,35 @@ private slots:
         first->close();
         QVERIFY(waitUntil([&] { return scene.window() == nullptr; }, 5000));
         QCOMPARE(scene.show().currentIndex(), 0);
+    }
+
+    // Keys typed on the X server close it wherever its focus is: on a tab, in a field.
+    void escapeAndCtrlWCloseIt_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focus");
+        for (const char* keys : {"Escape", "ctrl+w"}) {
+            QTest::addRow("%s on a tab", keys) << QString::fromLatin1(keys) << QStringLiteral("tab");
+            QTest::addRow("%s in a field", keys) << QString::fromLatin1(keys) << QStringLiteral("field");
+        }
+    }
+
+    void escapeAndCtrlWCloseIt() {
+        QFETCH(QString, keys);
+        QFETCH(QString, focus);
+        Stores stores;
+        SettingsScene& scene = stores.app->settingsScene();
+        SettingsWindow& window = scene.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (focus == QStringLiteral("field")) {
+            window.select(window.indexOf(QStringLiteral("AI")));
+            auto* field = window.page(window.currentIndex())->findChild<QLineEdit*>();
+            QVERIFY(field);
+            field->setFocus(Qt::TabFocusReason);
+        } else {
+            window.tabButton(1)->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(Pointer::run({QStringLiteral("key"), keys}));
+        QVERIFY(waitUntil([&] { return scene.window() == nullptr; }, 5000));
     }
 
     void aChangeInATabIsSeenByTheWholeApplication() {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitPaint.h"
 
@@ -16,7 +17,9 @@ QFont hintFont() { return KitFonts::system(12, QFont::Medium); }
 TakeBarButton::TakeBarButton(Style style, std::function<void()> action, QWidget* parent)
     : KitButton(std::move(action), parent), style_(style), press_(this) {
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click leaves the focus where it was (in the page).
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::setCapsule(*this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::pressed, this, [this] { press_.animate(1, Motion::hover()); });
     connect(this, &QAbstractButton::released, this, [this] { press_.animate(0, Motion::hover()); });

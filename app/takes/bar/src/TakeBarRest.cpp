@@ -116,6 +116,7 @@ TakeBarCuelineButton::TakeBarCuelineButton(TakeActions actions, TakeBarLayout::D
     chevron_->setSymbolSize(IconTable::pixelsFor(10));
     chevron_->setMinimumWidth(18);
     chevron_->setToolTip(QStringLiteral("Which screen, and whether it takes the screen over"));
+    chevron_->setAccessibleName(chevron_->toolTip());
     row->addWidget(main_);
     row->addWidget(chevron_);
     setFixedHeight(44);

@@ -21,8 +21,8 @@ class PageChapters;
 
 // One chapter of the rail: the drag handle while hovered, the marker bar, the title and the start
 // time. A click jumps to the chapter, dragging it offers its number, and a drop on it moves the
-// dropped chapter there.
-class ChapterRailRow : public QWidget {
+// dropped chapter there. A button to the keyboard and to assistive technology: pressing it jumps.
+class ChapterRailRow : public QAbstractButton {
     Q_OBJECT
 public:
     ChapterRailRow(EditorChapterRail& rail, ScriptChapter chapter, QWidget* parent = nullptr);

@@ -51,6 +51,8 @@ inline constexpr DynamicColour fill{0x000000, 0xFFFFFF, 0.05, 0.07};
 inline constexpr DynamicColour hairline{0x000000, 0xFFFFFF, 0.07, 0.09};
 inline constexpr const DynamicColour& accent = nsAccent;
 inline constexpr DynamicColour onAccent = dynamic(0xFFFFFF, 0x1A1A1C);
+// The keyboard focus ring around the focused control: the accent, half seen through.
+inline constexpr DynamicColour focusRing{0x1D1D1F, 0xF2F2F5, 0.5, 0.55};
 inline constexpr DynamicColour nsWordHighlight{0x1D1D1F, 0xF2F2F5, 0.12, 0.20};
 
 // The colours of a line difference, one set for every view that shows one.

@@ -69,7 +69,7 @@ inline constexpr std::array symbolTable{
     SymbolEntry{"plus", "list-add"},
     SymbolEntry{"puzzlepiece.extension", "application-x-addon"},
     SymbolEntry{"questionmark.circle", "", SymbolDrawing::questionRing},
-    SymbolEntry{"record.circle", "media-record"},
+    SymbolEntry{"record.circle", "", SymbolDrawing::recordRing},
     SymbolEntry{"rectangle", "", SymbolDrawing::landscape},
     SymbolEntry{"rectangle.on.rectangle", "view-dual"},
     SymbolEntry{"rectangle.portrait", "", SymbolDrawing::portrait},
