@@ -18,11 +18,15 @@
 #include "quillaro/editor/ScriptPage.h"
 #include "quillaro/kit/InlineTextField.h"
 #include "quillaro/kit/KitButton.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/librarybrowser/DeletionToast.h"
 #include "quillaro/librarybrowser/LibraryOutline.h"
 #include "quillaro/librarybrowser/LibraryTexts.h"
 #include "quillaro/library/ScriptIdentity.h"
+#include "quillaro/display/CuelineSettings.h"
+#include "quillaro/shell/SettingsScene.h"
+#include "quillaro/shell/SettingsWindow.h"
 #include "quillaro/shell/ShellTexts.h"
 #include "support/ProgramRig.h"
 
@@ -334,17 +338,61 @@ private slots:
         QCOMPARE(rig.store().failure(), std::optional<std::string>("\u201CWelcome\u201D is no longer in the script library."));
     }
 
-    // Settings that cannot be read or written: the program starts, and what the presenter changes
-    // is refused with the settings' message, never a crash.
+    // The appearance chosen in the settings holds from the start and recolours the main window
+    // and the settings window at once, each time it changes.
+    void theAppearanceChoiceRecoloursBothWindowsAtOnce() {
+        ProgramRig rig;
+        rig.adjust = [](CuelineApp::Services& services) { services.defaults->set("appearance", "dark"); };
+        QVERIFY(rig.start());
+        SettingsWindow& settings = rig.app->settingsScene().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        const auto brightness = [](QWidget& window) {
+            const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            qint64 sum = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+                for (int x = 0; x < shot.width(); ++x) sum += qGray(line[x]);
+            }
+            return int(sum / std::max<qint64>(1, qint64(shot.width()) * shot.height()));
+        };
+        QVERIFY2(brightness(*rig.window) < 80, "dark from the start");
+        QVERIFY(brightness(settings) < 80);
+        const struct {
+            AppAppearance choice;
+            bool dark;
+        } steps[] = {{AppAppearance::light, false}, {AppAppearance::dark, true}, {AppAppearance::system, false}};
+        for (const auto& step : steps) {
+            rig.app->settings().setAppearance(step.choice);
+            for (QWidget* window : {static_cast<QWidget*>(rig.window.get()), static_cast<QWidget*>(&settings)}) {
+                const int seen = brightness(*window);
+                QVERIFY2(step.dark ? seen < 80 : seen > 180,
+                         qPrintable(QStringLiteral("%1 after %2").arg(seen).arg(QString::fromUtf8(rawValue(step.choice).data()))));
+            }
+        }
+        settings.close();
+    }
+
+    // Settings that cannot be read or written: the program starts, says so under its toolbar
+    // naming the file, and keeps what the presenter changes for the rest of the run.
     void unusableSettingsNeverStopTheProgram() {
         ProgramRig rig;
         fs::create_directories(rig.defaultsFile());  // a folder where the file should be
         QVERIFY(rig.start(false));
         QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        auto* notice = rig.window->findChild<KitLabel*>(QStringLiteral("settingsFileNotice"));
+        QVERIFY(notice);
+        QVERIFY(until([&] { return notice->isVisible(); }));
+        QCOMPARE(notice->text(), QStringLiteral("The settings file ") + QString::fromStdString(rig.defaultsFile().string()) +
+                                     QStringLiteral(" can't be read (it is a folder, not a file). Settings changed now "
+                                                    "last only until Quillaro quits."));
         rig.menus().action(MenuCommand::textBigger)->trigger();
         rig.menus().action(MenuCommand::newScript)->trigger();
         QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
         QVERIFY(rig.window->isVisible());
+        rig.app->settings().flush();
+        QCOMPARE(rig.defaults().numberValue("editorTextSize"), std::optional<double>(21));
+        QVERIFY(fs::is_directory(rig.defaultsFile()));
+        QCOMPARE(notice->text().count(QStringLiteral("settings file")), 1);
         rig.quit();
 
         // A document that is not JSON is put aside and the program starts on fresh settings.
