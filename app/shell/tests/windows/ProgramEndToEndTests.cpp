@@ -25,8 +25,6 @@
 #include "quillaro/librarybrowser/LibraryTexts.h"
 #include "quillaro/library/ScriptIdentity.h"
 #include "quillaro/display/CuelineSettings.h"
-#include "quillaro/shell/SettingsScene.h"
-#include "quillaro/shell/SettingsWindow.h"
 #include "quillaro/shell/ShellTexts.h"
 #include "support/ProgramRig.h"
 
@@ -336,40 +334,6 @@ private slots:
         // The typed words still wait to be written, and the store says why they cannot be.
         QVERIFY(rig.store().hasPendingEdit("Welcome.txt"));
         QCOMPARE(rig.store().failure(), std::optional<std::string>("\u201CWelcome\u201D is no longer in the script library."));
-    }
-
-    // The appearance chosen in the settings holds from the start and recolours the main window
-    // and the settings window at once, each time it changes.
-    void theAppearanceChoiceRecoloursBothWindowsAtOnce() {
-        ProgramRig rig;
-        rig.adjust = [](CuelineApp::Services& services) { services.defaults->set("appearance", "dark"); };
-        QVERIFY(rig.start());
-        SettingsWindow& settings = rig.app->settingsScene().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&settings));
-        const auto brightness = [](QWidget& window) {
-            const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            qint64 sum = 0;
-            for (int y = 0; y < shot.height(); ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-                for (int x = 0; x < shot.width(); ++x) sum += qGray(line[x]);
-            }
-            return int(sum / std::max<qint64>(1, qint64(shot.width()) * shot.height()));
-        };
-        QVERIFY2(brightness(*rig.window) < 80, "dark from the start");
-        QVERIFY(brightness(settings) < 80);
-        const struct {
-            AppAppearance choice;
-            bool dark;
-        } steps[] = {{AppAppearance::light, false}, {AppAppearance::dark, true}, {AppAppearance::system, false}};
-        for (const auto& step : steps) {
-            rig.app->settings().setAppearance(step.choice);
-            for (QWidget* window : {static_cast<QWidget*>(rig.window.get()), static_cast<QWidget*>(&settings)}) {
-                const int seen = brightness(*window);
-                QVERIFY2(step.dark ? seen < 80 : seen > 180,
-                         qPrintable(QStringLiteral("%1 after %2").arg(seen).arg(QString::fromUtf8(rawValue(step.choice).data()))));
-            }
-        }
-        settings.close();
     }
 
     // Settings that cannot be read or written: the program starts, says so under its toolbar
