@@ -4,8 +4,10 @@
 
 namespace quillaro {
 
+// Each look-up asks the server the environment names now, on a short connection of its own: the
+// process's long-lived one keeps answering for the server it first reached.
 std::vector<AudioInput> AudioInputCatalog::available() {
-    const auto server = SoundServer::shared();
+    const auto server = SoundServer::connectNew();
     const auto found = readSoundSources(*server);
     std::vector<AudioInput> inputs;
     for (const auto& source : found.sources) {
@@ -22,7 +24,7 @@ std::optional<std::uint32_t> AudioInputCatalog::deviceID(const std::string& uid)
     if (uid.empty()) {
         return std::nullopt;
     }
-    const auto server = SoundServer::shared();
+    const auto server = SoundServer::connectNew();
     for (const auto& source : readSoundSources(*server).sources) {
         if (source.name == uid) {
             return source.index;

@@ -41,12 +41,6 @@ std::string fileName(const std::string& name, Kind kind) {
     return kind == Kind::script ? name + std::string(dotExtension) : name;
 }
 
-// The proposed name when cleaning leaves something of it; no path is made from the rest.
-std::string_view checkedName(std::string_view proposed) {
-    if (LibraryNaming::cleaned(proposed).empty()) throw LibraryNameError();
-    return proposed;
-}
-
 // The stale scratch files of the folder and of every visible folder inside it.
 void removeStaleScratch(const fs::path& folder) {
     scratch::removeStale(folder);
@@ -62,10 +56,6 @@ void removeStaleScratch(const fs::path& folder) {
 
 LibraryIdentifierError::LibraryIdentifierError(const std::string& id)
     : Error("“" + id + "” isn’t an item of the script library.") {}
-
-LibraryNameError::LibraryNameError()
-    : Error("A name needs at least one character besides spaces, full stops, slashes, colons and control "
-            "characters.") {}
 
 ScriptLibrary::ScriptLibrary(fs::path root, Trash trash) : root_(standardised(root)), trash_(std::move(trash)) {}
 
@@ -142,7 +132,7 @@ std::vector<std::string> ScriptLibrary::siblingNames(const std::optional<std::st
 ScriptItem ScriptLibrary::createScript(std::string_view proposedName, const std::optional<std::string>& folder) const {
     const FileLock lock = LibraryLock::hold(*this);
     const fs::path parent = url(folder);
-    const std::string name = LibraryNaming::unique(checkedName(proposedName), siblingNames(folder));
+    const std::string name = LibraryNaming::unique(proposedName, siblingNames(folder));
     const fs::path file = parent / fileName(name, Kind::script);
     files::createExclusive(file, "");
     return ScriptItem(identifier(file), name, Kind::script);
@@ -151,7 +141,7 @@ ScriptItem ScriptLibrary::createScript(std::string_view proposedName, const std:
 ScriptItem ScriptLibrary::createFolder(std::string_view proposedName, const std::optional<std::string>& folder) const {
     const FileLock lock = LibraryLock::hold(*this);
     const fs::path parent = url(folder);
-    const std::string name = LibraryNaming::unique(checkedName(proposedName), siblingNames(folder));
+    const std::string name = LibraryNaming::unique(proposedName, siblingNames(folder));
     const fs::path directory = parent / name;
     files::createDirectory(directory);
     return ScriptItem(identifier(directory), name, Kind::folder, std::vector<ScriptItem>{});
@@ -181,7 +171,7 @@ ScriptItem ScriptLibrary::rename(const ScriptItem& item, std::string_view propos
     for (auto& name : siblingNames(folderID)) {
         if (LibraryOrder::compareNames(name, item.name) != 0) taken.push_back(std::move(name));
     }
-    const std::string name = LibraryNaming::unique(checkedName(proposedName), taken);
+    const std::string name = LibraryNaming::unique(proposedName, taken);
     const fs::path target = folder / fileName(name, item.kind);
     if (target == source) return item;
     files::moveNoReplace(source, target);

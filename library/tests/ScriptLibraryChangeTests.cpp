@@ -30,6 +30,8 @@ TEST(ScriptLibraryChanges, CreatingNamesItemsUniquelyAndNeverOverwrites) {
     EXPECT_EQ(readFile(dir.root() / "untitled 2.txt"), "");
     EXPECT_FALSE(idTag(dir.root() / "untitled 2.txt"));  // no identity until asked for
     EXPECT_EQ(readFile(dir.root() / "Untitled.txt"), "kept");
+    // Nothing left once cleaned: the fallback name, made unique like any other.
+    EXPECT_EQ(library.createScript(" ./: ", std::nullopt).id, "Untitled 3.txt");
 
     const auto talks = library.createFolder("Talks", std::nullopt);
     EXPECT_EQ(talks, ScriptItem("Talks", "Talks", Kind::folder, std::vector<ScriptItem>{}));

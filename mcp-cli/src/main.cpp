@@ -1,7 +1,8 @@
 // quillaro-mcp: the program an AI assistant starts to reach the script library. It reads the
 // sharing switches once, offers the script tools only when sharing is on (the writing tools only
 // when writing is allowed too), and serves the protocol on its standard streams until its input
-// ends. Assistants start it without arguments; --help and --version are for a person trying it.
+// ends. Assistants start it without arguments and any others are ignored; --help and --version
+// are for a person trying it.
 
 #include <csignal>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "quillaro/mcp/ScriptTools.h"
 #include "quillaro/mcp/Server.h"
 #include "quillaro/mcp/Transport.h"
+#include "quillaro/platform/Logger.h"
 
 int main(int argc, char** argv) {
     using namespace quillaro;
@@ -26,22 +28,21 @@ int main(int argc, char** argv) {
     // quillaro-mcp is not the application, so it has no bundle identifier of its own.
     const auto defaults = Preferences::defaults(Preferences::bundleID, std::nullopt);
     const ScriptLibrary library = ScriptLibrary::standard();
-    const std::string settingsFile = defaults->path().string();
 
-    if (argc > 1) {
-        const std::string_view argument = argv[1];
-        if (argc == 2 && argument == "--help") {
-            std::cout << mcptext::usage(settingsFile, library.root().string());
+    // An assistant may pass arguments of its own: they are ignored, so it still gets a server.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            std::cout << mcptext::usage(defaults->path().string(), library.root().string());
             return 0;
         }
-        if (argc == 2 && argument == "--version") {
+        if (argument == "--version") {
             std::cout << "quillaro-mcp " << QUILLARO_VERSION << "\n";
             return 0;
         }
-        const std::string_view refused = argument == "--help" || argument == "--version" ? argv[2] : argument;
-        std::cerr << mcptext::unknownArgument(refused) << mcptext::usage(settingsFile, library.root().string());
-        return 2;
     }
+    // Standard error carries the one line below at most; the settings' own complaints stay out.
+    Logger::setSink([](const Logger::Record&) {});
 
     const Preferences sharing(defaults.get());
     try {
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
         const VersionStore versions = VersionStore::alongside(library);
         tools = ScriptTools(library, versions).tools(sharing.allowsWrites);
     } else {
-        const std::string message = mcptext::notSharing(settingsFile);
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+        [[maybe_unused]] const ssize_t written =
+            ::write(STDERR_FILENO, mcptext::notSharing.data(), mcptext::notSharing.size());
     }
 
     Transport::run(Server("quillaro", std::move(tools)));

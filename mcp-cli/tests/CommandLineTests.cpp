@@ -1,8 +1,11 @@
-// What a person trying quillaro-mcp in a terminal meets: its help, its version, a refused
-// argument, and a settings file that does not parse.
+// What a person trying quillaro-mcp in a terminal meets: its help, its version, arguments it does
+// not know, and a settings file that cannot be read.
 
 #include <fstream>
+#include <functional>
 #include <regex>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -34,36 +37,47 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutWaitingForInput) {
     }
 }
 
-TEST(CommandLine, RefusesArgumentsItDoesNotKnowWithItsUsage) {
+TEST(CommandLine, ArgumentsItDoesNotKnowAreIgnoredAndItServes) {
     const McpHome home = freshHome();
-    struct Case {
-        std::vector<std::string> arguments;
-        std::string refused;
-    };
-    for (const Case& c : {Case{{"--bogus"}, "--bogus"}, Case{{"serve"}, "serve"}, Case{{"--help", "more"}, "more"},
-                          Case{{"--version", "--help"}, "--help"}}) {
-        McpProcess mcp(home.folder, c.arguments);
-        EXPECT_EQ(mcp.finish(McpProcess::Input::keepOpen), 2) << c.refused;
-        EXPECT_TRUE(mcp.errorOutput.starts_with("quillaro-mcp: unknown argument " + c.refused +
-                                                "\nUsage: quillaro-mcp [--help | --version]\n"))
-            << mcp.errorOutput;
-        EXPECT_EQ(mcp.remainingOutput, "");
+    home.share(true, false);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--bogus"}, {"serve", "--stdio"}, {"-"}, {""}}) {
+        McpProcess mcp(home.folder, arguments);
+        const std::string listed = mcp.call(R"({"id":1,"method":"tools/list"})");
+        EXPECT_NE(listed.find(R"("name":"read_script")"), std::string::npos) << arguments.front() << ": " << listed;
+        EXPECT_EQ(mcp.finish(), 0) << arguments.front();
+        EXPECT_EQ(mcp.errorOutput, "") << arguments.front();
     }
+    // --help or --version among them still answers for a person at a terminal.
+    McpProcess mcp(home.folder, {"--stdio", "--version"});
+    EXPECT_EQ(mcp.finish(McpProcess::Input::keepOpen), 0);
+    EXPECT_TRUE(mcp.remainingOutput.starts_with("quillaro-mcp ")) << mcp.remainingOutput;
 }
 
-TEST(CommandLine, ASettingsFileThatDoesNotParseIsToldWithItsPlace) {
-    const McpHome home = freshHome();
-    home.share(true, true);
-    std::ofstream(home.preferences()) << "{\n  \"mcpEnabled\": true,\n}\n";
-    McpProcess mcp(home.folder);
-    EXPECT_EQ(mcp.call(R"({"id":1,"method":"tools/list"})"), R"({"id":1,"jsonrpc":"2.0","result":{"tools":[]}})");
-    EXPECT_EQ(mcp.finish(), 0);
-    const std::string told = "The settings file " + home.preferences().string() +
-                             " is not valid JSON (line 3, column 1: syntax error while parsing object key - "
-                             "unexpected '}'; expected string literal); reading it as empty.\n";
-    EXPECT_NE(mcp.errorOutput.find(told), std::string::npos) << mcp.errorOutput;
-    // Read as sharing off: the one line that says how to turn it on follows.
-    EXPECT_TRUE(mcp.errorOutput.ends_with("to true in " + home.preferences().string() + ".\n")) << mcp.errorOutput;
+// Whatever keeps the settings from being read, standard error holds exactly the one line, and the
+// program serves with no tools: it never blocks on a FIFO at the settings' path.
+TEST(CommandLine, SettingsThatCannotBeReadGiveTheOneLineAndNoTools) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"not JSON", [](const std::filesystem::path& p) { std::ofstream(p) << "{\n  \"mcpEnabled\": true,\n}\n"; }},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        const McpHome home = freshHome();
+        std::filesystem::create_directories(home.preferences().parent_path());
+        c.make(home.preferences());
+        McpProcess mcp(home.folder);
+        EXPECT_EQ(mcp.call(R"({"id":1,"method":"tools/list"})"), R"({"id":1,"jsonrpc":"2.0","result":{"tools":[]}})")
+            << c.what;
+        EXPECT_EQ(mcp.finish(), 0) << c.what;
+        EXPECT_EQ(mcp.errorOutput,
+                  "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants.\n")
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -42,10 +42,9 @@ TEST(Program, WithSharingOffServesNoToolsAndSaysWhy) {
     EXPECT_EQ(mcp.call(toolCall(2, "read_script", {{"id", "Notes.txt"}})),
               R"({"error":{"code":-32602,"message":"No such tool: read_script"},"id":2,"jsonrpc":"2.0"})");
     EXPECT_EQ(mcp.finish(), 0);
-    // Without the application, the settings file is where sharing is turned on.
+    // One line, exactly; the README tells where the switch is kept.
     EXPECT_EQ(mcp.errorOutput,
-              "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants, or set "
-              "\"mcpEnabled\" to true in " + home.preferences().string() + ".\n");
+              "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants.\n");
     EXPECT_EQ(mcp.remainingOutput, "");
     // The library folder is made even so.
     EXPECT_TRUE(fs::is_directory(home.scripts()));

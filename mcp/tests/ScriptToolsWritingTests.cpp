@@ -25,11 +25,12 @@ TEST_F(WritingTools, CreatesScriptsAndFoldersUnderUniqueNames) {
     // Names cannot climb out: the library cleans them.
     EXPECT_EQ(call("create_script", {{"name", "../../Escape"}}),
               ok(R"({"id":"Escape.txt","kind":"script","name":"Escape"})"));
-    // A name with nothing left once cleaned makes nothing at all.
-    const std::string refused = "A name needs at least one character besides spaces, full stops, slashes, colons and "
-                                "control characters.";
-    EXPECT_EQ(call("create_folder", {{"name", ".."}}), error(refused));
-    EXPECT_EQ(call("create_script", {{"name", std::string("\0\x1b", 2)}}), error(refused));
+    // A name with nothing left once cleaned is "Untitled", made unique like any other.
+    EXPECT_EQ(call("create_folder", {{"name", ".."}}), ok(R"({"id":"Untitled","kind":"folder","name":"Untitled"})"));
+    EXPECT_EQ(call("create_script", {{"name", std::string("\0\x1b", 2)}}),
+              ok(R"({"id":"Untitled 2.txt","kind":"script","name":"Untitled 2"})"));
+    EXPECT_EQ(call("create_script", {{"name", " / : "}}),
+              ok(R"({"id":"Untitled 3.txt","kind":"script","name":"Untitled 3"})"));
 
     EXPECT_EQ(call("create_script", {{"name", "X"}, {"folder", "Pitch.txt"}}),
               error(R"("Pitch.txt" is a script, not a folder)"));
@@ -53,11 +54,12 @@ TEST_F(WritingTools, NamesLoseTheirControlCharactersBeforeAnyPathIsMade) {
               ok(R"({"id":"fg","kind":"folder","name":"fg"})"));
     EXPECT_EQ(call("create_script", {{"name", "a\tb\x01"}, {"folder", "fg"}}),
               ok(R"({"id":"fg/ab.txt","kind":"script","name":"ab"})"));
-    EXPECT_EQ(call("rename", {{"id", "xy.txt"}, {"name", std::string("\0", 1)}}).isError, true);
+    EXPECT_EQ(call("rename", {{"id", "xy.txt"}, {"name", std::string("\0", 1)}}),
+              ok(R"({"id":"Untitled.txt","kind":"script","name":"Untitled"})"));
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"fg", "fg/ab.txt", "xy.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Untitled.txt", "fg", "fg/ab.txt"}));
 }
 
 TEST_F(WritingTools, RenamesItemsButNeverTheRoot) {

@@ -1,5 +1,6 @@
 #include "quillaro/platform/UserDefaults.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -26,12 +27,23 @@ const Logger& log() {
     throw UserDefaultsError("Could not save the settings: " + what + ": " + std::strerror(error) + ".");
 }
 
-// The whole file, or nothing with the reason in `error` (ENOENT when it does not exist).
+// The whole file, or nothing with the reason in `error` (ENOENT when it does not exist). Only a
+// regular file is read, and it is opened without blocking: a FIFO or a device at the path would
+// otherwise hold the caller until someone writes to it.
 std::optional<std::string> readFile(const std::filesystem::path& path, int& error) {
     error = 0;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         error = errno;
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         return std::nullopt;
     }
     std::string text;
@@ -47,6 +59,15 @@ std::optional<std::string> readFile(const std::filesystem::path& path, int& erro
         text.append(buffer, std::size_t(n));
     }
     return text;
+}
+
+// Why the file cannot be read, naming it, for the log and the user.
+std::string unreadable(const std::filesystem::path& path, int error) {
+    std::string reason = error == EISDIR ? "it is a folder, not a file"
+                         : error == EINVAL ? "it is not a regular file"
+                                           : std::strerror(error);
+    reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+    return "The settings file " + path.string() + " can't be read (" + reason + ")";
 }
 
 // The document in the text, or nothing when it is not a JSON object; `problem` then says why,
@@ -90,6 +111,12 @@ UserDefaults& UserDefaults::standard() {
 Json UserDefaults::read() const {
     int error = 0;
     auto text = readFile(path_, error);
+    if (!text && error != ENOENT) {
+        // Kept as it was: the last document read plus this run's changes.
+        report(unreadable(path_, error));
+        std::lock_guard lock(mutex_);
+        return cachedDocument_;
+    }
     std::lock_guard lock(mutex_);
     if (text != cachedText_) {
         std::string problem;
@@ -101,6 +128,28 @@ Json UserDefaults::read() const {
         cachedText_ = std::move(text);
     }
     return cachedDocument_;
+}
+
+void UserDefaults::report(const std::string& problem) const {
+    ProblemHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (problem_ == problem) return;
+        problem_ = problem;
+        handler = onProblem_;
+    }
+    log().error(problem, "; this run's settings are kept until it ends.");
+    if (handler) handler(problem);
+}
+
+std::optional<std::string> UserDefaults::problem() const {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
+void UserDefaults::setProblemHandler(ProblemHandler handler) {
+    std::lock_guard lock(mutex_);
+    onProblem_ = std::move(handler);
 }
 
 Json UserDefaults::dictionary() const { return read(); }
@@ -149,12 +198,48 @@ void UserDefaults::remove(std::string_view key) {
 }
 
 void UserDefaults::update(const std::function<void(Json& document)>& change) {
+    // Everything from reading the current document to renaming the new one happens under the lock,
+    // so a change made meanwhile by another process is never overwritten with an old copy.
+    std::optional<Descriptor> fileLock;
+    std::optional<std::string> failure;
+    Json document = Json::object();
+    try {
+        fileLock.emplace(lockAndRead(document));
+    } catch (const UserDefaultsError& error) {
+        failure = error.what();
+        std::lock_guard lock(mutex_);
+        document = cachedDocument_;
+    }
+
+    change(document);
+    const std::string text = json::dump(document, 2) + "\n";
+    if (!failure) {
+        try {
+            replaceFile(text);
+        } catch (const UserDefaultsError& error) {
+            failure = error.what();
+        }
+    }
+
+    {
+        std::lock_guard lock(mutex_);
+        cachedDocument_ = std::move(document);
+        if (!failure) cachedText_ = text;
+    }
+    if (failure) {
+        // The change holds for this run; the file is left as it was.
+        std::string problem = *failure;
+        if (problem.ends_with('.')) problem.pop_back();
+        report(problem);
+        throw UserDefaultsError(*failure);
+    }
+}
+
+Descriptor UserDefaults::lockAndRead(Json& document) const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) fail(folder_.string(), ec.value());
 
-    // Everything from reading the current document to renaming the new one happens under the lock,
-    // so a change made meanwhile by another process is never overwritten with an old copy.
     const std::string lockPath = path_.string() + ".lock";
     Descriptor lockFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lockFd.get() < 0) fail(lockPath, errno);
@@ -162,11 +247,12 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
         if (errno != EINTR) fail(lockPath, errno);
     }
 
-    Json document = Json::object();
     int error = 0;
     const auto current = readFile(path_, error);
     // A document that exists but cannot be read is not replaced by one that lacks its keys.
-    if (!current && error != ENOENT) fail(path_.string(), error);
+    if (!current && error != ENOENT) {
+        throw UserDefaultsError(unreadable(path_, error) + ".");
+    }
     if (current) {
         std::string problem;
         if (auto parsed = parseDocument(*current, problem)) {
@@ -182,10 +268,10 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
             log().error("The settings file ", path_.string(), " ", problem, "; moved it to ", aside, ".");
         }
     }
+    return lockFd;
+}
 
-    change(document);
-    const std::string text = json::dump(document, 2) + "\n";
-
+void UserDefaults::replaceFile(const std::string& text) const {
     std::string temporary = (folder_ / ("." + domain_ + ".json.XXXXXX")).string();
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0) fail(temporary, errno);
@@ -201,10 +287,6 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
     // The rename itself lasts only once the folder is synced.
     Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
-
-    std::lock_guard lock(mutex_);
-    cachedText_ = text;
-    cachedDocument_ = std::move(document);
 }
 
 }  // namespace quillaro

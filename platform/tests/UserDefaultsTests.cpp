@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,7 +173,42 @@ TEST(UserDefaults, FailedWritesThrowAndLeaveTheDocumentAlone) {
     std::ofstream(scratch.path() / "plain-file") << "x";
     UserDefaults unwritable(scratch.path() / "plain-file" / "quillaro", "com.example.Test");
     EXPECT_THROW(unwritable.set("paneWidth", 1), UserDefaultsError);
-    EXPECT_EQ(unwritable.dictionary(), Json::object());
+    EXPECT_FALSE(fs::exists(scratch.path() / "plain-file" / "quillaro"));
+    EXPECT_EQ(unwritable.dictionary(), (Json{{"paneWidth", 1}})) << "kept for this run";
+    EXPECT_NE(unwritable.problem().value_or("").find("plain-file/quillaro"), std::string::npos);
+}
+
+// A path that holds no readable document: reads never block, nothing replaces what is there, the
+// changes of this run hold in memory, and the problem is told once with the file and the reason.
+TEST(UserDefaults, APathThatIsNoReadableFileKeepsThisRunsSettingsAndTellsOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder, not a file"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        test::ScratchFolder scratch;
+        UserDefaults defaults(scratch.path(), "com.example.Test");
+        c.make(defaults.path());
+        std::vector<std::string> told;
+        defaults.setProblemHandler([&](const std::string& problem) { told.push_back(problem); });
+
+        EXPECT_EQ(defaults.dictionary(), Json::object()) << c.what;  // returns: a FIFO would block here
+        EXPECT_THROW(defaults.set("appearance", "dark"), UserDefaultsError) << c.what;
+        EXPECT_EQ(defaults.stringValue("appearance"), "dark") << c.what;
+        EXPECT_THROW(defaults.set("editorTextSize", 17), UserDefaultsError);
+        EXPECT_EQ(defaults.dictionary(), (Json{{"appearance", "dark"}, {"editorTextSize", 17}})) << c.what;
+        EXPECT_EQ(fs::symlink_status(defaults.path()).type(),
+                  std::string(c.what) == "folder" ? fs::file_type::directory : fs::file_type::fifo);
+
+        const std::string expected = "The settings file " + defaults.path().string() + " can't be read (" + c.reason + ")";
+        EXPECT_EQ(told, std::vector<std::string>{expected}) << "once, not once a read or a change";
+        EXPECT_EQ(defaults.problem(), expected);
+    }
 }
 
 TEST(UserDefaults, AnUnreadableDocumentIsNotReplaced) {

@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include "quillaro/kit/DesktopSettings.h"
@@ -15,6 +16,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString portalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString colourSchemeKey = QStringLiteral("color-scheme");
+const QString animationsKey = QStringLiteral("enable-animations");
 constexpr int portalTimeoutMs = 1500;
 
 // Read answers a variant that holds the setting's variant; a signal's value is wrapped once.
@@ -68,45 +71,57 @@ struct SystemDesktopSettings::GnomeSettings {
 
 SystemDesktopSettings::SystemDesktopSettings(QDBusConnection bus, QObject* parent)
     : DesktopSettings(parent), bus_(std::move(bus)), gnome_(std::make_unique<GnomeSettings>(this)) {
-    if (bus_.isConnected()) {
-        // Any sender: the portal may start after us, and it is the name's owner that signals.
-        bus_.connect(QString(), portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    }
+    if (!bus_.isConnected()) return;
+    // Any sender: the portal may start after us, and it is the name's owner that signals.
+    bus_.connect(QString(), portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
+                 SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    readPortal(appearanceGroup, colourSchemeKey);
+    readPortal(interfaceGroup, animationsKey);
 }
 
 SystemDesktopSettings::~SystemDesktopSettings() = default;
 
-std::optional<QVariant> SystemDesktopSettings::readPortal(const QString& group, const QString& key) const {
-    if (!bus_.isConnected()) return std::nullopt;
+void SystemDesktopSettings::readPortal(const QString& group, const QString& key) {
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface,
                                                        QStringLiteral("Read"));
     call << group << key;
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, portalTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return unwrapped(reply.arguments().first());
+    // Never waited for: the answer lands like a change, whenever the portal gives it.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, portalTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        const QDBusMessage reply = done->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+        // A change signalled while the read was under way is newer than its answer.
+        const bool known = group == appearanceGroup ? portalDark_.has_value() : portalAnimations_.has_value();
+        if (!known) take(group, key, unwrapped(reply.arguments().first()));
+    });
+}
+
+void SystemDesktopSettings::take(const QString& group, const QString& key, const QVariant& value) {
+    if (group == appearanceGroup && key == colourSchemeKey) {
+        // 0 no preference, 1 dark, 2 light; anything but an unsigned 1 is not dark.
+        portalDark_ = value.metaType() == QMetaType::fromType<uint>() && value.toUInt() == 1;
+    } else if (group == interfaceGroup && key == animationsKey) {
+        if (value.metaType() != QMetaType::fromType<bool>()) return;
+        portalAnimations_ = value.toBool();
+    } else {
+        return;
+    }
+    emit changed();
 }
 
 bool SystemDesktopSettings::isDark() const {
-    if (const auto value = readPortal(appearanceGroup, QStringLiteral("color-scheme"))) {
-        // 0 no preference, 1 dark, 2 light; anything but an unsigned 1 is not dark.
-        return value->metaType() == QMetaType::fromType<uint>() && value->toUInt() == 1;
-    }
+    if (portalDark_) return *portalDark_;
     return gnome_->isDark().value_or(false);
 }
 
 bool SystemDesktopSettings::animationsEnabled() const {
-    if (const auto value = readPortal(interfaceGroup, QStringLiteral("enable-animations"))) {
-        if (value->metaType() == QMetaType::fromType<bool>()) return value->toBool();
-    }
+    if (portalAnimations_) return *portalAnimations_;
     return gnome_->animationsEnabled().value_or(true);
 }
 
-void SystemDesktopSettings::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant&) {
-    if ((group == appearanceGroup && key == QLatin1String("color-scheme")) ||
-        (group == interfaceGroup && key == QLatin1String("enable-animations"))) {
-        emit changed();
-    }
+void SystemDesktopSettings::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    take(group, key, unwrapped(value.variant()));
 }
 
 }  // namespace quillaro

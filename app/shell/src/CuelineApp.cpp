@@ -65,6 +65,9 @@ CuelineApp::CuelineApp(Services services, QObject* parent) : QObject(parent), se
     tap_ = std::make_unique<AudioTap>(services_.soundCapture());
     // The stored speech model replaces this one when the main window warms it up.
     session_ = std::make_unique<CuelineSession>(Script(""), SpeechModel::balanced, *tap_, services_.session);
+    // The pickers list the computer's inputs from the start; the session's device monitor keeps
+    // the list current as microphones come and go.
+    session_->refreshInputs();
     made("session");
     camera_ = std::make_unique<CameraFeed>(services_.cameraSystem(),
                                            services_.segmenter ? services_.segmenter() : nullptr);

@@ -7,19 +7,18 @@
 
 #include <xcb/xcb.h>
 
-#include "quillaro/core/AppAppearance.h"
 #include "quillaro/kit/DesktopOpener.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/kit/KitAppearance.h"
 #include "quillaro/kit/KitStyle.h"
+#include "quillaro/library/ScriptLibrary.h"
 #include "quillaro/platform/TerminationSignals.h"
-#include "quillaro/platform/UserDefaults.h"
-#include "quillaro/shell/ApplyAppearance.h"
 #include "quillaro/librarybrowser/QuitOnSignals.h"
+#include "quillaro/platform/UserDefaults.h"
 #include "quillaro/shell/CuelineApp.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MainWindowContent.h"
-#include "quillaro/shell/SystemAppearance.h"
+#include "quillaro/shell/SingleInstance.h"
 
 namespace quillaro {
 
@@ -32,14 +31,6 @@ bool xDisplayReachable() {
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reachable;
-}
-
-AppAppearance storedAppearance() {
-    try {
-        return appAppearance(UserDefaults::standard().stringValue("appearance"));
-    } catch (const Error&) {
-        return AppAppearance::system;  // an unreadable preferences file leaves the default
-    }
 }
 
 }  // namespace
@@ -64,14 +55,25 @@ int launch(int argc, char** argv) {
     // program by then (work holding it up) does not get to.
     TerminationSignals::endWithin(std::chrono::milliseconds(1800));
 
+    // A second start on the same settings and library brings the first one's window forward.
+    const auto instance = SingleInstance::claim(UserDefaults::standardFolder(), ScriptLibrary::standard().root());
+    if (!instance) {
+        std::fprintf(stderr, "quillaro: Quillaro is already running with these settings and this library\n");
+        return 0;
+    }
+
     SystemDesktopSettings desktop;
     KitAppearance::shared().setDesktopSettings(&desktop);
     int status = 0;
     {
         CuelineApp cueline(CuelineApp::Services::real(desktop, QApplication::arguments()));
         applyKitStyle();
-        apply(storedAppearance(), cueline.system());
         const auto window = makeMainWindow(cueline);
+        QObject::connect(instance.get(), &SingleInstance::raiseRequested, window.get(), [window = window.get()] {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
         window->show();
         status = QApplication::exec();
     }

@@ -7,6 +7,7 @@
 #include "ClapWiring.h"
 #include "OnboardingWiring.h"
 #include "PhoneWiring.h"
+#include "SettingsFileWiring.h"
 #include "TakesWiring.h"
 #include "UpdatesWiring.h"
 #include "WarmUpWiring.h"
@@ -20,6 +21,7 @@
 #include "quillaro/editor/SidePaneRow.h"
 #include "quillaro/librarybrowser/LibrarySidebar.h"
 #include "quillaro/shell/CuelineApp.h"
+#include "quillaro/shell/ApplyAppearance.h"
 #include "quillaro/shell/MainWindow.h"
 #include "quillaro/shell/MenuActions.h"
 #include "quillaro/shell/SettingsScene.h"
@@ -62,11 +64,17 @@ std::unique_ptr<MainWindow> makeMainWindow(CuelineApp& app) {
             [scene] { if (scene) scene->show(); });
     });
     window->addContent(editor->toolbar());
+    window->addContent(makeSettingsFileNotice(app, *window));
     window->addContent(editor, 1);
     if (UpdateController* updates = app.updates()) {
         QObject::connect(updates, &UpdateController::canCheckChanged, menus, &MenuBar::refresh);
     }
     watchClaps(app, *window);
+    // The appearance holds from the first paint and follows every change of the setting.
+    apply(app.settings().appearance(), app.system());
+    QObject::connect(&app.settings(), &CuelineSettings::appearanceChanged, window.get(), [stores] {
+        if (stores) apply(stores->settings().appearance(), stores->system());
+    });
     presentOnboarding(app, *window);
     presentUpdates(app, *window);
     // The launch work runs once the window is on screen, after the first paint.

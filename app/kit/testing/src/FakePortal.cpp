@@ -35,8 +35,14 @@ void FakePortalSettings::remove(const QString& group, const QString& key) {
     values_.erase({group, key});
 }
 
+int FakePortalSettings::reads() const {
+    std::lock_guard hold(lock_);
+    return reads_;
+}
+
 QDBusVariant FakePortalSettings::Read(const QString& group, const QString& key) {
     std::lock_guard hold(lock_);
+    ++reads_;
     const auto it = values_.find({group, key});
     if (it == values_.end()) {
         sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));

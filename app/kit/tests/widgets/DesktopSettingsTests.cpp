@@ -34,9 +34,33 @@ private slots:
             {QVariant::fromValue(QStringLiteral("1")), false},  // not the portal's type
         };
         for (const auto& [value, dark] : cases) {
+            QSignalSpy changed(&desktop, &DesktopSettings::changed);
             portal.change("org.freedesktop.appearance", "color-scheme", value);
+            QVERIFY(changed.wait(5000));
             QCOMPARE(desktop.isDark(), dark);
         }
+    }
+
+    // The portal is asked once at the start, without waiting; after that its signal is followed
+    // and reading a value never goes to the bus, so a slow portal cannot hold the caller.
+    void theStartReadsOnceAndEveryLaterValueComesFromTheSignal() {
+        FakePortal portal(*bus_);
+        portal.presetColourScheme(1);
+        portal.settings().set("org.gnome.desktop.interface", "enable-animations", false);
+        SystemDesktopSettings desktop(bus_->connect("reader"));
+        QVERIFY2(!desktop.isDark(), "the answer is not waited for");
+        QVERIFY(waitUntil([&] { return desktop.isDark() && !desktop.animationsEnabled(); }, 10000));
+        KitAppearance::shared().setDesktopSettings(&desktop);
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(desktop.isDark());
+            QVERIFY(KitAppearance::shared().reduceMotion());
+        }
+        QCOMPARE(portal.settings().reads(), 2);
+        QSignalSpy changed(&desktop, &DesktopSettings::changed);
+        portal.setAnimations(true);
+        QVERIFY(changed.wait(5000));
+        QVERIFY(!KitAppearance::shared().reduceMotion());
+        QCOMPARE(portal.settings().reads(), 2);
     }
 
     void withoutAPortalTheDesktopIsLight() {
@@ -51,6 +75,8 @@ private slots:
         portal.presetColourScheme(0);
         SystemDesktopSettings desktop(bus_->connect("reader"));
         QSignalSpy changed(&desktop, &DesktopSettings::changed);
+        QVERIFY(changed.wait(5000));  // the answer to the start's read
+        changed.clear();
         portal.setColourScheme(1);
         QVERIFY(changed.wait(3000));
         QVERIFY(desktop.isDark());
@@ -63,12 +89,15 @@ private slots:
         FakePortal portal(*bus_);
         SystemDesktopSettings desktop(bus_->connect("reader"));
         KitAppearance::shared().setDesktopSettings(&desktop);
+        QSignalSpy changed(&desktop, &DesktopSettings::changed);
         portal.setAnimations(false);
+        QVERIFY(changed.wait(5000));
         QVERIFY(KitAppearance::shared().reduceMotion());
         qputenv("QUILLARO_REDUCE_MOTION", "0");
         QVERIFY(!KitAppearance::shared().reduceMotion());
         qunsetenv("QUILLARO_REDUCE_MOTION");
         portal.setAnimations(true);
+        QVERIFY(changed.wait(5000));
         QVERIFY(!KitAppearance::shared().reduceMotion());
         qputenv("QUILLARO_REDUCE_MOTION", "1");
         QVERIFY(KitAppearance::shared().reduceMotion());

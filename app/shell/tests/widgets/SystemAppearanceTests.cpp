@@ -35,7 +35,7 @@ private slots:
             portal_->presetColourScheme(scheme);
             SystemDesktopSettings desktop(bus_->connect(QStringLiteral("reader-%1").arg(scheme)));
             SystemAppearance system(desktop);
-            QCOMPARE(system.isDark(), scheme == 1);
+            QVERIFY(waitUntil([&] { return system.isDark() == (scheme == 1); }, 10000));
         }
     }
 
@@ -43,6 +43,7 @@ private slots:
         portal_->presetColourScheme(1);
         SystemDesktopSettings desktop(bus_->connect("reader"));
         SystemAppearance system(desktop);
+        QVERIFY(waitUntil([&] { return system.isDark(); }, 10000));
         QSignalSpy notified(&system, &SystemAppearance::isDarkChanged);
         portal_->setColourScheme(0);
         QVERIFY(notified.wait(3000));
@@ -60,7 +61,7 @@ private slots:
         SystemDesktopSettings desktop(bus_->connect("reader"));
         SystemAppearance system(desktop);
         apply(AppAppearance::light, system);
-        QVERIFY(system.isDark());
+        QVERIFY(waitUntil([&] { return system.isDark(); }, 10000));
         QVERIFY(!KitAppearance::shared().isDark());
         apply(AppAppearance::system, system);
         QVERIFY(KitAppearance::shared().isDark());

@@ -18,11 +18,13 @@
 #include "quillaro/editor/ScriptPage.h"
 #include "quillaro/kit/InlineTextField.h"
 #include "quillaro/kit/KitButton.h"
+#include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/ToolbarIconButton.h"
 #include "quillaro/librarybrowser/DeletionToast.h"
 #include "quillaro/librarybrowser/LibraryOutline.h"
 #include "quillaro/librarybrowser/LibraryTexts.h"
 #include "quillaro/library/ScriptIdentity.h"
+#include "quillaro/display/CuelineSettings.h"
 #include "quillaro/shell/ShellTexts.h"
 #include "support/ProgramRig.h"
 
@@ -382,17 +384,27 @@ private slots:
         QCOMPARE(rig.store().failure(), std::optional<std::string>("\u201CWelcome\u201D is no longer in the script library."));
     }
 
-    // Settings that cannot be read or written: the program starts, and what the presenter changes
-    // is refused with the settings' message, never a crash.
+    // Settings that cannot be read or written: the program starts, says so under its toolbar
+    // naming the file, and keeps what the presenter changes for the rest of the run.
     void unusableSettingsNeverStopTheProgram() {
         ProgramRig rig;
         fs::create_directories(rig.defaultsFile());  // a folder where the file should be
         QVERIFY(rig.start(false));
         QVERIFY(until([&] { return rig.store().selection() == std::optional<std::string>("Welcome.txt"); }));
+        auto* notice = rig.window->findChild<KitLabel*>(QStringLiteral("settingsFileNotice"));
+        QVERIFY(notice);
+        QVERIFY(until([&] { return notice->isVisible(); }));
+        QCOMPARE(notice->text(), QStringLiteral("The settings file ") + QString::fromStdString(rig.defaultsFile().string()) +
+                                     QStringLiteral(" can't be read (it is a folder, not a file). Settings changed now "
+                                                    "last only until Quillaro quits."));
         rig.menus().action(MenuCommand::textBigger)->trigger();
         rig.menus().action(MenuCommand::newScript)->trigger();
         QVERIFY(until([&] { return rig.store().selection() != std::optional<std::string>("Welcome.txt"); }));
         QVERIFY(rig.window->isVisible());
+        rig.app->settings().flush();
+        QCOMPARE(rig.defaults().numberValue("editorTextSize"), std::optional<double>(21));
+        QVERIFY(fs::is_directory(rig.defaultsFile()));
+        QCOMPARE(notice->text().count(QStringLiteral("settings file")), 1);
         rig.quit();
 
         // A document that is not JSON is put aside and the program starts on fresh settings.

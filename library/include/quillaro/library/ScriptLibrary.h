@@ -22,13 +22,6 @@ public:
     explicit LibraryIdentifierError(const std::string& id);
 };
 
-// A proposed name with nothing left once cleaned (only spaces, full stops, "/", ":" or control
-// characters): no item is made or renamed from it.
-class LibraryNameError : public Error {
-public:
-    LibraryNameError();
-};
-
 // An item moved to the Trash, and where it went there, so it can be put back.
 struct Deletion {
     ScriptItem item;
@@ -68,8 +61,8 @@ public:
     // The names taken in a folder: visible entries, a ".txt" entry without its extension.
     std::vector<std::string> siblingNames(const std::optional<std::string>& folder) const;
 
-    // Names are cleaned (LibraryNaming) and made unique; a name with nothing left once cleaned
-    // throws LibraryNameError.
+    // Names are cleaned (LibraryNaming) and made unique; one with nothing left once cleaned
+    // becomes "Untitled".
     ScriptItem createScript(std::string_view proposedName, const std::optional<std::string>& folder) const;
     ScriptItem createFolder(std::string_view proposedName, const std::optional<std::string>& folder) const;
 

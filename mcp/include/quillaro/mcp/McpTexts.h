@@ -7,15 +7,12 @@
 
 namespace quillaro::mcptext {
 
-// Sharing switched off, written once to standard error by quillaro-mcp, with the settings file
-// that holds the switch.
-inline std::string notSharing(const std::string& settingsFile) {
-    return "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants, or set "
-           "\"mcpEnabled\" to true in " +
-           settingsFile + ".\n";
-}
+// Sharing switched off (or the settings unreadable), written once to standard error by
+// quillaro-mcp.
+inline constexpr std::string_view notSharing =
+    "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants.\n";
 
-// quillaro-mcp --help, and the refusal of an argument it does not know.
+// quillaro-mcp --help.
 inline std::string usage(const std::string& settingsFile, const std::string& library) {
     return "Usage: quillaro-mcp [--help | --version]\n"
            "\n"
@@ -27,9 +24,6 @@ inline std::string usage(const std::string& settingsFile, const std::string& lib
            "Settings: " + settingsFile + "\n"
            "  \"mcpEnabled\": true        lets assistants read the scripts\n"
            "  \"mcpAllowsWrites\": true   lets them change the scripts as well\n";
-}
-inline std::string unknownArgument(std::string_view argument) {
-    return "quillaro-mcp: unknown argument " + std::string(argument) + "\n";
 }
 
 // Arguments.

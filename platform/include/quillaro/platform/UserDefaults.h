@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "quillaro/platform/Clock.h"
+#include "quillaro/platform/Descriptor.h"
 #include "quillaro/platform/Error.h"
 #include "quillaro/platform/Json.h"
 
@@ -29,7 +30,10 @@ public:
 //   flock), written to a temporary file, synced and renamed over the document, so neither a crash
 //   nor the other process loses keys;
 // - a document that is not a JSON object reads as empty and, at the next change, is moved aside
-//   as "<domain>.json.corrupt-<UTC time stamp>", never overwritten.
+//   as "<domain>.json.corrupt-<UTC time stamp>", never overwritten;
+// - a path that cannot be read (a folder, a FIFO, no permission) is never opened for blocking
+//   reads nor replaced: reads and changes of this run are kept in memory, and the problem is
+//   logged and handed to the problem handler once.
 // Safe to use from several threads.
 class UserDefaults {
 public:
@@ -57,15 +61,26 @@ public:
     std::optional<std::int64_t> integerValue(std::string_view key) const;  // whole numbers only
     std::optional<std::string> stringValue(std::string_view key) const;
 
-    // Changes. Each throws UserDefaultsError when the document cannot be written and JsonError for
-    // a value holding a non-finite number; the file is then left as it was.
+    // Changes. Each throws UserDefaultsError when the document cannot be written (the change still
+    // holds for this run, in memory) and JsonError for a value holding a non-finite number (nothing
+    // changes); the file is then left as it was.
     void set(std::string_view key, Json value);
     void remove(std::string_view key);
     // Several changes in one locked read-modify-write: `change` receives the current document.
     void update(const std::function<void(Json& document)>& change);
 
+    // The latest reason the file could not be read or written, naming it; nothing while all went
+    // well. The handler hears each new reason once, on the thread that met it.
+    using ProblemHandler = std::function<void(const std::string& problem)>;
+    std::optional<std::string> problem() const;
+    void setProblemHandler(ProblemHandler handler);
+
 private:
     Json read() const;
+    void report(const std::string& problem) const;
+    // Holds the advisory lock and reads the current document into `document`.
+    Descriptor lockAndRead(Json& document) const;
+    void replaceFile(const std::string& text) const;
 
     std::filesystem::path folder_;
     std::string domain_;
@@ -74,6 +89,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::optional<std::string> cachedText_;
     mutable Json cachedDocument_ = Json::object();
+    mutable std::optional<std::string> problem_;
+    ProblemHandler onProblem_;
 };
 
 }  // namespace quillaro

@@ -25,7 +25,9 @@ signals:
 
 // The freedesktop settings portal on a session bus ("org.freedesktop.appearance" "color-scheme",
 // 1 meaning dark; "org.gnome.desktop.interface" "enable-animations"). Without a portal, GNOME's
-// own settings; without those, light with animations on.
+// own settings; without those, light with animations on. The portal is asked once, without
+// waiting, and then followed through its SettingChanged signal: reading a value never touches
+// the bus, so a slow portal never holds the caller.
 class SystemDesktopSettings final : public DesktopSettings {
     Q_OBJECT
 public:
@@ -40,9 +42,13 @@ private slots:
     void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    std::optional<QVariant> readPortal(const QString& group, const QString& key) const;
+    void readPortal(const QString& group, const QString& key);
+    // Keeps a value the portal gave for one of the two settings, and tells; others are ignored.
+    void take(const QString& group, const QString& key, const QVariant& value);
 
     QDBusConnection bus_;
+    std::optional<bool> portalDark_;
+    std::optional<bool> portalAnimations_;
     struct GnomeSettings;
     std::unique_ptr<GnomeSettings> gnome_;
 };

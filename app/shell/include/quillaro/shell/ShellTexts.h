@@ -12,6 +12,11 @@ inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 // The label of a version saved from the File menu.
 inline constexpr const char* manualSaveLabel = "Manual save";
 
+// The main window's line about a settings file that cannot be used; the problem names the file.
+inline QString settingsFileProblem(const QString& problem) {
+    return problem + QStringLiteral(". Settings changed now last only until Quillaro quits.");
+}
+
 // The settings window's tabs.
 inline constexpr const char* generalTab = "General";
 inline constexpr const char* speechTab = "Speech";

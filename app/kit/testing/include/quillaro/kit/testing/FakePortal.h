@@ -38,6 +38,8 @@ class FakePortalSettings : public QObject, protected QDBusContext {
 public:
     void set(const QString& group, const QString& key, const QVariant& value);
     void remove(const QString& group, const QString& key);
+    // How many Read calls it has answered so far.
+    int reads() const;
 
 public slots:
     QDBusVariant Read(const QString& group, const QString& key);
@@ -46,8 +48,9 @@ signals:
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::map<std::pair<QString, QString>, QVariant> values_;
+    int reads_ = 0;
 };
 
 // The portal service "org.freedesktop.portal.Desktop" on a private bus.
