@@ -54,8 +54,7 @@ std::vector<DiffLine> between(std::string_view oldText, std::string_view newText
     nb.reserve(b.size());
     for (auto l : a) na.push_back(number(l));
     for (auto l : b) nb.push_back(number(l));
-    const auto ops = LCS::detail::edits(a.size(), b.size(),
-                                        [&](std::size_t i, std::size_t j) { return na[i] == nb[j]; });
+    const auto ops = LCS::detail::edits(na, nb);
 
     std::vector<DiffLine> out;
     out.reserve(ops.size());

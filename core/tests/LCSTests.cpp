@@ -102,5 +102,59 @@ TEST(LCS, SameResultAsTheFullTable) {
     }
 }
 
+// The numbered walks as pairs, to set beside the full table.
+std::vector<LCS::Pair<int>> pairs(const std::vector<LCS::detail::Edit>& edits, const std::vector<int>& a,
+                                  const std::vector<int>& b) {
+    std::vector<LCS::Pair<int>> out;
+    for (const auto& e : edits) out.push_back({e.operation == DiffOperation::insert ? b[e.index] : a[e.index], e.operation});
+    return out;
+}
+
+TEST(LCS, NumberedWalksGiveTheFullTablesResult) {
+    // Both ways of the numbered walk, and the choice between them, over short texts full of
+    // repeats, long ones with a few edits, and long ones sharing only some repeated elements.
+    std::mt19937 rng(20240612);
+    auto randomText = [&](std::size_t length, int numbers, int from) {
+        std::vector<int> s(length);
+        for (auto& v : s) v = from + static_cast<int>(rng() % static_cast<unsigned>(numbers));
+        return s;
+    };
+    auto check = [](const std::vector<int>& a, const std::vector<int>& b) {
+        const auto expected = fullTableDiff(a, b);
+        ASSERT_EQ(pairs(LCS::detail::thresholdEdits(a, b), a, b), expected);
+        ASSERT_EQ(pairs(LCS::detail::edits(a, b), a, b), expected);
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const int numbers = 1 + round % 5;
+        SCOPED_TRACE(round);
+        check(randomText(rng() % 24, numbers, 0), randomText(rng() % 24, numbers, 0));
+    }
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const auto a = randomText(300 + rng() % 100, 2 + round % 40, 0);
+        auto b = a;
+        for (int edit = 0, edits = static_cast<int>(rng() % 40); edit < edits; ++edit) {
+            const std::size_t at = rng() % (b.size() + 1);
+            switch (rng() % 3) {
+                case 0: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<int>(rng() % 50)); break;
+                case 1: if (at < b.size()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(at)); break;
+                default: if (at < b.size()) b[at] = static_cast<int>(rng() % 50); break;
+            }
+        }
+        check(a, b);
+    }
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        // Mostly numbers of their own on each side, a few shared ones among them.
+        auto a = randomText(200 + rng() % 200, 1000, 0), b = randomText(200 + rng() % 200, 1000, 1000);
+        for (int shared = 0; shared < round; ++shared) {
+            const int v = static_cast<int>(rng() % 4);
+            a[rng() % a.size()] = v;
+            b[rng() % b.size()] = v;
+        }
+        check(a, b);
+    }
+}
+
 }  // namespace
 }  // namespace quillaro

@@ -13,12 +13,17 @@
 // they are lower bounds, which cannot change a comparison the walk makes). The script's length
 // D comes first from Myers' O((n + m) D) greedy search, after trimming the common prefix (the
 // walk matches it first anyway) and, for the search only, the common suffix. Texts that differ
-// in a few places cost O((n + m) D) time and memory; texts with nothing in common still cost
-// the full n × m table.
+// in a few places cost O((n + m) D) time and memory.
+//
+// Texts given as numbers (the line diff) can also walk on the rows of L kept as thresholds, the
+// last column where each length is still reached, which change only where the row's element
+// matches: O((r + n + m) log n) for r matching pairs, whatever D is. That way is taken when the
+// edit band would cost more, so texts with little in common cost next to nothing.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillaro {
@@ -47,12 +52,14 @@ struct Edit {
     std::size_t index;
 };
 
-// Length of the shortest insert/delete script between a[p, p + n) and b[p, p + m).
+// Length of the shortest insert/delete script between a[p, p + n) and b[p, p + m), unless it is
+// longer than `limit`.
 template <class Eq>
-std::size_t shortestEditLength(std::size_t p, std::size_t n, std::size_t m, Eq& eq) {
-    if (n == 0 || m == 0) return n + m;
+std::optional<std::size_t> shortestEditLength(std::size_t p, std::size_t n, std::size_t m, Eq& eq,
+                                              std::size_t limit = SIZE_MAX) {
+    if (n == 0 || m == 0) return n + m <= limit ? std::optional(n + m) : std::nullopt;
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(n), M = static_cast<std::ptrdiff_t>(m);
-    const std::ptrdiff_t max = N + M;
+    const std::ptrdiff_t max = static_cast<std::ptrdiff_t>(std::min(n + m, limit));
     std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * max + 2), 0);
     const std::ptrdiff_t off = max;
     for (std::ptrdiff_t d = 0; d <= max; ++d) {
@@ -72,7 +79,7 @@ std::size_t shortestEditLength(std::size_t p, std::size_t n, std::size_t m, Eq& 
             if (x >= N && y >= M) return static_cast<std::size_t>(d);
         }
     }
-    return n + m;
+    return std::nullopt;
 }
 
 // L on the diagonals [-below, +above] of the n × m problem at offset p; the last row and
@@ -119,44 +126,72 @@ private:
     std::vector<std::int32_t> cells_;
 };
 
+// The equal steps of the common prefix; returns its length.
+template <class Eq>
+std::size_t matchPrefix(std::vector<Edit>& out, std::size_t n, std::size_t m, Eq& eq) {
+    std::size_t p = 0;
+    while (p < n && p < m && eq(p, p)) out.push_back({DiffOperation::equal, p++});
+    return p;
+}
+
+// What is left once the walk reaches the last row or column.
+inline void appendRest(std::vector<Edit>& out, std::size_t i, std::size_t n, std::size_t j, std::size_t m) {
+    for (; i < n; ++i) out.push_back({DiffOperation::delete_, i});
+    for (; j < m; ++j) out.push_back({DiffOperation::insert, j});
+}
+
+// The walk from (p, p) to (n, m) on the band of a shortest script of length d.
+template <class Eq>
+void bandWalk(std::vector<Edit>& out, std::size_t p, std::size_t n, std::size_t m, std::size_t d, Eq& eq) {
+    const std::size_t rn = n - p, rm = m - p;
+    // d = deletions + insertions, and insertions - deletions = rm - rn.
+    const std::size_t deletions = (d + rn - rm) / 2;
+    const std::size_t insertions = d - deletions;
+    const BandTable<Eq> table(p, rn, rm, deletions, insertions, eq);
+    std::size_t x = 0, y = 0;
+    while (x < rn && y < rm) {
+        if (eq(p + x, p + y)) {
+            out.push_back({DiffOperation::equal, p + x});
+            ++x;
+            ++y;
+        } else if (table.at(x + 1, y) >= table.at(x, y + 1)) {
+            out.push_back({DiffOperation::delete_, p + x});
+            ++x;
+        } else {
+            out.push_back({DiffOperation::insert, p + y});
+            ++y;
+        }
+    }
+    appendRest(out, p + x, n, p + y, m);
+}
+
+template <class Eq>
+std::size_t commonSuffix(std::size_t p, std::size_t n, std::size_t m, Eq& eq) {
+    std::size_t s = 0;
+    while (p + s < n && p + s < m && eq(n - 1 - s, m - 1 - s)) ++s;
+    return s;
+}
+
 // The walk for a of length n and b of length m, compared through eq(i, j) (a[i] == b[j]).
 template <class Eq>
 std::vector<Edit> edits(std::size_t n, std::size_t m, Eq eq) {
     std::vector<Edit> out;
     out.reserve(n + m);
-    std::size_t p = 0;
-    while (p < n && p < m && eq(p, p)) out.push_back({DiffOperation::equal, p++});
-    std::size_t i = p, j = p;
+    const std::size_t p = matchPrefix(out, n, m, eq);
     if (p < n && p < m) {
-        const std::size_t rn = n - p, rm = m - p;
-        std::size_t s = 0;
-        while (s < rn && s < rm && eq(n - 1 - s, m - 1 - s)) ++s;
-        const std::size_t d = shortestEditLength(p, rn - s, rm - s, eq);
-        // d = deletions + insertions, and insertions - deletions = rm - rn.
-        const std::size_t deletions = (d + rn - rm) / 2;
-        const std::size_t insertions = d - deletions;
-        const BandTable<Eq> table(p, rn, rm, deletions, insertions, eq);
-        std::size_t x = 0, y = 0;
-        while (x < rn && y < rm) {
-            if (eq(p + x, p + y)) {
-                out.push_back({DiffOperation::equal, p + x});
-                ++x;
-                ++y;
-            } else if (table.at(x + 1, y) >= table.at(x, y + 1)) {
-                out.push_back({DiffOperation::delete_, p + x});
-                ++x;
-            } else {
-                out.push_back({DiffOperation::insert, p + y});
-                ++y;
-            }
-        }
-        i = p + x;
-        j = p + y;
+        const std::size_t s = commonSuffix(p, n, m, eq);
+        bandWalk(out, p, n, m, *shortestEditLength(p, n - p - s, m - p - s, eq), eq);
+    } else {
+        appendRest(out, p, n, p, m);
     }
-    for (; i < n; ++i) out.push_back({DiffOperation::delete_, i});
-    for (; j < m; ++j) out.push_back({DiffOperation::insert, j});
     return out;
 }
+
+// The walk for texts given as numbers from 0 (equal elements share one), on the band or on the
+// row thresholds, whichever costs less.
+std::vector<Edit> edits(const std::vector<int>& a, const std::vector<int>& b);
+// The walk on the row thresholds alone.
+std::vector<Edit> thresholdEdits(const std::vector<int>& a, const std::vector<int>& b);
 
 }  // namespace detail
 
