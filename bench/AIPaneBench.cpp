@@ -20,6 +20,7 @@
 #include "quillaro/ai/AIStore.h"
 #include "quillaro/ai/DiffView.h"
 #include "quillaro/ai/DraftReviewView.h"
+#include "quillaro/core/Keychain.h"
 #include "quillaro/platform/Uuid.h"
 
 namespace {
@@ -102,6 +103,17 @@ struct ReviewRig {
     }
 };
 
+// The rig, or nothing with the benchmark skipped: the key needs a keyring (the Secret Service),
+// which a bare desktop session may not run.
+std::unique_ptr<ReviewRig> rigOrSkip(benchmark::State& state) {
+    try {
+        return std::make_unique<ReviewRig>();
+    } catch (const Keychain::Failure& e) {
+        state.SkipWithError(("no keyring to hold the key: " + std::string(e.what())).c_str());
+        return nullptr;
+    }
+}
+
 double percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
@@ -113,25 +125,27 @@ void report(benchmark::State& state, const std::vector<double>& ms) {
 }
 
 void BM_StreamedBatchIntoTheReview(benchmark::State& state) {
-    ReviewRig rig;
-    rig.review->setTab(state.range(0) == 0 ? DraftReviewView::Tab::diff : DraftReviewView::Tab::draft);
+    const auto rig = rigOrSkip(state);
+    if (!rig) return;
+    rig->review->setTab(state.range(0) == 0 ? DraftReviewView::Tab::diff : DraftReviewView::Tab::draft);
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = Clock::now();
-        rig.batch(ReviewRig::batchSize);
+        rig->batch(ReviewRig::batchSize);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1000);
     }
     report(state, ms);
-    state.counters["lines"] = double(rig.review->diff()->lines().size());
+    state.counters["lines"] = double(rig->review->diff()->lines().size());
 }
 BENCHMARK(BM_StreamedBatchIntoTheReview)->Arg(0)->Arg(1)->ArgName("draftTab")->Iterations(ReviewRig::measuredBatches)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeInThePageBesideTheReview(benchmark::State& state) {
-    ReviewRig rig;
-    LibraryStore& page = rig.library.store();
+    const auto rig = rigOrSkip(state);
+    if (!rig) return;
+    LibraryStore& page = rig->library.store();
     const std::string text = page.text();
     const std::size_t middle = text.size() / 2;
     std::vector<double> ms;
@@ -142,7 +156,7 @@ void BM_KeystrokeInThePageBesideTheReview(benchmark::State& state) {
         if (extra) typed.insert(middle, "x");
         const auto start = Clock::now();
         page.edit(std::move(typed));
-        rig.repaint();
+        rig->repaint();
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         ms.push_back(elapsed * 1000);

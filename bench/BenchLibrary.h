@@ -10,6 +10,8 @@
 
 #include "BenchApplication.h"
 #include "quillaro/engine/Timeline.h"
+#include "quillaro/library/ScriptIdentity.h"
+#include "quillaro/library/VersionStore.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 #include "quillaro/platform/UserDefaults.h"
 
@@ -43,6 +45,11 @@ public:
     LibraryStore& store() { return *store_; }
     const std::shared_ptr<ManualTimeline>& timeline() const { return timeline_; }
     UserDefaults& defaults() { return *defaults_; }
+    // Where the script's versions are kept.
+    fs::path versionsFolder() const {
+        const ScriptLibrary library(folder_ / "Scripts", Trash(folder_ / "Trash"));
+        return VersionStore::alongside(library).root / ScriptIdentity::identifier(folder_ / "Scripts" / "Talk.txt");
+    }
 
 private:
     fs::path folder_;

@@ -42,14 +42,18 @@ void decodeAndPaintOneFrame(benchmark::State& state) {
     int pictures = 0;
     QObject::connect(&preview, &PhonePreview::pictureChanged, [&] { ++pictures; });
     std::size_t next = 0;
-    for (auto _ : state) {
+    auto showNext = [&] {
         const int before = pictures;
         preview.display(packets[next]);
         next = (next + 1) % packets.size();
         QDeadlineTimer deadline(1000);
         while (pictures == before && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         view.render(&canvas);
-    }
+    };
+    // The decoder opened and the painting paths warm before timing: a second of frames, after
+    // which the timed frames start again at the key frame.
+    for (std::size_t k = 0; k < packets.size(); ++k) showNext();
+    for (auto _ : state) showNext();
     state.counters["packets"] = double(packets.size());
 }
 BENCHMARK(decodeAndPaintOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "quillaro/editor/VersionDiffPane.h"
 #include "quillaro/editor/VersionHistoryPane.h"
 #include "quillaro/kit/DiffLinesView.h"
+#include "quillaro/library/ScriptVersion.h"
 #include "quillaro/librarybrowser/LibraryStore.h"
 
 namespace {
@@ -67,29 +70,49 @@ void BM_KeystrokeWithTheComparisonOpen(benchmark::State& state) {
     DiffLinesView* rows = pane->rows();
     rows->viewport()->repaint();
     bool extra = false;
-    for (auto _ : state) {
+    auto keystroke = [&] {
         extra = !extra;
         auto typed = lines;
         if (extra) typed[2500] += "x";
         store.edit(joined(typed));
         rows->viewport()->repaint();
-    }
+    };
+    // The first keystrokes warm the caches of the text and its painting: not timed.
+    for (int k = 0; k < 4; ++k) keystroke();
+    for (auto _ : state) keystroke();
     state.counters["lines"] = double(pane->lines().size());
     state.counters["laid out"] = double(rows->laidOutRows());
 }
 BENCHMARK(BM_KeystrokeWithTheComparisonOpen)->Unit(benchmark::kMillisecond);
 
+std::string versionLabel(int i) { return i % 3 ? "Manual save" : "Before the assistant replaced it"; }
+
 // The pane made, laid out and painted once, on a history of 1,000 versions.
 void BM_OpenTheHistoryOf1000Versions(benchmark::State& state) {
     bench::BenchLibrary library("A first line.\n");
     LibraryStore& store = library.store();
-    for (int i = 0; i < 1000; ++i) {
-        store.edit("A script in its version number " + std::to_string(i) + ".\n");
-        store.saveVersion(i % 3 ? "Manual save" : "Before the assistant replaced it");
+    // 999 versions written as files with their labels beside them, a minute apart, as a writer
+    // leaves them before it adds their rows; the last one saved through the store, whose listing
+    // then indexes them all in one transaction.
+    const auto folder = library.versionsFolder();
+    std::filesystem::create_directories(folder);
+    const std::int64_t first = VersionFilename::millis(SystemClock::shared()->wallNow()) - 1000 * 60'000;
+    for (int i = 0; i < 999; ++i) {
+        const std::string name = std::to_string(first + i * 60'000) + ".txt";
+        std::ofstream(folder / name) << "A script in its version number " << i << ".\n";
+        std::ofstream(folder / VersionFilename::labelFileName(name)) << versionLabel(i);
     }
-    for (auto _ : state) {
+    store.edit("A script in its version number 999.\n");
+    store.saveVersion(versionLabel(999));
+    auto open = [&] {
         std::unique_ptr<QWidget> host(window(new VersionHistoryPane(store), {300, 800}));
         host->repaint();
+        return host;
+    };
+    open();  // warms the caches of the pane's text and painting
+    QApplication::processEvents();
+    for (auto _ : state) {
+        auto host = open();
         state.PauseTiming();
         host.reset();
         QApplication::processEvents();
