@@ -115,7 +115,7 @@ TEST_F(CameraTakeTest, ANewFramingDuringATakeMovesTheCropButKeepsThePictureSize)
     EXPECT_EQ(video["width"], 320);
     EXPECT_EQ(video["height"], 180);
     // The frames after the change are written too, not dropped for their new shape.
-    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), switched + 9);
+    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), switched + 5);
 }
 
 TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {

@@ -90,9 +90,7 @@ async function sharingOff() {
   await noSuchTool(client, "read_script");
   await client.close();
   await new Promise((resolve) => setTimeout(resolve, 100));
-  const settings = path.join(home, "config", "quillaro", "com.tovanely.Quillaro.json");
-  assert.equal(stderr(), "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants, " +
-    `or set "mcpEnabled" to true in ${settings}.\n`);
+  assert.equal(stderr(), "Quillaro is not sharing its scripts. Turn it on in Quillaro, under Settings, Assistants.\n");
 }
 
 async function readOnly() {

@@ -194,6 +194,8 @@ EditorChapterRail::EditorChapterRail(PageChapters& chapters, QWidget* parent)
     // A bar would take the rows' width; the wheel and the marked chapter scroll it.
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setWidgetResizable(true);
+    // Its rows take the focus, not the area around them.
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     area_->setWidget(list);

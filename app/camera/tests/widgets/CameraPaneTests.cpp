@@ -239,7 +239,7 @@ private slots:
                  QStringLiteral("Change the resolution between takes"));
         QVERIFY(section.guides()->isEnabled());
         QVERIFY(section.mirror()->isEnabled());
-        QVERIFY(!section.frameRow()->framing()->isEnabled());
+        QVERIFY(section.frameRow()->framing()->isEnabled());
 
         QCOMPARE(helps(pane), QStringList({"Hide the camera preview — the take keeps recording",
                                            "Open in its own window", "Hide the camera"}));

@@ -293,11 +293,15 @@ private slots:
         auto* hint = s.view->hint();
         QCOMPARE(hint->text(), QStringLiteral("Ctrl+R record or stop · Ctrl+Shift+R back to the top · Ctrl+Shift+M mirror"));
         QCOMPARE(hint->width(), 332 - 28);
-        // Shrunk to a whole pixel size no smaller than the floor's, and drawn whole at it: its last
-        // word ends inside the row, with no "…".
-        QVERIFY(hint->shownSize() < 11.5 && hint->shownSize() >= std::round(11.5 * 0.8));
+        // Shrunk to a whole pixel size no smaller than the floor's; only at the floor may what
+        // still does not fit end in "…", and what is drawn stays inside the row.
+        const double floor = std::round(11.5 * 0.8);
+        QVERIFY(hint->shownSize() < 11.5 && hint->shownSize() >= floor);
         QCOMPARE(hint->shownSize(), std::round(hint->shownSize()));
-        QVERIFY(QFontMetricsF(KitFonts::system(hint->shownSize())).horizontalAdvance(hint->text()) <= hint->width());
+        const QFontMetrics metrics(KitFonts::system(hint->shownSize()));
+        const QString shown = metrics.elidedText(hint->text(), Qt::ElideRight, hint->width());
+        QVERIFY(metrics.horizontalAdvance(shown) <= hint->width());
+        QVERIFY(shown == hint->text() || hint->shownSize() == floor);
         QCOMPARE(hint->height(), hint->sizeHint().height());
     }
 

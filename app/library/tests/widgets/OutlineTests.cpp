@@ -226,31 +226,31 @@ private slots:
         std::ifstream in(f.file("Talks/Opening.txt"));
         QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), std::string("New words."));
 
-        // A failed rename: the field closes, the tree stays, the failure is the store's.
+        // A name with nothing left once cleaned: the library names the script "Untitled".
         f.doubleClick("Talks/Opening.txt");
         f.outline().renameField()->clear();
         QTest::keyClick(f.outline().renameField(), Qt::Key_Return);
         QVERIFY(!f.outline().renameField());
-        QVERIFY(f.exists("Talks/Opening.txt"));
-        QVERIFY(f.store->failure().has_value());
-        const auto failure = f.store->failure();
+        QVERIFY(f.exists("Talks/Untitled.txt"));
+        QCOMPARE(f.store->failure(), std::nullopt);
 
-        // Escape: nothing happens to the store, the failure stays.
-        f.doubleClick("Talks/Opening.txt");
+        // Escape: nothing happens to the store.
+        f.doubleClick("Talks/Untitled.txt");
         QTest::keyClicks(f.outline().renameField(), "Closing");
         QTest::keyClick(f.outline().renameField(), Qt::Key_Escape);
-        QVERIFY(f.exists("Talks/Opening.txt"));
-        QCOMPARE(f.store->failure(), failure);
+        QVERIFY(f.exists("Talks/Untitled.txt"));
+        QCOMPARE(f.store->failure(), std::nullopt);
     }
 
     void typedNamesStayInsideTheirFolder() {
         struct Case {
             QString typed;
-            std::optional<std::string> becomes;  // none: refused, the script keeps its name
+            std::string becomes;
         };
+        // A name with nothing left once cleaned becomes "Untitled".
         const Case cases[] = {
-            {"../x", "Talks/x.txt"}, {"a/b", "Talks/ab.txt"}, {"..", std::nullopt},
-            {".hidden", "Talks/hidden.txt"}, {"", std::nullopt}, {"intro", "Talks/intro.txt"},
+            {"../x", "Talks/x.txt"}, {"a/b", "Talks/ab.txt"}, {"..", "Talks/Untitled.txt"},
+            {".hidden", "Talks/hidden.txt"}, {"", "Talks/Untitled.txt"}, {"intro", "Talks/intro.txt"},
         };
         for (const auto& c : cases) {
             SidebarFixture f;
@@ -260,10 +260,9 @@ private slots:
             f.doubleClick("Talks/Intro.txt");
             f.outline().renameField()->setText(c.typed);
             QTest::keyClick(f.outline().renameField(), Qt::Key_Return);
-            const std::string now = c.becomes.value_or("Talks/Intro.txt");
-            QVERIFY2(f.exists(now), qPrintable(c.typed));
-            QVERIFY2(fs::exists(f.file(now)), qPrintable(c.typed));
-            QCOMPARE(f.store->failure().has_value(), !c.becomes.has_value());
+            QVERIFY2(f.exists(c.becomes), qPrintable(c.typed));
+            QVERIFY2(fs::exists(f.file(c.becomes)), qPrintable(c.typed));
+            QCOMPARE(f.store->failure(), std::nullopt);
             // Nothing left the folder: two scripts in it, none beside it.
             QCOMPARE(std::distance(fs::directory_iterator(f.root() / "Talks"), fs::directory_iterator()), 2L);
             QCOMPARE(std::distance(fs::directory_iterator(f.root()), fs::directory_iterator()), 1L);

@@ -106,7 +106,8 @@ private slots:
         const QRect titles(0, 0, 120, bar->height());
         QVERIFY(pixelsLike(shots.light, titles, AppPalette::ink.resolved(AppAppearanceScheme::light)) > 10);
         QVERIFY(pixelsLike(shots.dark, titles, AppPalette::ink.resolved(AppAppearanceScheme::dark)) > 10);
-        QCOMPARE(window.size(), QSize(1180, 720));
+        // The first size, within the screen it opens on.
+        QCOMPARE(window.size(), QSize(1180, 720).boundedTo(window.screen()->availableGeometry().size()));
     }
 };
 
