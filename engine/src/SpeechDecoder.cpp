@@ -526,11 +526,8 @@ void SpeechDecoder::publish(std::string text) {
     // so a transcript ending on the script's first word ("that was really good" for a script
     // opening with "Good") fits the start fully and would send the cursor back there. Such a word
     // is shown once another follows it, unless the word before it comes before it in the script
-    // too; as the only word heard so far it is the reading's start. While the cursor is a few
-    // tokens past the start, that one word would outweigh the rest of the heard words wherever
-    // they were misheard: there it always waits for the next.
+    // too; as the only word heard so far it is the reading's start.
     if (!opening_.empty()) {
-        const bool nearOpening = cursor_ > 0 && cursor_ <= openingReach;
         auto words = wordsOf(text);
         const auto lastToken = [](const std::string& word) {
             const auto tokens = matchTokens(word);
@@ -538,7 +535,7 @@ void SpeechDecoder::publish(std::string text) {
         };
         const auto held = [&] {
             return words.size() > 1 && matchTokens(words.back()) == std::vector<std::string>{opening_} &&
-                   (nearOpening || beforeOpening_.count(lastToken(words[words.size() - 2])) == 0);
+                   beforeOpening_.count(lastToken(words[words.size() - 2])) == 0;
         };
         if (held()) {
             while (held()) {

@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <sstream>
 
 #include "SoundTestSupport.h"
 #include "quillaro/core/Script.h"
-#include "quillaro/core/VoiceAligner.h"
-#include "quillaro/engine/CuelineSession.h"
 #include "quillaro/engine/RecogniserConfig.h"
 #include "quillaro/engine/SpeechDecoder.h"
 #include "quillaro/engine/SpeechModel.h"
 #include "quillaro/engine/SpeechModelInstaller.h"
-#include "quillaro/engine/TranscriptTail.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -47,17 +43,12 @@ struct Reading {
 };
 
 // Feeds the WAV in 2048-frame buffers as the tap would, processing every three buffers.
-// Each partial is also handed to `onPartial`.
-Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int channels,
-             const std::function<void(const std::string&)>& onPartial = {}) {
+Reading read(SpeechDecoder& decoder, const std::filesystem::path& wav, int channels) {
     Reading r;
     double fed = 0;
     decoder.setPartialCallback([&](const std::string& text) {
         r.partials.push_back(text);
         r.partialSeconds.push_back(fed);
-        if (onPartial) {
-            onPartial(text);
-        }
     });
     const auto samples = test::floatSamples(wav);
     const std::size_t step = 2048 * static_cast<std::size_t>(channels);
@@ -315,44 +306,6 @@ TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeve
     }
     EXPECT_TRUE(scriptsOwn) << "the script's own \"in the\" or \"closed the\" is shown at once";
     EXPECT_TRUE(shownLater) << "an ad-libbed one is shown once the next word is heard";
-}
-
-TEST(SpeechDecoder, TheScriptsFirstWordHeardAloneNeverSendsTheCursorBackToTheStart) {
-    // A few tokens into the script the reader skips the rest of the sentence: "snow closed the",
-    // heard as a transcript's end, fits the script's first token fully ("closed the" is the
-    // script's own), and the place after the skip less well, its words before "snow" being the
-    // sentence left behind. The aligner, placing the cursor as the session does, would go back to
-    // the start.
-    const auto folder = test::scratch("decoder-opening-back");
-    const std::string script =
-        "The weather in the mountains turned early this year. Snow closed the roads between the villages before "
-        "November.";
-    const auto wav = test::speechWav(
-        "The weather in the mountains. Snow closed the roads between the villages before November.",
-        folder, "reading");
-    BalancedDecoder loaded(folder, script);
-    SpeechDecoder& decoder = loaded.decoder;
-    std::vector<std::string> heard;
-    decoder.setUtteranceCallback([&](const std::vector<std::string>& u) { heard.insert(heard.end(), u.begin(), u.end()); });
-    VoiceAligner aligner(Script(script), CuelineSession::alignerTuning());
-    const TranscriptTail tail{12};
-    std::vector<int> cursors;
-    read(decoder, wav, 1, [&](const std::string& text) {
-        if (const auto a = aligner.observe(tail.words(text))) {
-            cursors.push_back(a->tokenIndex);
-            decoder.setCursor(a->tokenIndex);
-        }
-    });
-
-    const std::vector<std::string> skipped{"mountains", "snow", "closed", "the"};
-    ASSERT_NE(std::search(heard.begin(), heard.end(), skipped.begin(), skipped.end()), heard.end())
-        << "the words after the skip were heard: " << testing::PrintToString(heard);
-    ASSERT_FALSE(cursors.empty());
-    for (std::size_t i = 1; i < cursors.size(); ++i) {
-        EXPECT_GE(cursors[i], cursors[i - 1] - 3) << "move " << i;
-    }
-    EXPECT_GE(cursors.back(), static_cast<int>(Script("The weather in the mountains turned early this year.").tokens().size()))
-        << "followed into the last sentence";
 }
 
 TEST(SpeechDecoder, ANoisyAdLibIsNotHeardAsTheSentenceAhead) {

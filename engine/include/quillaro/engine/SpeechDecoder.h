@@ -39,9 +39,6 @@ public:
     static constexpr std::size_t provisionalWords = 3;
     // The script's first tokens: heard from the start of a reading, they are shown however few.
     static constexpr std::size_t openingWords = 5;
-    // How far past the script's start a cursor can still be sent back to its first token by the
-    // aligner (its look-behind).
-    static constexpr int openingReach = 8;
 
     SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
                   std::filesystem::path source);
