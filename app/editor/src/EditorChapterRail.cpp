@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "quillaro/editor/ChapterRailRules.h"
@@ -183,26 +182,9 @@ void RailAddButton::paintEvent(QPaintEvent*) {
 }
 
 EditorChapterRail::EditorChapterRail(PageChapters& chapters, QWidget* parent)
-    : QWidget(parent), chapters_(&chapters), area_(new QScrollArea(this)) {
+    : QWidget(parent), chapters_(&chapters), column_(new QVBoxLayout(this)), add_(new RailAddButton(this)) {
     setObjectName(QStringLiteral("chapterRail"));
     setFixedWidth(columnWidth);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(area_);
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A bar would take the rows' width; the wheel and the marked chapter scroll it.
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->setWidgetResizable(true);
-    // Its rows take the focus, not the area around them.
-    area_->setFocusPolicy(Qt::NoFocus);
-    area_->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
-    area_->setWidget(list);
-    // The page shows through, as it did before the list could scroll.
-    list->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(list);
-    add_ = new RailAddButton(list);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
     column_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
@@ -228,7 +210,7 @@ void EditorChapterRail::followChapters() {
         if (i < rows_.size()) {
             rows_[i]->setChapter(chapters[i]);
         } else {
-            auto* row = new ChapterRailRow(*this, chapters[i], area_->widget());
+            auto* row = new ChapterRailRow(*this, chapters[i], this);
             column_->insertWidget(int(i), row);
             rows_.push_back(row);
         }
@@ -237,10 +219,7 @@ void EditorChapterRail::followChapters() {
 }
 
 void EditorChapterRail::followState() {
-    for (ChapterRailRow* row : rows_) {
-        row->follow();
-        if (row->chapter().index == visible()) area_->ensureWidgetVisible(row, 0, 0);
-    }
+    for (ChapterRailRow* row : rows_) row->follow();
 }
 
 void EditorChapterRail::enterRow(int index) {

@@ -11,7 +11,6 @@
 #include "quillaro/core/ScriptChapter.h"
 
 class QMimeData;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quillaro {
@@ -70,8 +69,7 @@ protected:
 
 // The list of the page's chapters left of its text: the chapter at the top of the page marked,
 // jumps, reordering by drag and drop, and "+ Add chapter". It holds no script: every change is a
-// chapter edit applied to the page through its PageChapters. A list taller than the page scrolls,
-// keeping the marked chapter in view, so a long script never sets the window's height.
+// chapter edit applied to the page through its PageChapters.
 class EditorChapterRail : public QWidget {
     Q_OBJECT
 public:
@@ -102,7 +100,6 @@ private:
     QPointer<PageChapters> chapters_;
     std::optional<int> hovered_;
     std::optional<int> target_;
-    QScrollArea* area_;
     QVBoxLayout* column_;
     std::vector<ChapterRailRow*> rows_;
     RailAddButton* add_;
