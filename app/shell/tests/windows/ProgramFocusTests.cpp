@@ -116,6 +116,10 @@ private slots:
         QFETCH(AppAppearanceScheme, scheme);
         ForcedAppearance forced(scheme);
         ProgramRig rig;
+        // The program applies its own appearance setting: the same as the one forced here.
+        rig.adjust = [scheme](CuelineApp::Services& services) {
+            services.defaults->set("appearance", scheme == AppAppearanceScheme::dark ? "dark" : "light");
+        };
         std::filesystem::create_directories(rig.scripts());
         std::ofstream(rig.scripts() / "Talk.txt") << "# Welcome\nGood evening.\n\n# Goodbye\nThank you.\n";
         QVERIFY(rig.start());
@@ -147,6 +151,10 @@ private slots:
         QFETCH(AppAppearanceScheme, scheme);
         ForcedAppearance forced(scheme);
         ProgramRig rig;
+        // The program applies its own appearance setting: the same as the one forced here.
+        rig.adjust = [scheme](CuelineApp::Services& services) {
+            services.defaults->set("appearance", scheme == AppAppearanceScheme::dark ? "dark" : "light");
+        };
         QVERIFY(rig.start());
         SettingsWindow& settings = rig.app->settingsScene().show();
         QVERIFY(QTest::qWaitForWindowActive(&settings));

@@ -227,9 +227,15 @@ private slots:
             return now && now->role == combo && !now->is("expanded");
         }, 10000));
         QVERIFY(program.tab(toCombo.back(), false));
-        const QList<Accessible> focused = outermost(treeOf(program.run.process, true));
+        // The bridge reports the move a moment after it: wait for it to settle.
+        QList<Accessible> focused;
+        waitUntil([&] {
+            focused = outermost(treeOf(program.run.process, true));
+            return focused.size() == 1 && focused.front().name != QStringLiteral("Record");
+        }, 10000);
         QVERIFY2(focused.size() == 1, qPrintable(names(focused)));
-        QVERIFY(focused.front().role != combo);
+        // Left behind: the control before it (the microphone picker, itself a pop-up button).
+        QVERIFY2(focused.front().name != QStringLiteral("Record"), qPrintable(names(focused)));
 
         // The settings, from the keyboard, read the same way, and gone again with Escape.
         QCOMPARE(program.keys({QStringLiteral("ctrl+comma")}), QString());
