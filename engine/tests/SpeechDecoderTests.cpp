@@ -274,7 +274,7 @@ TEST(SpeechDecoder, ABreathBetweenSentencesEndsTheUtterance) {
 TEST(SpeechDecoder, NoTranscriptEndsOnTheScriptsFirstWordHeardWhereTheScriptNeverHasIt) {
     // Ending on the word the script opens with, a transcript would fit the script's start; where
     // the script has that word after the one before it too, it is the script's own.
-    const auto folder = test::scratch("decoder-opening");
+    const auto folder = test::scratch("decoder-opening-word");
     const std::string script =
         "The weather in the mountains turned early this year. Snow closed the roads before November.";
     const auto wav = test::speechWav(

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cctype>
 #include <set>
 
 #include <csignal>
@@ -191,8 +192,17 @@ private slots:
         QVERIFY(program.open(QIODevice::ReadOnly));
         const QByteArray bytes = program.readAll();
         QVERIFY(bytes.size() > 1000000);
-        for (const char* sign : {"\u2318", "\u21E7", "\u2325", "\u2303"})
-            QVERIFY2(!bytes.contains(QByteArray(sign)), sign);
+        // A sign in a shortcut text stands before a key or another sign; the same three bytes may
+        // also occur by chance in machine code, followed by anything.
+        for (const char* sign : {"\u2318", "\u21E7", "\u2325", "\u2303"}) {
+            const QByteArray needle(sign);
+            for (qsizetype at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + 1)) {
+                const qsizetype next = at + needle.size();
+                const char c = next < bytes.size() ? bytes[next] : '\0';
+                const bool inText = std::isalnum(static_cast<unsigned char>(c)) || c == '\xE2' || c == '+';
+                QVERIFY2(!inText, sign);
+            }
+        }
     }
 
     // A logout's SIGTERM: the program ends, and the words typed just before are in the file.
