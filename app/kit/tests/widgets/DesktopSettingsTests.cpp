@@ -27,17 +27,19 @@ private slots:
     void onlyAColourSchemeOfOneIsDark() {
         FakePortal portal(*bus_);
         SystemDesktopSettings desktop(bus_->connect("reader"));
+        // Each case turns the answer over, so waiting for it shows the change was taken, whatever
+        // the start's own read answers and whenever.
         const std::pair<QVariant, bool> cases[] = {
-            {QVariant::fromValue(uint(0)), false},  // no preference
             {QVariant::fromValue(uint(1)), true},   // dark
+            {QVariant::fromValue(uint(0)), false},  // no preference
+            {QVariant::fromValue(uint(1)), true},
             {QVariant::fromValue(uint(2)), false},  // light
+            {QVariant::fromValue(uint(1)), true},
             {QVariant::fromValue(QStringLiteral("1")), false},  // not the portal's type
         };
         for (const auto& [value, dark] : cases) {
-            QSignalSpy changed(&desktop, &DesktopSettings::changed);
             portal.change("org.freedesktop.appearance", "color-scheme", value);
-            QVERIFY(changed.wait(5000));
-            QCOMPARE(desktop.isDark(), dark);
+            QVERIFY2(waitUntil([&] { return desktop.isDark() == dark; }, 5000), qPrintable(value.toString()));
         }
     }
 
@@ -89,16 +91,14 @@ private slots:
         FakePortal portal(*bus_);
         SystemDesktopSettings desktop(bus_->connect("reader"));
         KitAppearance::shared().setDesktopSettings(&desktop);
-        QSignalSpy changed(&desktop, &DesktopSettings::changed);
+        // The start's own read may answer before or after the change: wait for what it says.
         portal.setAnimations(false);
-        QVERIFY(changed.wait(5000));
-        QVERIFY(KitAppearance::shared().reduceMotion());
+        QVERIFY(waitUntil([] { return KitAppearance::shared().reduceMotion(); }, 5000));
         qputenv("QUILLARO_REDUCE_MOTION", "0");
         QVERIFY(!KitAppearance::shared().reduceMotion());
         qunsetenv("QUILLARO_REDUCE_MOTION");
         portal.setAnimations(true);
-        QVERIFY(changed.wait(5000));
-        QVERIFY(!KitAppearance::shared().reduceMotion());
+        QVERIFY(waitUntil([] { return !KitAppearance::shared().reduceMotion(); }, 5000));
         qputenv("QUILLARO_REDUCE_MOTION", "1");
         QVERIFY(KitAppearance::shared().reduceMotion());
     }

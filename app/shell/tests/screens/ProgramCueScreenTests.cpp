@@ -109,14 +109,28 @@ struct Program {
         return running(session()) && display().isPresenting() && panel() && panel()->isVisible();
     }
     // The presenter's pointer on the panel: onto its card, dimmed while reading, which then comes
-    // to its full size, and a click on the control once the program sees the pointer over it.
+    // to its full size, and a click on the control once the program sees the pointer over it. The
+    // pointer follows the control while it still moves (the options sliding open, the card growing).
     bool click(QWidget* control) const {
         ControllerPanelView* view = panel();
-        if (!test::Pointer::moveTo(view->mapToGlobal(view->cardFrame().bottomRight() - QPoint(16, 16))) ||
-            !until([&] { return view->dimming() == 0.0; }))
+        const auto onto = [](QWidget* widget, QPoint at) {
+            test::Pointer::moveTo(widget->mapToGlobal(at));
+            return [widget, at] {
+                if (widget->underMouse()) return true;
+                test::Pointer::moveTo(widget->mapToGlobal(at));
+                return false;
+            };
+        };
+        if (!until(onto(view, view->cardFrame().bottomRight() - QPoint(16, 16))) ||
+            !until([&] { return view->dimming() == 0.0; })) {
+            qWarning("the pointer never came onto the panel's card");
             return false;
-        return test::Pointer::moveTo(control->mapToGlobal(control->rect().center())) &&
-               until([&] { return control->underMouse(); }) && test::Pointer::press() && test::Pointer::release();
+        }
+        if (!until(onto(control, control->rect().center()))) {
+            qWarning("the pointer never came onto the control");
+            return false;
+        }
+        return test::Pointer::press() && test::Pointer::release();
     }
     // Stop from the controller panel, which stays, ready for the next reading or take.
     bool stop() {
