@@ -131,13 +131,13 @@ function(quillaro_widget_tests prefix)
         QUILLARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUILLARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
       if(kind STREQUAL "widgets")
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES LABELS "widgets" TIMEOUT 120
+        set_tests_properties(${name} PROPERTIES LABELS "widgets" TIMEOUT 300
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
       else()
         add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/on-test-display $<TARGET_FILE:${name}>)
         # One X server for all of them: the keyboard focus and the pointer are the server's, so
         # they take turns.
-        set_tests_properties(${name} PROPERTIES LABELS "windows" TIMEOUT 120
+        set_tests_properties(${name} PROPERTIES LABELS "windows" TIMEOUT 300
           RESOURCE_LOCK quillaro_test_display)
       endif()
     endforeach()

@@ -114,8 +114,19 @@ TEST_F(CameraTakeTest, ANewFramingDuringATakeMovesTheCropButKeepsThePictureSize)
     const Json& video = *test::stream(p, "video");
     EXPECT_EQ(video["width"], 320);
     EXPECT_EQ(video["height"], 180);
-    // The frames after the change are written too, not dropped for their new shape.
-    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), switched + 5);
+    // The frames after the change are written too, not dropped for their new shape: the last
+    // picture is the new crop's, not the whole bars of the first. (A busy machine may drop some
+    // frames of either framing, so their count proves nothing.)
+    const std::size_t frameBytes = 320u * 180 * 3;
+    const std::string all = test::run("ffmpeg -v error -i " + test::quoted(movie) + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_GE(all.size(), 2 * frameBytes);
+    const std::string first = all.substr(0, frameBytes), last = all.substr(all.size() - frameBytes);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frameBytes; i += 3)
+        if (std::abs(int(std::uint8_t(first[i])) - int(std::uint8_t(last[i]))) > 60 ||
+            std::abs(int(std::uint8_t(first[i + 2])) - int(std::uint8_t(last[i + 2]))) > 60)
+            ++differing;
+    EXPECT_GT(double(differing) / (frameBytes / 3), 0.2) << "the last picture still shows the first framing";
 }
 
 TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {

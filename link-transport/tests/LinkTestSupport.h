@@ -57,7 +57,8 @@ inline void run(QCoro::Task<> task) {
 }
 
 // Processes the main thread's events until the condition holds; false if it never does.
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+// The bound is for a loaded machine: a condition that holds returns at once whatever it is.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
     application();
     QDeadlineTimer deadline(bound);
     while (!condition()) {

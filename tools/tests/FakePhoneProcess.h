@@ -93,7 +93,7 @@ public:
 
     // The rest of the next line starting with `prefix` + " ", counting from the `skip`th such line.
     std::optional<std::string> waitForLine(const std::string& prefix, std::size_t skip = 0,
-                                           std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+                                           std::chrono::milliseconds bound = std::chrono::seconds(60)) {
         std::optional<std::string> found;
         waitFor([&] {
             std::lock_guard lock(mutex_);

@@ -88,17 +88,26 @@ struct Floating {
         return QTest::qWaitForWindowExposed(panel) && waitFor([&] { return !serverFrame(panel->winId()).isEmpty(); });
     }
     QPoint cardPoint(QPoint inCard) const { return panel->content()->card()->mapToGlobal(inCard); }
-    QPoint buttonCentre(Control control) const {
-        auto* button = panel->content()->controls()->button(control);
-        return button->mapToGlobal(button->rect().center());
-    }
 };
 
 // A real click at `at` once the program sees the pointer over `target`: only then does the X
 // server give the press to the window the test means.
+// The pointer is moved again while it waits, to where the point is by then: a control's place
+// can still change while its window settles, and a move made meanwhile leaves Qt without the
+// pointer's entry.
+bool clickOn(QWidget* target, const std::function<QPoint()>& at) {
+    return waitFor([&] {
+               if (target->underMouse()) return true;
+               Pointer::moveTo(at());
+               return false;
+           }) && Pointer::press() && Pointer::release();
+}
 bool clickOn(QWidget* target, QPoint at) {
-    return Pointer::moveTo(at) && waitFor([&] { return target->underMouse(); }) && Pointer::press() &&
-           Pointer::release();
+    return clickOn(target, [at] { return at; });
+}
+// A click on the middle of a control.
+bool clickOn(QWidget* target) {
+    return clickOn(target, [target] { return target->mapToGlobal(target->rect().center()); });
 }
 
 // Both windows' frames as the server holds them, and as Qt has heard of them (the test's click
@@ -150,7 +159,7 @@ private slots:
 
         // A click on a button works and leaves the keyboard with the editor.
         QVERIFY(!f.panel->content()->showOptions());
-        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options), f.buttonCentre(Control::options)));
+        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options)));
         QVERIFY(waitFor([&] { return f.panel->content()->showOptions(); }));
         QTest::qWait(200);
         QCOMPARE(activeWindow(), std::optional(editor.winId()));
@@ -162,6 +171,8 @@ private slots:
         Floating f;
         f.panel->place(screen, nullptr);
         QVERIFY(f.shown());
+        const QRect area = screen.visibleFrame;
+        QVERIFY(settled(*f.panel, QRect(area.right() + 1 - 380, area.bottom() + 1 - 700, 380, 700)));
         const QRect panelFrame = f.panel->frameGeometry();
         Window below(panelFrame.adjusted(-40, -40, 0, 0));
         below.show();
@@ -182,7 +193,7 @@ private slots:
         QVERIFY(waitFor([&] { return below.presses == 1; }));
 
         // On the card the panel takes it.
-        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options), f.buttonCentre(Control::options)));
+        QVERIFY(clickOn(f.panel->content()->controls()->button(Control::options)));
         QVERIFY(waitFor([&] { return f.panel->content()->showOptions(); }));
         QTest::qWait(200);
         QCOMPARE(below.presses, 1);
