@@ -5,7 +5,6 @@
 // before and after the change go to screenshots/screens/<case>-before.png and -after.png.
 
 #include <QApplication>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -138,20 +137,8 @@ Monitors qtScreens() {
     return screens;
 }
 
-// The whole desktop as the X server shows it.
-void shoot(const char* when) {
-    QRect desktop;
-    for (QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
-    QImage picture(desktop.size(), QImage::Format_RGB32);
-    picture.fill(Qt::darkGray);
-    {
-        QPainter p(&picture);
-        for (QScreen* screen : QGuiApplication::screens())
-            p.drawPixmap(screen->geometry().topLeft() - desktop.topLeft(), screen->grabWindow(0));
-    }
-    const std::string folder = QUILLARO_BINARY_DIR "/screenshots/screens";
-    std::filesystem::create_directories(folder);
-    picture.save(QString::fromStdString(folder + "/" + current->name + "-" + when + ".png"));
+std::filesystem::path shot(const char* when) {
+    return std::filesystem::path(QUILLARO_BINARY_DIR "/screenshots/screens") / (std::string(current->name) + "-" + when + ".png");
 }
 
 }  // namespace
@@ -201,7 +188,7 @@ private slots:
             QVERIFY(waitUntil([&] { return onServer(*window) == cueScreen; }));
         QVERIFY(waitUntil([&] { return panel && panel->isVisible(); }));
         QTest::qWait(300);  // the windows drawn for the picture
-        shoot("before");
+        shootDesktop(shot("before"));
 
         for (const std::string& command : c.change) {
             QVERIFY(MonitorServer::xrandr(command));
@@ -249,7 +236,7 @@ private slots:
         // The editor stays where it was on a screen that is still there.
         if (screenNamed(c.editorScreen)) QCOMPARE(onServer(editor).size(), editorFrame.size());
         QTest::qWait(300);
-        shoot("after");
+        shootDesktop(shot("after"));
     }
 };
 
