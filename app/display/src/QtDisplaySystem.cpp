@@ -19,6 +19,19 @@ std::optional<std::uint32_t> screenOf(const QWidget* widget) {
     return Screens::displayID(widget->screen());
 }
 
+// Full screen on its screen; where the window manager could pick a monitor spanning that screen
+// instead, a frameless window above the others over exactly the screen's frame.
+void cover(CuelineDisplayWindow& window, QScreen* screen, const QRect& frame) {
+    if (Screens::insideAnother(screen)) {
+        if (window.isFullScreen()) window.showNormal();
+        window.setGeometry(frame);
+        window.show();
+    } else {
+        window.setGeometry(frame);
+        window.showFullScreen();
+    }
+}
+
 }  // namespace
 
 QtDisplaySystem::QtDisplaySystem(QObject* parent) : DisplaySystem(parent), changes_(new ScreenChanges(this)) {
@@ -48,12 +61,13 @@ std::optional<std::uint32_t> QtDisplaySystem::workingScreen() const {
 }
 
 void QtDisplaySystem::show(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) {
-    if (QScreen* screen = Screens::screenWithDisplayID(on.id)) window.setScreen(screen);
-    window.setGeometry(frame);
+    QScreen* screen = Screens::screenWithDisplayID(on.id);
+    if (screen) window.setScreen(screen);
     if (window.mode() == CueWindowMode::covering) {
         showOnAllDesktops(window);
-        window.showFullScreen();
+        cover(window, screen, frame);
     } else {
+        window.setGeometry(frame);
         window.keepTitleBarWithin(on.visibleFrame);
         window.show();
     }
@@ -82,10 +96,10 @@ bool QtDisplaySystem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void QtDisplaySystem::setFrame(CuelineDisplayWindow& window, const DisplayScreen& on, const QRect& frame) {
-    if (QScreen* screen = Screens::screenWithDisplayID(on.id)) window.setScreen(screen);
+    QScreen* screen = Screens::screenWithDisplayID(on.id);
+    if (screen) window.setScreen(screen);
     if (window.mode() == CueWindowMode::covering) {
-        window.setGeometry(frame);
-        window.showFullScreen();
+        cover(window, screen, frame);
     } else {
         // A titled window's content goes inside the window manager's frame, which stays on the screen.
         const QRect outer = window.frameGeometry(), inner = window.geometry();

@@ -29,13 +29,14 @@ ScreenKey keyOf(const QScreen* screen) {
             QRect(g.topLeft() * ratio, g.size() * ratio), double(g.width()), double(g.height())};
 }
 
+bool spans(const QScreen* outer, const QScreen* inner) {
+    return outer != inner && outer->geometry().contains(inner->geometry()) && outer->geometry() != inner->geometry();
+}
+
 // The X server's own monitor of an output shows through as soon as a monitor defined on that
 // output goes: it spans the screens still defined there, and is none of its own.
 bool spansAnother(const QScreen* screen, const QList<QScreen*>& screens) {
-    const QRect area = screen->geometry();
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* other) {
-        return other != screen && area.contains(other->geometry()) && area != other->geometry();
-    });
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* other) { return spans(screen, other); });
 }
 
 std::vector<DisplayTarget> describeApplication(std::vector<QScreen*>* order = nullptr) {
@@ -98,6 +99,11 @@ QScreen* screenWithDisplayID(std::uint32_t id) {
     for (std::size_t i = 0; i < order.size(); ++i)
         if (targets[i].id == id) return order[i];
     return nullptr;
+}
+
+bool insideAnother(const QScreen* screen) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screen && std::any_of(screens.begin(), screens.end(), [&](const QScreen* other) { return spans(other, screen); });
 }
 
 }  // namespace quillaro::Screens

@@ -4,12 +4,17 @@
 // into the layout's monitors, which Qt reports as screens of one desktop. Started before the
 // application, as it sets DISPLAY; -noreset keeps the layout when the last client leaves.
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QWidget>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +50,22 @@ inline QRect onServer(const QWidget& w) {
         return at < 0 ? -1 : out.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
     };
     return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
+}
+
+// The whole desktop as the X server shows it, saved as the PNG file; the X screen outside every
+// monitor is grey.
+inline void shootDesktop(const std::filesystem::path& file) {
+    QRect desktop;
+    for (QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+    QImage picture(desktop.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    {
+        QPainter p(&picture);
+        for (QScreen* screen : QGuiApplication::screens())
+            p.drawPixmap(screen->geometry().topLeft() - desktop.topLeft(), screen->grabWindow(0));
+    }
+    std::filesystem::create_directories(file.parent_path());
+    picture.save(QString::fromStdString(file.string()));
 }
 
 class MonitorServer {

@@ -15,6 +15,8 @@ public:
 
     static bool unplugPrompter() { return xrandr("--delmonitor Prompter-2"); }
     static bool plugPrompter() { return xrandr("--setmonitor Prompter-2 2560/597x1440/336+1920+0 none"); }
+    // The server's own monitor of its output, spanning the whole X screen, shows through.
+    static bool unplugLaptop() { return xrandr("--delmonitor eDP-1"); }
 };
 
 }  // namespace quillaro::test

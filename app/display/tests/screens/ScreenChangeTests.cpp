@@ -5,14 +5,15 @@
 // before and after the change go to screenshots/screens/<case>-before.png and -after.png.
 
 #include <QApplication>
-#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "CanvasRig.h"
 #include "MonitorServer.h"
@@ -42,6 +43,9 @@ const MonitorLayout twoOfThree{"5760x1080", {"Screen-1 1920/480x1080/270+0+0 scr
 const MonitorLayout laptopAndMonitor{"4480x1440",
                                      {"eDP-1 1920/344x1080/194+0+0 screen", "HDMI-1 2560/597x1440/336+1920+0 none"}};
 
+// The laptop's panel alone, with room for a monitor beside it.
+const MonitorLayout laptopAlone{"4480x1440", {"eDP-1 1920/344x1080/194+0+0 screen"}};
+
 constexpr QSize panelSize(380, 700);
 
 // A screen's lower right corner, where a panel opens.
@@ -58,6 +62,9 @@ struct Case {
     std::optional<QString> cueScreenAfter;
     QRect cueFrame;
     QRect panelFrame;
+    // Qt reads a monitor changed in place under its name only once it went away and came back:
+    // a change it never hears is followed by the window manager alone.
+    bool qtHearsIt = true;
 };
 
 const std::vector<Case> cases{
@@ -66,11 +73,29 @@ const std::vector<Case> cases{
      "Screen-2", QRect(1920, 0, 1920, 1080), panelCorner(QRect(0, 0, 1920, 1080))},
     {"changingTheCueScreensResolution", twoScreens, "Screen-2", "Screen-1",
      {"--delmonitor Screen-2 --setmonitor Screen-2 1280/320x1024/256+1920+0 none"}, "Screen-2", QRect(1920, 0, 1280, 1024),
-     panelCorner(QRect(0, 0, 1920, 1080))},
+     panelCorner(QRect(0, 0, 1920, 1080)), false},
     {"removingTheFirstOfThree", threeScreens, "Screen-3", "Screen-1", {"--delmonitor Screen-1"}, "Screen-3",
      QRect(3840, 0, 1920, 1080), panelCorner(QRect(1920, 0, 1920, 1080))},
     {"removingTheMiddleOfThree", threeScreens, "Screen-3", "Screen-1", {"--delmonitor Screen-2"}, "Screen-3",
      QRect(3840, 0, 1920, 1080), panelCorner(QRect(0, 0, 1920, 1080))},
+    // The window manager, seeing the X server's own monitor of the output again, spanning the
+    // desktop, must not get to stretch the covering window over it.
+    {"removingTheOtherScreen", twoScreens, "Screen-2", "Screen-1", {"--delmonitor Screen-1"}, "Screen-2",
+     QRect(1920, 0, 1920, 1080), panelCorner(QRect(1920, 0, 1920, 1080))},
+    {"changingTheOtherScreensResolution", twoScreens, "Screen-2", "Screen-1",
+     {"--delmonitor Screen-1", "--setmonitor Screen-1 1280/320x1024/256+0+0 screen"}, "Screen-2",
+     QRect(1920, 0, 1920, 1080), panelCorner(QRect(0, 0, 1280, 1024))},
+    {"addingAThirdScreenBesideTheCueScreen", twoOfThree, "Screen-2", "Screen-1",
+     {"--setmonitor Screen-3 1920/480x1080/270+3840+0 none"}, "Screen-2", QRect(1920, 0, 1920, 1080),
+     panelCorner(QRect(0, 0, 1920, 1080))},
+    {"removingTheLastOfThree", threeScreens, "Screen-2", "Screen-1", {"--delmonitor Screen-3"}, "Screen-2",
+     QRect(1920, 0, 1920, 1080), panelCorner(QRect(0, 0, 1920, 1080))},
+    {"removingTheCueScreenOfThree", threeScreens, "Screen-2", "Screen-1", {"--delmonitor Screen-2"}, std::nullopt, {},
+     {}},
+    {"removingTheLaptopsPanel", laptopAndMonitor, "HDMI-1", "eDP-1", {"--delmonitor eDP-1"}, "HDMI-1",
+     QRect(1920, 0, 2560, 1440), panelCorner(QRect(1920, 0, 2560, 1440))},
+    {"addingAMonitorToTheLaptop", laptopAlone, "eDP-1", "eDP-1", {"--setmonitor HDMI-1 2560/597x1440/336+1920+0 none"},
+     "eDP-1", {}, panelCorner(QRect(1920, 0, 2560, 1440))},
     {"removingTheMonitorBesideTheLaptop", laptopAndMonitor, "HDMI-1", "eDP-1", {"--delmonitor HDMI-1"}, std::nullopt,
      {}, {}},
     // The built-in panel is never taken over: its titled window is stretched over the screen's
@@ -93,20 +118,27 @@ DisplayTarget target(const char* name) {
     return {};
 }
 
-// The whole desktop as the X server shows it.
-void shoot(const char* when) {
-    QRect desktop;
-    for (QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
-    QImage picture(desktop.size(), QImage::Format_RGB32);
-    picture.fill(Qt::darkGray);
-    {
-        QPainter p(&picture);
-        for (QScreen* screen : QGuiApplication::screens())
-            p.drawPixmap(screen->geometry().topLeft() - desktop.topLeft(), screen->grabWindow(0));
-    }
-    const std::string folder = QUILLARO_BINARY_DIR "/screenshots/screens";
-    std::filesystem::create_directories(folder);
-    picture.save(QString::fromStdString(folder + "/" + current->name + "-" + when + ".png"));
+using Monitors = std::map<QString, QRect>;
+
+// The monitors as the X server has them, and as Qt's screens, which follow at Qt's own pace.
+Monitors serverMonitors() {
+    Monitors monitors;
+    static const QRegularExpression line(R"(^\s*\d+: [+*]*(\S+) (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+))");
+    for (const QString& text : runCommand("xrandr", {"--listmonitors"}).split('\n'))
+        if (const auto m = line.match(text); m.hasMatch())
+            monitors.emplace(m.captured(1), QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                                                  m.captured(3).toInt()));
+    return monitors;
+}
+
+Monitors qtScreens() {
+    Monitors screens;
+    for (QScreen* screen : QGuiApplication::screens()) screens.emplace(screen->name(), screen->geometry());
+    return screens;
+}
+
+std::filesystem::path shot(const char* when) {
+    return std::filesystem::path(QUILLARO_BINARY_DIR "/screenshots/screens") / (std::string(current->name) + "-" + when + ".png");
 }
 
 }  // namespace
@@ -156,9 +188,13 @@ private slots:
             QVERIFY(waitUntil([&] { return onServer(*window) == cueScreen; }));
         QVERIFY(waitUntil([&] { return panel && panel->isVisible(); }));
         QTest::qWait(300);  // the windows drawn for the picture
-        shoot("before");
+        shootDesktop(shot("before"));
 
-        for (const std::string& command : c.change) QVERIFY(MonitorServer::xrandr(command));
+        for (const std::string& command : c.change) {
+            QVERIFY(MonitorServer::xrandr(command));
+            if (c.qtHearsIt)
+                QVERIFY2(waitUntil([] { return qtScreens() == serverMonitors(); }, 10000), "Qt never heard of the change");
+        }
 
         if (!c.cueScreenAfter) {
             QVERIFY(waitUntil([&] { return !controller.isPresenting(); }, 10000));
@@ -173,11 +209,7 @@ private slots:
             // be one that spans it).
             QVERIFY(controller.activeDisplay());
             QCOMPARE(Screens::screenWithDisplayID(controller.activeDisplay()->id)->name(), *c.cueScreenAfter);
-            QVERIFY2(waitUntil([&] { return onServer(*panel) == c.panelFrame; }, 10000),
-                     qPrintable(QString("the panel at %1,%2").arg(onServer(*panel).x()).arg(onServer(*panel).y())));
-            QVERIFY(panel->isVisible());
-            // On the cue window's own screen the panel is kept above it.
-            QCOMPARE(panel->above() == window.data(), c.cueFrame.contains(c.panelFrame));
+            QVERIFY(waitUntil([&] { return Screens::displayID(window->screen()) == controller.activeDisplay()->id; }));
         } else {
             // Titled: over the screen's work area, the window manager's frame included.
             QScreen* screen = screenNamed(*c.cueScreenAfter);
@@ -193,10 +225,18 @@ private slots:
                                     .arg(window->frameGeometry().x()).arg(window->frameGeometry().y())
                                     .arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
         }
+        if (c.panelFrame.isValid()) {
+            QVERIFY2(waitUntil([&] { return onServer(*panel) == c.panelFrame; }, 10000),
+                     qPrintable(QString("the panel at %1,%2").arg(onServer(*panel).x()).arg(onServer(*panel).y())));
+            QVERIFY(panel->isVisible());
+            // On the cue window's own screen the panel is kept above it.
+            if (window->mode() == CueWindowMode::covering)
+                QCOMPARE(panel->above() == window.data(), c.cueFrame.contains(c.panelFrame));
+        }
         // The editor stays where it was on a screen that is still there.
         if (screenNamed(c.editorScreen)) QCOMPARE(onServer(editor).size(), editorFrame.size());
         QTest::qWait(300);
-        shoot("after");
+        shootDesktop(shot("after"));
     }
 };
 

@@ -27,6 +27,7 @@
 #include "quillaro/display/PanelButton.h"
 #include "quillaro/display/PanelControls.h"
 #include "quillaro/display/PanelOptions.h"
+#include "quillaro/display/Screens.h"
 #include "quillaro/editor/PageTextView.h"
 #include "quillaro/editor/ScriptPage.h"
 #include "quillaro/editor/ScriptTextView.h"
@@ -176,6 +177,10 @@ QImage cueScreen(const char* name, const std::function<bool(const QImage&)>& set
     return shot;
 }
 
+std::filesystem::path desktopShot(const char* name) {
+    return fs::path(QUILLARO_BINARY_DIR "/screenshots/program") / (std::string(name) + ".png");
+}
+
 // A picture is steady once it is the same as one taken a moment before.
 std::function<bool(const QImage&)> steady() {
     auto earlier = std::make_shared<QImage>();
@@ -304,6 +309,41 @@ private slots:
             return window && window->mode() == CueWindowMode::covering && window->frameGeometry() == prompter->geometry();
         }, 10000));
         QVERIFY(running(program.session()));
+        program.session().stop();
+    }
+
+    // The laptop's panel, with the main window and the controller panel, unplugged while the cue
+    // window covers the other screen: the cue window keeps that screen's frame, the panel comes
+    // to its corner above it, and the reading goes on.
+    void unpluggingTheLaptopLeavesTheCueWindowOnItsScreenWithThePanelAboveIt() {
+        Program program;
+        QVERIFY(program.start());
+        program.readFrom(1);
+        QVERIFY(until([&] { return program.presenting(); }, 60000));
+        CuelineDisplayWindow* window = program.display().window();
+        auto* panel = dynamic_cast<ControllerPanel*>(program.display().panel());
+        QVERIFY(panel);
+        const QRect prompter(1920, 0, 2560, 1440);
+        QVERIFY(until([&] { return test::onServer(*window) == prompter; }, 10000));
+        QVERIFY(until([&] { return test::onServer(*panel) == QRect(1920 - 380, 1080 - 700, 380, 700); }, 10000));
+        test::shootDesktop(desktopShot("laptop-unplugged-before"));
+
+        QVERIFY(test::TwoScreenServer::unplugLaptop());
+        QVERIFY(until([&] { return Screens::connected().size() == 1; }, 10000));
+        QVERIFY(until([&] { return test::onServer(*panel) == QRect(prompter.right() + 1 - 380, 1440 - 700, 380, 700); },
+                      10000));
+        QCOMPARE(program.display().window(), window);
+        QCOMPARE(program.display().panel(), static_cast<ControllerPanelWindow*>(panel));
+        QCOMPARE(panel->above(), static_cast<QWidget*>(window));
+        QVERIFY2(until([&] { return test::onServer(*window) == prompter; }, 10000),
+                 qPrintable(QStringLiteral("the cue window at %1,%2 %3x%4")
+                                .arg(test::onServer(*window).x()).arg(test::onServer(*window).y())
+                                .arg(test::onServer(*window).width()).arg(test::onServer(*window).height())));
+        QCOMPARE(window->screen()->name(), QStringLiteral("Prompter-2"));
+        QCOMPARE(panel->screen()->name(), QStringLiteral("Prompter-2"));
+        QVERIFY(program.presenting());
+        QTest::qWait(500);  // the panel drawn in its new place
+        test::shootDesktop(desktopShot("laptop-unplugged-after"));
         program.session().stop();
     }
 

@@ -38,6 +38,10 @@ std::optional<std::uint32_t> displayID(const QScreen* screen);
 // The connected screen with that identifier.
 QScreen* screenWithDisplayID(std::uint32_t id);
 
+// Another of Qt's screens holds this one and more: a window manager that takes such a spanning
+// monitor for one of its heads may put a full-screen window on it instead.
+bool insideAnother(const QScreen* screen);
+
 }  // namespace Screens
 
 }  // namespace quillaro
