@@ -1,7 +1,8 @@
 // The cue display canvas: one frame of a 20,000-word script at 1920x1080, plain and mirrored, at
 // 60 and 120 px, with the current word moving every frame or at reading pace; the line layout after a width change;
 // and ten minutes (QUILLARO_WINDOW_BENCH_SECONDS) in a real window on an X server, the session's
-// ticker driving the glide while a fake recogniser hears the script at reading pace. The window
+// ticker driving the glide while a fake recogniser hears the script at reading pace, beside a bare
+// timer repainting a plain window for the same time. The window
 // needs a DISPLAY (scripts/test-env gives its Xvfb); without one the frames draw offscreen.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -117,15 +119,32 @@ void BM_LayoutAfterWidthChange(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAfterWidthChange)->Unit(benchmark::kMillisecond);
 
+double windowSeconds() {
+    return qEnvironmentVariableIsSet("QUILLARO_WINDOW_BENCH_SECONDS")
+               ? qEnvironmentVariable("QUILLARO_WINDOW_BENCH_SECONDS").toDouble()
+               : 600;
+}
+
+double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * q)];
+}
+double p99(const std::vector<double>& values) { return quantile(values, 0.99); }
+double p50(const std::vector<double>& values) { return quantile(values, 0.5); }
+
+std::vector<double> gaps(const std::vector<double>& times) {
+    std::vector<double> out;
+    for (std::size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
+    return out;
+}
+
 void BM_TenMinutesInAWindow(benchmark::State& state) {
     auto* app = &application();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         state.SkipWithError("needs an X server: run it through scripts/test-env");
         return;
     }
-    const double seconds = qEnvironmentVariableIsSet("QUILLARO_WINDOW_BENCH_SECONDS")
-                               ? qEnvironmentVariable("QUILLARO_WINDOW_BENCH_SECONDS").toDouble()
-                               : 600;
+    const double seconds = windowSeconds();
     for (auto _ : state) {
         test::FakeSpeech speech;
         test::CanvasRig rig(script(), [&](CuelineSession::Services& services) {
@@ -180,17 +199,6 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
             latencies.push_back(app->flushes[f] - ticks[t]);
             if (latencies.back() > 2) ++late;
         }
-        auto quantile = [](std::vector<double> values, double q) {
-            std::sort(values.begin(), values.end());
-            return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * q)];
-        };
-        auto p99 = [&](const std::vector<double>& values) { return quantile(values, 0.99); };
-        auto p50 = [&](const std::vector<double>& values) { return quantile(values, 0.5); };
-        auto gaps = [](const std::vector<double>& times) {
-            std::vector<double> out;
-            for (std::size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
-            return out;
-        };
         state.counters["ticks"] = double(ticks.size());
         state.counters["frames"] = double(app->flushes.size());
         state.counters["late>2ms"] = late;
@@ -207,5 +215,33 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenMinutesInAWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The reference for the window's frame intervals: a plain window of the same size repainted by a
+// bare 16 ms timer, flushed and timed the same way, for the same time.
+void BM_BareTimerInAWindow(benchmark::State& state) {
+    auto* app = &application();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs an X server: run it through scripts/test-env");
+        return;
+    }
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(1920, 1080);
+        window.show();
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &window, qOverload<>(&QWidget::update));
+        app->watched = &window;
+        app->clock.start();
+        app->flushes.clear();
+        timer.start(16);
+        QTimer::singleShot(int(windowSeconds() * 1000), app, &QCoreApplication::quit);
+        app->exec();
+        app->watched = nullptr;
+        state.counters["frames"] = double(app->flushes.size());
+        state.counters["p99ms"] = p99(gaps(app->flushes));
+    }
+}
+BENCHMARK(BM_BareTimerInAWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "CuelineSessionHandle.h"
 #include "quillaro/engine/CuelineSession.h"
+#include "quillaro/engine/TickCadence.h"
 
 namespace quillaro {
 
@@ -170,8 +171,9 @@ void CuelineSession::startTicker() {
 
 QCoro::Task<> CuelineSession::runTicker(std::shared_ptr<Handle> handle, std::uint64_t ticker) {
     const auto timeline = handle->session->services_.timeline;
+    TickCadence cadence(timeline, ticksPerSecond);
     for (;;) {
-        co_await timeline->sleep(tickerPeriod);
+        co_await cadence.next();
         CuelineSession* self = handle->session;
         if (self == nullptr || self->ticker_ != ticker) {
             co_return;

@@ -25,7 +25,7 @@ struct Following : SessionFixture {
     }
     // Advances to the next tick, so that what follows happens at a tick's own time.
     void toNextTick() {
-        advance(0.016);
+        advance(1.0 / CuelineSession::ticksPerSecond);
     }
 };
 
@@ -62,10 +62,10 @@ TEST_F(Following, TheSpeakingMarkClearsAtTheFirstTickMoreThanTheSilenceLimitAfte
     toNextTick();
     say("good evening and welcome");
     ASSERT_TRUE(s.isSpeaking());
-    advance(1.2);  // 75 ticks: the last of them exactly 1.2 s after the match
+    advance(1.2);  // 72 ticks: the last of them exactly 1.2 s after the match
     EXPECT_TRUE(s.isSpeaking());
     say("the weather on the moon tonight is grim");  // matches nowhere near
-    advance(0.016);
+    toNextTick();
     EXPECT_FALSE(s.isSpeaking()) << "an unmatched transcript does not keep the mark on";
 }
 

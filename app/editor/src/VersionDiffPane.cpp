@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include "quillaro/core/LineDiff.h"
 #include "quillaro/editor/EditorTexts.h"
@@ -29,6 +32,10 @@ QFont restoreFont() { return KitFonts::system(12, QFont::DemiBold); }
 // Space above a trailing item of the summary row, so that its text sits on the label's first
 // baseline.
 int baselineGap(const QFont& font) { return std::max(0, QFontMetrics(labelFont()).ascent() - QFontMetrics(font).ascent()); }
+
+// Texts this short together diff in well under a frame, so the pane shows their rows at once;
+// longer ones are diffed on a worker thread while the window keeps answering.
+constexpr std::size_t diffedAtOnce = 64 * 1024;
 
 QWidget* inset(QWidget* content, int by) {
     auto* box = new QWidget;
@@ -115,38 +122,71 @@ bool VersionDiffPane::offersRestore() const {
 void VersionDiffPane::follow() {
     if (!store_ || !store_->selectedVersion()) return;
     const ScriptVersion& selected = *store_->selectedVersion();
-    const bool another = selected.id != version_.id;
-    if (another && rows_) {
-        // Another version is a new list, which plays its entrance again.
-        rows_->deleteLater();
-        rows_ = nullptr;
+    if (selected.id != version_.id) {
+        // Another version is a new list, which plays its entrance again; until its diff is
+        // ready the pane shows no rows and no counts of the last one.
+        if (rows_) {
+            rows_->deleteLater();
+            rows_ = nullptr;
+            arriving_ = true;
+        }
+        lines_.clear();
+        summary_.reset();
     }
     version_ = selected;
     compare();
-    if (another && rows_) rows_->arrive(Motion::standard());
 }
 
 void VersionDiffPane::compare() {
     // Once the selection is gone the pane is on its way out: it keeps what it shows.
     if (!store_ || !store_->selectedVersion()) return;
+    const std::uint64_t run = ++compareRun_;
     const auto& older = store_->selectedVersionText();
-    if (older) {
-        lines_ = LineDiff::between(*older, store_->text());
+    if (!older) {
+        show(run, std::nullopt);
+    } else if (older->size() + store_->text().size() <= diffedAtOnce) {
+        show(run, LineDiff::between(*older, store_->text()));
+    } else {
+        unreadable_->setVisible(false);
+        showSummary();
+        // The worker's call is made here rather than in the coroutine, where GCC 12 frees the
+        // lambda's captured texts twice.
+        showWhenDone(run, QtConcurrent::run([older = *older, newer = store_->text()] {
+            return LineDiff::between(older, newer);
+        }));
+    }
+}
+
+QCoro::Task<> VersionDiffPane::showWhenDone(std::uint64_t run, QFuture<std::vector<DiffLine>> diff) {
+    const QPointer<VersionDiffPane> self(this);
+    auto lines = co_await diff;
+    // A newer comparison, or the end of the selection, makes this one stale.
+    if (!self || !self->store_ || !self->store_->selectedVersion()) co_return;
+    self->show(run, std::move(lines));
+}
+
+void VersionDiffPane::show(std::uint64_t run, std::optional<std::vector<DiffLine>> lines) {
+    if (run != compareRun_) return;
+    shownRun_ = run;
+    if (lines) {
+        lines_ = std::move(*lines);
         summary_ = LineDiff::summary(lines_);
         if (rows_) {
             rows_->setLines(lines_);
         } else {
             rows_ = new DiffLinesView(lines_);
             column_->insertWidget(column_->indexOf(unreadable_), rows_, 1);
+            if (std::exchange(arriving_, false)) rows_->arrive(Motion::standard());
         }
     } else {
         lines_.clear();
         summary_.reset();
         if (rows_) rows_->deleteLater();
         rows_ = nullptr;
+        arriving_ = false;
     }
-    unreadable_->setVisible(!older);
-    column_->setStretch(column_->count() - 1, older ? 0 : 1);
+    unreadable_->setVisible(!lines);
+    column_->setStretch(column_->count() - 1, lines ? 0 : 1);
     showSummary();
 }
 

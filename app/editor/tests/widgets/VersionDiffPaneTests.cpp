@@ -1,12 +1,17 @@
 // The comparison pane on a real library store: its counts and restore button for each kind of
 // change, rows and counts following typing, an unreadable version, restoring and closing,
-// another version replacing the list, and the screenshots.
+// another version replacing the list, long texts diffed while the window keeps answering and
+// only the latest of quick changes shown, and the screenshots.
 
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "VersionsRig.h"
+#include "quillaro/editor/EditorTexts.h"
 #include "quillaro/editor/RestoreConfirmation.h"
+#include "quillaro/core/LineDiff.h"
 #include "quillaro/editor/VersionDiffPane.h"
 #include "quillaro/kit/DiffLinesView.h"
 #include "quillaro/kit/KitLabel.h"
@@ -35,6 +40,26 @@ struct PaneWindow {
         QApplication::processEvents();
     }
 };
+
+// A long script whose every seventh line carries its own mark, so that two of them differ on
+// many lines scattered over the whole text: a diff of seconds rather than of a frame.
+std::string longScript(const std::string& mark, int lines = 60000) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += "line " + std::to_string(i) + " of the long script";
+        if (i % 7 == 0) text += " " + mark + std::to_string(i % 1000);
+        text += "\n";
+    }
+    return text;
+}
+
+// Waits for the diff under way and for any overtaken one still running, then lets their results in.
+bool settled(const VersionDiffPane& pane) {
+    const bool done = waitUntil([&] { return !pane.comparing(); }, 120000);
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    return done && !pane.comparing();
+}
 
 std::vector<LineChange> changes(const VersionDiffPane& pane) {
     std::vector<LineChange> out;
@@ -200,6 +225,88 @@ private slots:
 
         w.pane->closeButton()->click();
         QVERIFY(!store.selectedVersion());
+    }
+
+    void aLongDiffLetsTheWindowAnswerAndThenShows() {
+        VersionsRig rig;
+        const std::string then = longScript("then");
+        const std::string now = longScript("now");
+        LibraryStore& store = rig.open("Talk.txt", "short");
+        const ScriptVersion compared = rig.version(then, "long");
+        const ScriptVersion small = rig.version("short", "small");
+        store.setSelectedVersion(small);
+        PaneWindow w(store);
+        QVERIFY(!w.pane->comparing());  // short texts are compared at once
+
+        store.edit(now);
+        store.setSelectedVersion(compared);
+        // The selection returns before the diff is done, and an event posted then is handled
+        // while it still runs: the main thread is free meanwhile.
+        QVERIFY(w.pane->comparing());
+        QVERIFY(!w.pane->rows());
+        QVERIFY(!w.pane->counts()->isVisible());
+        QCOMPARE(w.pane->labelText()->text(), QStringLiteral("long"));
+        std::optional<bool> comparingWhenAnswered;
+        QTimer::singleShot(0, [&] { comparingWhenAnswered = w.pane->comparing(); });
+        QVERIFY(waitUntil([&] { return comparingWhenAnswered.has_value(); }, 120000));
+        QVERIFY(*comparingWhenAnswered);
+
+        QVERIFY(settled(*w.pane));
+        const auto expected = LineDiff::between(then, now);
+        QVERIFY(w.pane->lines() == expected);
+        QVERIFY(w.pane->rows());
+        QVERIFY(w.pane->rows()->lines() == expected);
+        QCOMPARE(w.pane->summary(), LineDiff::summary(expected));
+        QVERIFY(w.pane->counts()->isVisible());
+        QCOMPARE(w.pane->addedText()->text(), EditorTexts::addedCount(w.pane->summary()->added));
+    }
+
+    void quickChangesShowOnlyTheLatestDiff() {
+        VersionsRig rig;
+        const std::string a = longScript("a"), b = longScript("b"), c = longScript("c");
+        const std::string edited = longScript("edited");
+        const std::string shortText = "one\ntwo\nthree";
+        LibraryStore& store = rig.open("Talk.txt", shortText);
+        const ScriptVersion va = rig.version(a, "a");
+        const ScriptVersion vb = rig.version(b, "b");
+        const ScriptVersion vc = rig.version(c, "c");
+        const ScriptVersion vs = rig.version("one\ntwo", "short");
+        store.edit(shortText);
+        store.setSelectedVersion(va);
+        PaneWindow w(store);
+
+        // Two long diffs overtaken by a short one, shown at once and kept once theirs come back.
+        QVERIFY(w.pane->comparing());
+        store.setSelectedVersion(vb);
+        store.setSelectedVersion(vs);
+        QVERIFY(!w.pane->comparing());
+        const auto shortDiff = LineDiff::between("one\ntwo", shortText);
+        QVERIFY(w.pane->lines() == shortDiff);
+        QVERIFY(settled(*w.pane));
+        QVERIFY(w.pane->lines() == shortDiff);
+        QVERIFY(w.pane->rows()->lines() == shortDiff);
+        QCOMPARE(w.pane->labelText()->text(), QStringLiteral("short"));
+
+        // Long diffs overtaken by another selection and then by typing: the last texts win.
+        store.setSelectedVersion(va);
+        store.setSelectedVersion(vc);
+        store.edit(edited);
+        QVERIFY(settled(*w.pane));
+        const auto expected = LineDiff::between(c, edited);
+        QCOMPARE(w.pane->version(), vc);
+        QCOMPARE(w.pane->labelText()->text(), QStringLiteral("c"));
+        QVERIFY(w.pane->lines() == expected);
+        QVERIFY(w.pane->rows()->lines() == expected);
+        QCOMPARE(w.pane->summary(), LineDiff::summary(expected));
+
+        // A long diff still running when the comparison closes is dropped with it.
+        store.setSelectedVersion(vb);
+        QVERIFY(w.pane->comparing());
+        w.pane->closeButton()->click();
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        QVERIFY(w.pane->lines().empty());
+        QVERIFY(!w.pane->rows());
     }
 
     void screenshot() {

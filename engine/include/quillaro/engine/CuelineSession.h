@@ -59,7 +59,8 @@ public:
 
     static constexpr const char* sinkName = "speech";
     static constexpr auto processingInterval = std::chrono::milliseconds(60);
-    static constexpr auto tickerPeriod = std::chrono::milliseconds(16);
+    static constexpr int ticksPerSecond = 60;
+    static constexpr auto tickerPeriod = std::chrono::nanoseconds(std::chrono::seconds(1)) / ticksPerSecond;
     static constexpr double silenceLimit = 1.2;
     // The pause in typing after which loadSoon's text is loaded: a whole-text load between two
     // keys of a burst would hold up the second one's repaint.

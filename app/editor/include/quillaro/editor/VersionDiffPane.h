@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,7 +29,9 @@ class SmallButton;
 // The editor's comparison side pane: what changed from one saved version (older) to the script's
 // text now (newer), line by line, with the counts of lines added and removed, and Restore after
 // a confirmation. It compares the store's selected version, follows every change of the texts
-// and of the current version at once, and closes itself by clearing the selection.
+// and of the current version, and closes itself by clearing the selection. Long texts are
+// compared on a worker thread: the rows and counts then follow when the diff is ready, and a diff
+// overtaken by a newer change is never shown.
 class VersionDiffPane : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +45,8 @@ public:
     // The compared lines, and their counts (nothing while the version cannot be read).
     const std::vector<DiffLine>& lines() const { return lines_; }
     const std::optional<DiffSummary>& summary() const { return summary_; }
+    // Whether a diff is still being computed for the latest change.
+    bool comparing() const { return shownRun_ != compareRun_; }
     // Whether the counts and the restore button show.
     bool showsCounts() const;
     bool offersRestore() const;
@@ -69,6 +77,9 @@ protected:
 private:
     void follow();
     void compare();
+    QCoro::Task<> showWhenDone(std::uint64_t run, QFuture<std::vector<DiffLine>> diff);
+    // The diff of comparison `run` (none when the version cannot be read), unless a later one began.
+    void show(std::uint64_t run, std::optional<std::vector<DiffLine>> lines);
     void showSummary();
 
     QPointer<LibraryStore> store_;
@@ -76,6 +87,10 @@ private:
     bool confirming_ = false;
     std::vector<DiffLine> lines_;
     std::optional<DiffSummary> summary_;
+    std::uint64_t compareRun_ = 0;
+    std::uint64_t shownRun_ = 0;
+    // The rows of another version come in with an entrance once they are made.
+    bool arriving_ = false;
 
     QVBoxLayout* column_;
     PaneHeader* header_;
