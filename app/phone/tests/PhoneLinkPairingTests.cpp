@@ -235,6 +235,7 @@ TEST(PhoneLinkPairing, ANewerRunReplacesTheOlderAndClosesItsConnectionAtOnce) {
 }
 
 Json storedPeers(const std::string& prefix) {
+    test::keyringSettled();
     return json::parse(test::SecretTool::lookup(prefix + ".link.peers").value_or("{}"));
 }
 
@@ -305,6 +306,7 @@ TEST(PhoneLinkPairing, ForgettingAnUnknownPhoneNotifiesNobodyButSaves) {
     rig.phone->forget(kept.id);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(rig.phone->peers().all.empty());
+    test::keyringSettled();
     EXPECT_FALSE(test::SecretTool::lookup(rig.prefix + ".link.peers").has_value());
 }
 

@@ -17,6 +17,7 @@
 #include "FakeBrowsing.h"
 #include "SecretTool.h"
 #include "quillaro/engine/Timeline.h"
+#include "quillaro/link-transport/KeyringCall.h"
 #include "quillaro/phone/PhoneLink.h"
 
 namespace quillaro::test {
@@ -59,6 +60,9 @@ struct PairedPhone {
     }
 };
 
+// Returns once the keyring calls the store has asked for so far have ended: they run in order.
+inline void keyringSettled() { keyringCall([] {}).waitForFinished(); }
+
 // Keyring items of this test alone: CTest runs the cases side by side.
 inline std::string keyringPrefix() {
     static int made = 0;
@@ -89,7 +93,8 @@ struct LinkRig {
         for (const char* item : {".link.id", ".link.peers", ".link.peers.unreadable"}) SecretTool::clear(prefix + item);
     }
 
-    void make() {
+    // Waits for the identifier and the paired phones unless told not to.
+    void make(bool waitsForKeyring = true) {
         PhoneLink::Services services;
         services.keyringPrefix = prefix;
         services.browsing = browsing;
@@ -103,6 +108,9 @@ struct LinkRig {
         phone->setOnConnected([this](std::shared_ptr<LinkConnection> c, PairedPeer p) {
             connected.emplace_back(std::move(c), std::move(p));
         });
+        if (waitsForKeyring) {
+            EXPECT_TRUE(waitUntil([&] { return phone->isReady(); }, std::chrono::seconds(20)));
+        }
     }
 
     void reach(const PairedPhone& phone) { resolver->place(phone.name, LinkService::paired, phone.port); }
