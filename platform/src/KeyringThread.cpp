@@ -5,7 +5,8 @@
 namespace quillaro {
 namespace {
 
-constexpr std::chrono::seconds endLimit{2};
+// Well within the second or two a logout gives the whole program to end.
+constexpr std::chrono::seconds endLimit{1};
 
 }  // namespace
 
