@@ -2,11 +2,8 @@
 // takes, what each connection starts, how a closed or silent link is cleared and made again,
 // the path review, and forgetting the connected phone.
 
-#include <future>
-
 #include "PhoneLinkTestSupport.h"
 #include "quillaro/link-transport/LinkListener.h"
-#include "quillaro/platform/SecretService.h"
 
 namespace quillaro {
 namespace {
@@ -77,17 +74,7 @@ TEST(PhoneLinkConnecting, AStalledKeyringHoldsOnlyTheConnectionBack) {
     PairedPhone phone("Late iPhone");
     LinkRig rig({phone.peer});
     rig.phone.reset();
-    struct Stall {
-        std::promise<void> answer;
-        Stall() { secret_service::post([held = answer.get_future().share()] { held.wait(); }); }
-        ~Stall() { release(); }
-        void release() {
-            try {
-                answer.set_value();
-            } catch (const std::future_error&) {
-            }
-        }
-    } stall;
+    test::KeyringStall stall;
     rig.make(false);
     EXPECT_FALSE(rig.phone->isReady());
     EXPECT_TRUE(rig.phone->peers().all.empty());
