@@ -2,6 +2,10 @@
 
 #include <libsecret/secret.h>
 
+#include <future>
+
+#include "KeyringThread.h"
+
 namespace quillaro::secret_service {
 namespace {
 
@@ -23,9 +27,18 @@ const SecretSchema* schema() {
     throw failure;
 }
 
-}  // namespace
+// Runs the call on the keyring thread and waits for its result or its error.
+template <class Call>
+auto onKeyringThread(Call call) -> decltype(call()) {
+    auto& thread = KeyringThread::shared();
+    if (thread.isCurrent()) return call();
+    std::packaged_task<decltype(call())()> task(std::move(call));
+    auto result = task.get_future();
+    thread.post([&task] { task(); });
+    return result.get();
+}
 
-std::optional<std::string> read(const std::string& service) {
+std::optional<std::string> lookup(const std::string& service) {
     GError* error = nullptr;
     SecretValue* value =
         secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service.c_str(), nullptr);
@@ -38,7 +51,7 @@ std::optional<std::string> read(const std::string& service) {
     return secret;
 }
 
-void write(const std::string& service, std::string_view secret) {
+void store(const std::string& service, std::string_view secret) {
     SecretValue* value = secret_value_new(secret.data(), gssize(secret.size()), "text/plain");
     GError* error = nullptr;
     // Storing under equal attributes replaces the item's value in place: one item per service.
@@ -48,10 +61,26 @@ void write(const std::string& service, std::string_view secret) {
     if (error) fail(error);
 }
 
-void remove(const std::string& service) {
+void clear(const std::string& service) {
     GError* error = nullptr;
     secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), nullptr);
     if (error) fail(error);
 }
+
+}  // namespace
+
+std::optional<std::string> read(const std::string& service) {
+    return onKeyringThread([&] { return lookup(service); });
+}
+
+void write(const std::string& service, std::string_view secret) {
+    onKeyringThread([&] { store(service, secret); });
+}
+
+void remove(const std::string& service) {
+    onKeyringThread([&] { clear(service); });
+}
+
+void post(std::function<void()> job) { KeyringThread::shared().post(std::move(job)); }
 
 }  // namespace quillaro::secret_service

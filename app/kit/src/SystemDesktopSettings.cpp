@@ -73,6 +73,9 @@ SystemDesktopSettings::SystemDesktopSettings(QDBusConnection bus, QObject* paren
     : DesktopSettings(parent), bus_(std::move(bus)), gnome_(std::make_unique<GnomeSettings>(this)) {
     if (!bus_.isConnected()) return;
     // Any sender: the portal may start after us, and it is the name's owner that signals.
+    // The slot's argument types are found by name, and QtDBus names QDBusVariant only once a
+    // D-Bus value has used it: without this the connection fails and no change is ever heard.
+    qRegisterMetaType<QDBusVariant>();
     bus_.connect(QString(), portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     readPortal(appearanceGroup, colourSchemeKey);

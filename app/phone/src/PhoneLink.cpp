@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QPointer>
+#include <qcoro/qcorofuture.h>
 
+#include "quillaro/link-transport/KeyringCall.h"
 #include "quillaro/link/LinkCodec.h"
 #include "quillaro/phone/PhoneLinkPathReview.h"
 
@@ -38,8 +40,7 @@ PhoneLink::PhoneLink(Services services, QObject* parent)
     const auto browsing = services.browsing ? services.browsing : BrowseSource::system();
     pairedBrowser_ = std::make_shared<LinkBrowser>(LinkService::paired, browsing);
     pairingBrowser_ = std::make_shared<LinkBrowser>(LinkService::pairing, browsing);
-    deviceID_ = store_.deviceID();
-    peers_ = store_.peers();
+    readKeyring();
 }
 
 PhoneLink::~PhoneLink() {
@@ -57,6 +58,19 @@ void PhoneLink::start() {
     pairingBrowser_->start();
     followPaired();
     followPairable();
+}
+
+QCoro::Task<> PhoneLink::readKeyring() {
+    QPointer<PhoneLink> self(this);
+    // Made outside the co_await: GCC 12 mishandles the lifetimes of temporaries within one.
+    const auto reading = keyringCall([store = store_] { return std::pair(store.deviceID(), store.peers()); });
+    const std::pair<Uuid, PairedPeers> kept = co_await reading;
+    if (!self) co_return;
+    self->deviceID_ = kept.first;
+    self->isReady_ = true;
+    self->setPeers(kept.second);
+    emit self->isReadyChanged();
+    if (self->isStarted_) co_await self->connectIfNeeded();
 }
 
 bool PhoneLink::isNearby(const Uuid& phone) const {
@@ -87,7 +101,7 @@ QCoro::Task<> PhoneLink::followPairable() {
 }
 
 QCoro::Task<> PhoneLink::connectIfNeeded() {
-    if (connection_) co_return;
+    if (connection_ || !isReady_) co_return;
     if (isConnecting_) {
         // What made this call (a new list, a new pairing) may be what the running sequence lacks.
         asksAgain_ = true;

@@ -2,9 +2,11 @@
 // its list of paired phones.
 
 #include <QPointer>
+#include <qcoro/qcorosignal.h>
 
 #include "quillaro/link/PairingMath.h"
 #include "quillaro/phone/PhoneLink.h"
+#include "quillaro/platform/SecretService.h"
 
 namespace quillaro {
 
@@ -37,6 +39,8 @@ QCoro::Task<> PhoneLink::pair(NearbyDevice device) {
     } catch (const std::exception&) {
         started = false;
     }
+    // The pairing names this computer by its identifier, which the keyring may still be reading.
+    if (started && self && !self->isReady_) co_await qCoro(self.data(), &PhoneLink::isReadyChanged);
     if (!isCurrent()) {
         connection->cancel();
         co_return;
@@ -86,11 +90,14 @@ void PhoneLink::forget(const Uuid& phone) {
 }
 
 void PhoneLink::savePeers() {
-    try {
-        store_.save(peers_);
-    } catch (const std::exception&) {
-        // The list in memory holds; the keyring keeps the old one until a save succeeds.
-    }
+    // After the store's earlier keyring calls, on the keyring's thread.
+    secret_service::post([store = store_, peers = peers_] {
+        try {
+            store.save(peers);
+        } catch (const std::exception&) {
+            // The list in memory holds; the keyring keeps the old one until a save succeeds.
+        }
+    });
 }
 
 }  // namespace quillaro

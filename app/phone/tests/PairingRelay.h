@@ -46,6 +46,8 @@ public:
         return false;
     }
     std::size_t heldBack() const { return held_.size(); }
+    // How many connections of the computer it has taken.
+    std::size_t computersJoined() const { return links_.size(); }
     // How many of the computer's connections have hung up.
     int computersLeft() const { return computersLeft_; }
 

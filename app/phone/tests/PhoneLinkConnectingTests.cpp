@@ -68,6 +68,32 @@ TEST(PhoneLinkConnecting, TakesTheFirstPairedPhoneInBrowserOrderAndContactsNoOth
     EXPECT_EQ(rig.resolver->asked().size(), 1u);
 }
 
+// A keyring that does not answer holds back neither the store's making nor its browsing; the
+// store connects once the keyring gives this computer's identifier and the paired phones.
+TEST(PhoneLinkConnecting, AStalledKeyringHoldsOnlyTheConnectionBack) {
+    PairedPhone phone("Late iPhone");
+    LinkRig rig({phone.peer});
+    rig.phone.reset();
+    test::KeyringStall stall;
+    rig.make(false);
+    EXPECT_FALSE(rig.phone->isReady());
+    EXPECT_TRUE(rig.phone->peers().all.empty());
+    rig.reach(phone);
+    rig.phone->start();
+    rig.show({phone.seenOn(test::loopback)});
+    ASSERT_TRUE(waitUntil([&] { return rig.phone->nearby().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rig.resolver->asked().empty()) << "nobody is contacted without this computer's identifier";
+    EXPECT_FALSE(rig.phone->isConnecting());
+
+    stall.release();
+    ASSERT_TRUE(waitUntil([&] { return rig.phone->isReady(); }));
+    EXPECT_EQ(rig.phone->deviceID(), test::computer);
+    ASSERT_EQ(rig.phone->peers().all.size(), 1u);
+    ASSERT_TRUE(rig.settledConnected());
+    EXPECT_EQ(rig.phone->connectedPeer()->id, phone.peer.id);
+}
+
 TEST(PhoneLinkConnecting, StartingTwiceBrowsesOnce) {
     LinkRig rig;
     int started = 0;
@@ -224,6 +250,7 @@ TEST(PhoneLinkConnecting, AForgottenPhoneIsClosedForGood) {
     ASSERT_TRUE(waitUntil([&] { return connection->isClosed(); }));
     ASSERT_TRUE(rig.settledIdle());
     EXPECT_TRUE(rig.phone->peers().all.empty());
+    test::keyringSettled();
     EXPECT_EQ(test::SecretTool::lookup(rig.prefix + ".link.peers"), std::nullopt) << "an empty list removes the item";
 
     // The browser still lists it: nobody connects to it again.

@@ -235,7 +235,30 @@ TEST(PhoneLinkPairing, ANewerRunReplacesTheOlderAndClosesItsConnectionAtOnce) {
 }
 
 Json storedPeers(const std::string& prefix) {
+    test::keyringSettled();
     return json::parse(test::SecretTool::lookup(prefix + ".link.peers").value_or("{}"));
+}
+
+// A pairing asked for before the keyring has given this computer's identifier waits for it at
+// its connection, then runs as any other.
+TEST(PhoneLinkPairing, APairingWaitsForTheKeyringAtItsConnection) {
+    PairingRig r;
+    r.rig.phone.reset();
+    test::KeyringStall stall;
+    r.rig.make(false);
+    PairingLog log(*r.rig.phone);
+    const auto run = r.pair();
+    ASSERT_TRUE(waitUntil([&] { return r.relay.computersJoined() > 0; }));
+    EXPECT_FALSE(waitUntil([&] { return r.rig.phone->channel() != nullptr; }, 300ms)) << "no pairing without the identifier";
+    EXPECT_EQ(log.seen, Log{pairing::Connecting{"Fake iPhone"}});
+
+    stall.release();
+    ASSERT_TRUE(r.showsCode());
+    r.rig.phone->channel()->decide(true);
+    ASSERT_TRUE(waitUntil([&] { return run->done; }));
+    EXPECT_EQ(r.rig.phone->pairing(), PhoneLinkPairing(pairing::Paired{"Fake iPhone"}));
+    ASSERT_EQ(r.rig.phone->peers().all.size(), 1u);
+    EXPECT_EQ(PairedPeers::fromJson(storedPeers(r.rig.prefix)).all.size(), 1u);
 }
 
 TEST(PhoneLinkPairing, PairingAgainReplacesThePhonesEntryAndPutsItLast) {
@@ -305,6 +328,7 @@ TEST(PhoneLinkPairing, ForgettingAnUnknownPhoneNotifiesNobodyButSaves) {
     rig.phone->forget(kept.id);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(rig.phone->peers().all.empty());
+    test::keyringSettled();
     EXPECT_FALSE(test::SecretTool::lookup(rig.prefix + ".link.peers").has_value());
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "FakeBrowsing.h"
 #include "SecretTool.h"
 #include "quillaro/engine/Timeline.h"
+#include "quillaro/link-transport/KeyringCall.h"
 #include "quillaro/phone/PhoneLink.h"
+#include "quillaro/platform/SecretService.h"
 
 namespace quillaro::test {
 
@@ -59,6 +62,23 @@ struct PairedPhone {
     }
 };
 
+// Returns once the keyring calls the store has asked for so far have ended: they run in order.
+inline void keyringSettled() { keyringCall([] {}).waitForFinished(); }
+
+// A keyring that does not answer until released: a job holds the keyring thread until then.
+struct KeyringStall {
+    std::promise<void> answer;
+    KeyringStall() { secret_service::post([held = answer.get_future().share()] { held.wait(); }); }
+    ~KeyringStall() { release(); }
+    void release() {
+        try {
+            answer.set_value();
+        } catch (const std::future_error&) {
+            // Released already.
+        }
+    }
+};
+
 // Keyring items of this test alone: CTest runs the cases side by side.
 inline std::string keyringPrefix() {
     static int made = 0;
@@ -89,7 +109,8 @@ struct LinkRig {
         for (const char* item : {".link.id", ".link.peers", ".link.peers.unreadable"}) SecretTool::clear(prefix + item);
     }
 
-    void make() {
+    // Waits for the identifier and the paired phones unless told not to.
+    void make(bool waitsForKeyring = true) {
         PhoneLink::Services services;
         services.keyringPrefix = prefix;
         services.browsing = browsing;
@@ -103,6 +124,9 @@ struct LinkRig {
         phone->setOnConnected([this](std::shared_ptr<LinkConnection> c, PairedPeer p) {
             connected.emplace_back(std::move(c), std::move(p));
         });
+        if (waitsForKeyring) {
+            EXPECT_TRUE(waitUntil([&] { return phone->isReady(); }, std::chrono::seconds(20)));
+        }
     }
 
     void reach(const PairedPhone& phone) { resolver->place(phone.name, LinkService::paired, phone.port); }

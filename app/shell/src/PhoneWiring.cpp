@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include "quillaro/camera/PhoneCameraSource.h"
 #include "quillaro/camera/PhoneLinkSource.h"
 #include "quillaro/display/CuelineSettings.h"
@@ -142,9 +144,17 @@ std::unique_ptr<PhoneCameraControl> makePhoneCamera(CuelineApp& app, PhoneLinkHo
 
 void startPhoneLink(CuelineApp& app, MainWindow& window) {
     QPointer<PhoneLink> phone(&app.phone());
-    QObject::connect(&window, &MainWindow::firstShown, &window, [phone] {
-        if (phone && !phone->peers().all.empty()) phone->start();
+    // Paired phones are looked for once the window shows and the keyring has named them, in
+    // either order.
+    const auto shown = std::make_shared<bool>(false);
+    const auto startIfPaired = [phone, shown] {
+        if (phone && *shown && phone->isReady() && !phone->peers().all.empty()) phone->start();
+    };
+    QObject::connect(&window, &MainWindow::firstShown, &window, [shown, startIfPaired] {
+        *shown = true;
+        startIfPaired();
     });
+    QObject::connect(phone, &PhoneLink::isReadyChanged, &window, startIfPaired);
 }
 
 }  // namespace quillaro

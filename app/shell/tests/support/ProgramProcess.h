@@ -48,6 +48,20 @@ struct ProgramProcess {
         QVERIFY(process.waitForStarted());
     }
 
+    // The program started once more in the same home and environment, while this one runs: the
+    // second start's exit code once it ends, or -1 when it does not end in time.
+    int startAgain() {
+        QProcess again;
+        again.setProcessEnvironment(process.processEnvironment());
+        again.start(QStringLiteral(QUILLARO_PROGRAM));
+        if (!again.waitForFinished(30000)) {
+            again.kill();
+            again.waitForFinished();
+            return -1;
+        }
+        return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    }
+
     // The program's main window as the window manager sees it: "WxH", or empty. Its title is
     // "Quillaro", then the open script's name.
     QString windowGeometry() {

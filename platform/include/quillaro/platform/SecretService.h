@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,9 @@ private:
 // Generic-password items of the user's keyring (GNOME Keyring, KWallet, KeePassXC: whatever serves
 // the freedesktop.org Secret Service on the session bus), through libsecret. An item is identified
 // by its service name alone, the attribute "service" under the schema "com.tovanely.Quillaro.Password",
-// and lives in the default collection. Calls are synchronous and may come from any thread; an
-// unlock prompt of the keyring, when one is needed, is waited for.
+// and lives in the default collection. Every libsecret call of the process runs on one keyring
+// thread, in the order asked: read, write and remove may come from any thread and wait for that
+// thread, an unlock prompt of the keyring included; the main thread posts its jobs instead.
 namespace secret_service {
 
 inline constexpr char schemaName[] = "com.tovanely.Quillaro.Password";
@@ -42,6 +44,9 @@ std::optional<std::string> read(const std::string& service);
 void write(const std::string& service, std::string_view secret);
 // Deletes the service's item; none is no error. Throws SecretServiceError.
 void remove(const std::string& service);
+// Runs the job on the keyring thread after every job and call asked for before it, and returns at
+// once; read, write and remove run in place there. The job must not throw.
+void post(std::function<void()> job);
 
 }  // namespace secret_service
 }  // namespace quillaro

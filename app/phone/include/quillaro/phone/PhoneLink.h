@@ -31,6 +31,10 @@ namespace quillaro {
 // reconnects whenever the connection ends; pairing and forgetting a phone are its operations
 // too (PhoneLinkPairing.cpp). Main thread only; each property notifies only a real change.
 //
+// The keyring is only ever asked on its own thread: this computer's identifier and the paired
+// phones arrive a moment after the store is made (isReady), and until then the store has no
+// paired phone, connects to none and holds a pairing at its connection.
+//
 // It keeps no handle of its tasks: the two list tasks run for its life, and each connection's
 // path watch and close watch end by themselves once it is no longer the store's connection.
 class PhoneLink final : public QObject {
@@ -75,6 +79,8 @@ public:
     const std::shared_ptr<PairingChannel>& channel() const { return channel_; }
     bool isConnecting() const { return isConnecting_; }
     bool isStarted() const { return isStarted_; }
+    // Whether the identifier and the paired phones have come from the keyring.
+    bool isReady() const { return isReady_; }
 
     const Uuid& deviceID() const { return deviceID_; }
     const std::string& name() const { return name_; }
@@ -119,6 +125,7 @@ signals:
     void channelChanged();
     void isConnectingChanged();
     void isStartedChanged();
+    void isReadyChanged();
 
 private:
     // A cable attempt that failed, and the interfaces the phone offered then.
@@ -127,6 +134,7 @@ private:
         std::vector<LinkInterface> interfaces;
     };
 
+    QCoro::Task<> readKeyring();
     QCoro::Task<> connectOnce();
     QCoro::Task<> followPaired();
     QCoro::Task<> followPairable();
@@ -160,6 +168,7 @@ private:
     bool isConnecting_ = false;
     bool asksAgain_ = false;
     bool isStarted_ = false;
+    bool isReady_ = false;
     Uuid deviceID_;
 
     LinkConnectionOptions connections_;
