@@ -101,9 +101,17 @@ void CuelineSession::handlePartial(const std::string& transcript, std::uint64_t 
         return;
     }
     const auto words = tail_.words(transcript);
+    const int before = aligner_.cursor();
     auto alignment = aligner_.observe(words);
     if (!alignment) {
         alignment = relock(words);
+    }
+    // A place on the script's first token is scored on the last heard word alone, nothing lying
+    // before it: once the reader is past it, a heard "the" would outweigh the misheard words
+    // ahead and send the cursor back to the start. There it is the reading's start only.
+    if (alignment && alignment->tokenIndex == 0 && before > 0) {
+        aligner_.seek(before);
+        return;
     }
     if (!alignment) {
         return;

@@ -38,12 +38,15 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.maxUtteranceSeconds = 8;
             break;
         case SpeechModel::accurate:
-            // Wider beams and twice the general words. Four times as many cost a quarter more time
-            // and heard no better; beams of 1e-60 (words 1e-40) let a noisy ad-lib be heard as the
-            // favoured sentence ahead (bench/FollowAccuracyBench).
+            // Wider beams and only the 500 most frequent general words, the ones most ad-libs are
+            // made of. With 10,000, and as much with 5,000, the general words took the script's from
+            // accented readers (a Scottish or Welsh voice lost a tenth of its place, one reading all
+            // of it), whatever their share, beams or language weight; with 1,000 still a third of
+            // that, and with 200 a noisy ad-lib was heard as the sentence ahead. Beams of 1e-60
+            // (words 1e-40) let one be heard so too (bench/FollowAccuracyBench).
             c.folderName = "en-us-wide_general.psmodel";
             c.usesGeneralModel = true;
-            c.generalWords = 10000;
+            c.generalWords = 500;
             c.scriptWeight = 0.99;
             c.beam = 1e-54;
             c.wordBeam = 1e-34;

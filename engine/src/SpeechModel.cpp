@@ -57,7 +57,7 @@ std::string detail(SpeechModel model) {
         case SpeechModel::balanced:
             return "170 ms · script + 5,000 general words · about 37 MB to install";
         case SpeechModel::accurate:
-            return "140 ms · wide search, 10,000 general words · about 37 MB to install";
+            return "140 ms · wide search, 500 general words · about 37 MB to install";
     }
     return {};
 }

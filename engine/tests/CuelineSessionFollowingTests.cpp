@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "SessionTestSupport.h"
+#include "quillaro/core/VoiceAligner.h"
+#include "quillaro/engine/TranscriptTail.h"
 
 namespace quillaro {
 namespace {
@@ -208,6 +210,50 @@ TEST_F(Following, RestartGoesBackToTheTopWithoutStopping) {
     EXPECT_TRUE(isRunning());
     say("good evening");
     EXPECT_EQ(s.cursor(), 1);
+}
+
+TEST_F(Following, TheScriptsFirstWordHeardAloneNeverSendsAReaderPastItBackToTheStart) {
+    // A place on the first token is scored on the last heard word alone: a transcript ending on
+    // "the" fits it fully, while the misheard words before it fit the reader's real place badly.
+    const std::string script =
+        "The weather in the mountains turned early this year. Snow closed the roads between the villages before "
+        "November, and the farmers stayed at home.";
+    const auto last = [](const std::string& t) { return static_cast<int>(Script(t).tokens().size()) - 1; };
+    const int mountains = last("The weather in the mountains");
+    const int villages = last("The weather in the mountains turned early this year. Snow closed the roads between the villages");
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::string heard;
+        int alone;  // where the aligner alone places it
+        int expected;
+    };
+    for (const auto& c : {Case{"a skip to the next sentence", {"the weather in the mountains"},
+                               "the weather in the mountains snow closed the", 0, mountains},
+                          Case{"misheard words", {"the weather in the mountains"},
+                               "the weather in the mountains on the link and the", 0, mountains},
+                          Case{"the first word of all", {}, "the", 0, 0},
+                          Case{"a reader starting again", {"the weather in the mountains turned"},
+                               "the weather in the mountains turned the weather", 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        auto& s = make();
+        s.load(script);
+        run(s.start());
+        VoiceAligner alone(Script(script), CuelineSession::alignerTuning());
+        for (const auto& transcript : c.before) {
+            say(transcript);
+            const auto placed = alone.observe(TranscriptTail{12}.words(transcript));
+            ASSERT_TRUE(placed && placed->tokenIndex == s.cursor()) << "follows as the aligner does";
+        }
+        say(c.heard);
+        const auto placed = alone.observe(TranscriptTail{12}.words(c.heard));
+        ASSERT_TRUE(placed && placed->tokenIndex == c.alone);
+        EXPECT_EQ(s.cursor(), c.expected);
+        if (c.expected != c.alone) {
+            say(c.heard + " roads between the villages");
+            EXPECT_EQ(s.cursor(), villages) << "the next words are followed from where the reader was";
+        }
+    }
 }
 
 TEST_F(Following, AReleasedSessionLeavesTheTapAndItsTickerEnds) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -257,6 +258,35 @@ TEST_F(FollowTool, APassageTheScriptHasTwiceIsFoundAtItsNextPlaceAfterALongSkip)
     EXPECT_GE(afterRefrain, first[5]) << "found in the refrain before the next sentence begins";
     EXPECT_LT(afterRefrain, first[6]) << "at its first place";
     EXPECT_GE(last, first[9]) << "followed to the last sentence";
+}
+
+TEST_F(FollowTool, AReaderPastTheScriptsFirstWordIsNeverSentBackToItWhateverEachModelHears) {
+    // The script opens with "The": the reader skips the rest of the first sentence, so the "the"
+    // of the next ("closed the roads") is heard while the cursor is still a few tokens in, with
+    // words before it the first sentence does not have.
+    const std::vector<std::string> script{
+        "The weather in the mountains turned early this year, long before the harvest was in.",
+        "Snow closed the roads between the villages before November, and the farmers stayed at home.",
+        "The ploughs came at last in the first week of December, and the markets opened again.",
+    };
+    const auto first = useScript(script);
+    const auto reading = test::readSentences({"The weather in the mountains.", script[1], script[2]}, folder);
+    for (const char* model : {"lowLatency", "balanced", "accurate"}) {
+        SCOPED_TRACE(model);
+        const auto out = follow(folder, std::string("--fast --model ") + model + " '" + scriptFile.string() + "' '" +
+                                            reading.wav.string() + "'");
+        const int last = lastCursor(out);
+        bool past = false;
+        std::optional<double> backAt;
+        for (const auto& line : out.lines) {
+            if (line.contains("partial")) continue;
+            const int cursor = line.at("cursor").get<int>();
+            if (past && cursor == 0 && !backAt) backAt = line.at("time").get<double>();
+            past = past || cursor > 0;
+        }
+        EXPECT_FALSE(backAt) << "sent back to the start at " << backAt.value_or(0) << " s";
+        EXPECT_GE(last, first[2]) << "followed to the last sentence";
+    }
 }
 
 TEST_F(FollowTool, FollowsALongRecordingWithoutHoldingIt) {

@@ -28,7 +28,10 @@ struct ConnectedPhone {
     PhoneRig rig;
     std::shared_ptr<LinkConnection> connection = rig.connect(phone, peer);
 
-    ConnectedPhone() { QTest::qWaitFor([&] { return rig.control->camera().isReady(); }, 20000); }
+    ConnectedPhone() {
+        if (!QTest::qWaitFor([&] { return rig.control->camera().isReady(); }, 20000))
+            qWarning("the phone's camera never became ready");
+    }
     std::size_t heardSettings() const { return PhoneRig::heard(const_cast<FakePhoneProcess&>(phone), {"setSettings"}).size(); }
 };
 

@@ -29,7 +29,7 @@ class SidebarTakes : public QWidget {
     Q_OBJECT
 public:
     struct Services {
-        FileReveal reveal;
+        FileReveal reveal{};
         // The store's own when none is given.
         std::shared_ptr<Timeline> timeline;
         std::shared_ptr<const Clock> clock = SystemClock::shared();
