@@ -1,5 +1,6 @@
 #include "quillaro/editor/ScriptTextView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ ScriptTextView::ScriptTextView(Values values, QWidget* parent, std::shared_ptr<T
     connect(page_, &QTextEdit::textChanged, this, &ScriptTextView::textDidChange);
     connect(page_, &PageTextView::restyled, this, &ScriptTextView::scrolled);
     connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScriptTextView::scrolled);
+    // The page lays its text out once shown, and a long text in steps after that.
+    connect(page_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ScriptTextView::scrolled);
     page_->viewport()->installEventFilter(this);
     if (values_.chapters) values_.chapters->refresh();
 
