@@ -3,7 +3,7 @@
 // bursts of typing at about ten keys a second with the editor's load of the text into the
 // speech-following session running in the same event loop, from when each key is due until its
 // repaint is done; that load alone; the whole-text restyle that follows an edit; and the
-// spoken-word wash moving word by word.
+// spoken-word wash moving word by word; a script of 1, 5 and 20 MiB opened.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -212,6 +212,30 @@ void BM_RestyleAfterEdit(benchmark::State& state) {
     for (auto _ : state) editor.page()->restyleHeadings();
 }
 BENCHMARK(BM_RestyleAfterEdit)->Unit(benchmark::kMillisecond);
+
+// A script of state.range(0) KiB opened in the page: from the view's making until its first
+// paint is done (the rest of the layout follows on the event loop).
+void BM_OpenScript(benchmark::State& state) {
+    application();
+    std::string text;
+    const std::size_t size = std::size_t(state.range(0)) * 1024;
+    for (int words = 20000; text.size() < size; words *= 2) text = quillaro::bench::scriptText(words);
+    text.resize(size);
+    quillaro::PageChapters chapters;
+    for (auto _ : state) {
+        quillaro::ScriptTextView::Values values;
+        values.text = text;
+        values.setText = [](const std::string&) {};
+        values.chapters = &chapters;
+        values.onReadFrom = [](int) {};
+        quillaro::ScriptTextView view(values);
+        view.resize(1000, 800);
+        view.show();
+        QApplication::processEvents();
+        view.page()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_OpenScript)->Arg(1024)->Arg(5 * 1024)->Arg(20 * 1024)->ArgName("KiB")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SpokenWordMove(benchmark::State& state) {
     application();

@@ -87,6 +87,10 @@ PageTextView::PageTextView(QWidget* parent, std::shared_ptr<Timeline> timeline)
     applyColours();
     applyFontSize();
     updateInsets();
+    // Nothing is laid out until the page is shown (the pending resize of its first show lays it out
+    // at its width): at an unshown page's few pixels of width, Qt's layout of a long text takes
+    // minutes.
+    doc->setPageSize(QSizeF(0, 0));
 }
 
 PageTextView::~PageTextView() = default;
@@ -97,6 +101,10 @@ void PageTextView::setScriptText(const std::string& text) {
     replacing_ = true;
     // Outside the undo history, which goes with the text it belonged to.
     doc->setUndoRedoEnabled(false);
+    // Without a page size the layout sits the change out; given back, the size starts Qt's lazy
+    // layout: the visible part now, the rest in steps on the event loop.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     QTextCursor cursor(doc);
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
@@ -106,7 +114,10 @@ void PageTextView::setScriptText(const std::string& text) {
     replacing_ = false;
     ends_ = LineEnds::of(page);
     textFresh_ = false;
+    // While nothing is laid out: repainting the caret's old place at the text's end would lay
+    // out the whole text.
     setTextCursor(QTextCursor(doc));
+    doc->setPageSize(pageSize);
     restyleHeadings();
 }
 

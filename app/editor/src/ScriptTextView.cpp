@@ -29,6 +29,7 @@ ScriptTextView::ScriptTextView(Values values, QWidget* parent, std::shared_ptr<T
     connect(page_, &PageTextView::restyled, this, &ScriptTextView::scrolled);
     connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScriptTextView::scrolled);
     page_->viewport()->installEventFilter(this);
+    page_->installEventFilter(this);
     if (values_.chapters) values_.chapters->refresh();
 
     // The first update, as every later one: it also hands the page its highlight.
@@ -81,7 +82,9 @@ void ScriptTextView::scrolled() {
 }
 
 bool ScriptTextView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == page_->viewport() && event->type() == QEvent::Resize) scrolled();
+    // The page lays its text out only once shown (after its viewport's first resize).
+    const bool shown = watched == page_ && event->type() == QEvent::Show;
+    if (shown || (watched == page_->viewport() && event->type() == QEvent::Resize)) scrolled();
     return QWidget::eventFilter(watched, event);
 }
 

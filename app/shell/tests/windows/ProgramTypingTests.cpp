@@ -1,5 +1,6 @@
 // Typing into the real program's page through the test X server, checked in the script's file:
-// breaks and their undo steps, and a script that another process renames while it is open.
+// breaks and their undo steps, a script that another process renames while it is open, and a
+// script of megabytes.
 
 #include <QJsonObject>
 
@@ -28,8 +29,8 @@ bool openOn(ProgramProcess& run, const QString& name, const QByteArray& text, QJ
         .isEmpty();
 }
 
-bool holds(const ProgramProcess& run, const QString& name, const QByteArray& text) {
-    return waitUntil([&] { return run.script(name) == std::optional<QByteArray>(text); }, 10000);
+bool holds(const ProgramProcess& run, const QString& name, const QByteArray& text, int deadlineMs = 10000) {
+    return waitUntil([&] { return run.script(name) == std::optional<QByteArray>(text); }, deadlineMs);
 }
 
 }  // namespace
@@ -74,6 +75,35 @@ private slots:
         QVERIFY(openOn(run, QStringLiteral("Notes.txt"), start));
         QCOMPARE(run.act(QStringLiteral("^Notes$"), typed), QString());
         QVERIFY2(holds(run, QStringLiteral("Notes.txt"), written), run.script(QStringLiteral("Notes.txt")).value_or("(none)").toPercentEncoding().constData());
+        run.stop();
+    }
+
+    // A script of 4 MiB (three chapters) opens with its window, whole, and takes keys at its start
+    // and its end at once, while the page is still laying it out.
+    void aLargeScriptOpensWholeAndTakesKeysAtOnce() {
+        QByteArray text;
+        for (int part = 1; text.size() < 4 * 1024 * 1024; ++part) {
+            if (part <= 3) text += "# Chapter " + QByteArray::number(part) + "\n\n";
+            for (int line = 0; line < 50; ++line) text += "The presenter reads this line of the long script aloud.\n";
+            text += "\n";
+        }
+        text += "Last line.";
+        ProgramProcess run;
+        QVERIFY(openOn(run, QStringLiteral("Long.txt"), text));
+        // xdotool's type takes all that follows as its text.
+        QCOMPARE(run.act(QStringLiteral("^Long$"), {QStringLiteral("key"), QStringLiteral("ctrl+Home"),
+                                                    QStringLiteral("type"), QStringLiteral("Start. ")}),
+                 QString());
+        QCOMPARE(run.act(QStringLiteral("^Long$"), {QStringLiteral("key"), QStringLiteral("ctrl+End"),
+                                                    QStringLiteral("type"), QStringLiteral(" End.")}),
+                 QString());
+        const QByteArray written = "Start. " + text + " End.";
+        QVERIFY2(holds(run, QStringLiteral("Long.txt"), written, 30000),
+                 qPrintable(QStringLiteral("%1 bytes of %2; starts %3, ends %4")
+                                .arg(run.script(QStringLiteral("Long.txt")).value_or(QByteArray()).size())
+                                .arg(written.size())
+                                .arg(QString::fromUtf8(run.script(QStringLiteral("Long.txt")).value_or(QByteArray()).left(20)),
+                                     QString::fromUtf8(run.script(QStringLiteral("Long.txt")).value_or(QByteArray()).right(20)))));
         run.stop();
     }
 
