@@ -136,20 +136,19 @@ void BM_StartBesideAMinimalQtWindow(benchmark::State& state) {
     quillaro::bench::FirstPaint watch(display);
     const Start program{QUILLARO_PROGRAM, environment, twoCores()};
     const Start reference{QUILLARO_REFERENCE_WINDOW, environment, twoCores()};
+    const auto failed = [&](const Start& start) {
+        state.SkipWithError((start.program + " showed no painted window within 60 s").c_str());
+    };
     // Once each unmeasured: the library's first scan and the files' first reads from disk.
-    if (program.time(watch) < 0 || reference.time(watch) < 0) {
-        state.SkipWithError("a program showed no painted window within 60 s");
-        return;
-    }
+    if (program.time(watch) < 0) return failed(program);
+    if (reference.time(watch) < 0) return failed(reference);
     std::vector<double> programMs;
     std::vector<double> referenceMs;
     for (auto _ : state) {
         const double p = program.time(watch);
+        if (p < 0) return failed(program);
         const double r = reference.time(watch);
-        if (p < 0 || r < 0) {
-            state.SkipWithError("a program showed no painted window within 60 s");
-            return;
-        }
+        if (r < 0) return failed(reference);
         programMs.push_back(p);
         referenceMs.push_back(r);
         state.SetIterationTime(p / 1000.0);
