@@ -1,5 +1,4 @@
 # Movie files and the preview video with FFmpeg's libraries: reading tracks, durations and picture
 # transforms, writing preview packets into movies, and the preview encoder (libx264, libswscale).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
-quillaro_link(CuelineLinkTransport PRIVATE PkgConfig::FFMPEG)
+# FFmpeg is opened on first use, not at start.
+quillaro_link(CuelineLinkTransport PRIVATE CuelineFfmpeg)

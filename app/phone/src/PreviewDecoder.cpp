@@ -72,7 +72,7 @@ struct PreviewDecoder::Codec {
 };
 
 PreviewDecoder::PreviewDecoder(std::function<void()> pictureReady)
-    : pictureReady_(std::move(pictureReady)), codec_(std::make_unique<Codec>()), thread_([this] { run(); }) {}
+    : pictureReady_(std::move(pictureReady)), thread_([this] { run(); }) {}
 
 PreviewDecoder::~PreviewDecoder() {
     {
@@ -123,12 +123,14 @@ void PreviewDecoder::run() {
             generation = generation_;
             flush = std::exchange(flush_, false);
         }
-        if (flush) codec_->flush();
+        if (flush && codec_) codec_->flush();
         decodeOne(sample, generation);
     }
 }
 
 void PreviewDecoder::decodeOne(const PreviewSample& sample, std::uint64_t generation) {
+    // Made for the first picture: FFmpeg is opened when a phone first sends one, not at start.
+    if (!codec_) codec_ = std::make_unique<Codec>();
     Codec& codec = *codec_;
     if (!sample.format || !codec.open(sample.format)) return;
     if (codec.needsKeyframe && !sample.isKeyframe) return;

@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include "FfmpegAfterFirstPaint.h"
 #include "quillaro/kit/DesktopOpener.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/kit/KitAppearance.h"
@@ -75,6 +76,7 @@ int launch(int argc, char** argv) {
             window->activateWindow();
         });
         window->show();
+        openFfmpegAfterFirstPaint(*window);
         status = QApplication::exec();
     }
     KitAppearance::shared().setDesktopSettings(nullptr);

@@ -126,6 +126,36 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("phc_test_key_never_logged")));
     }
 
+    // FFmpeg and its hundred libraries are not loaded before main: they are opened once the first
+    // window has been painted, before a take or a thumbnail needs them.
+    void ffmpegIsOpenedOnceTheWindowShowsNotBeforeMain() {
+        LocalHttpServer server;
+        Run run;
+        run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}, {QStringLiteral("completedOnboarding"), true}});
+        run.environment[QStringLiteral("LD_DEBUG")] = QStringLiteral("files");
+        run.environment[QStringLiteral("LD_DEBUG_OUTPUT")] = run.path(QStringLiteral("loader"));
+        run.start(server.address());
+        QVERIFY(!run.windowGeometry().isEmpty());
+        const QString path = run.path(QStringLiteral("loader.%1").arg(run.process.processId()));
+        const auto loaded = [&] {
+            QFile log(path);
+            return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        };
+        QVERIFY(test::waitUntil([&] { return loaded().contains(QStringLiteral("file=libavformat.so")); }, 30000));
+        run.stop();
+        const QString log = loaded();
+        const qsizetype main = log.indexOf(QStringLiteral("transferring control"));
+        QVERIFY2(main > 0, qPrintable(path));
+        QVERIFY(log.left(main).contains(QStringLiteral("file=libQt6Widgets.so")));
+        for (const char* library : {"libavformat.so", "libavcodec.so", "libavutil.so", "libswscale.so", "libswresample.so"}) {
+            const QString file = QStringLiteral("file=") + QLatin1String(library);
+            QVERIFY2(!log.left(main).contains(file), library);
+            const qsizetype at = log.indexOf(file, main);
+            QVERIFY2(at > 0, library);
+            QVERIFY2(log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at).contains(QStringLiteral("dynamically loaded by")), library);
+        }
+    }
+
     void theViewMenuShortcutsChangeTheDisplaySettings() {
         LocalHttpServer server;
         Run run;
