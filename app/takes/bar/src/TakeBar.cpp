@@ -299,7 +299,9 @@ void TakeBar::placeMessages() {
 
 void TakeBar::relayout() {
     if (!area_.isValid()) return;
-    const int w = int(std::ceil(std::max(width_.value(), double(contentWidth())))) + 2 * shadowMargin;
+    const int capsuleWidth = int(std::ceil(std::max(width_.value(), double(contentWidth()))));
+    // On a narrow page the shadow gives way first, so the bar stays inside its area.
+    const int w = std::max(capsuleWidth, std::min(capsuleWidth + 2 * shadowMargin, area_.width()));
     const int h = height + 2 * shadowMargin;
     const int x = area_.x() + (area_.width() - w) / 2;
     const int y = area_.bottom() + 1 - bottomPadding - height - shadowMargin;
