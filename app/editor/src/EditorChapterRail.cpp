@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "quillaro/editor/ChapterRailRules.h"
@@ -182,10 +183,27 @@ void RailAddButton::paintEvent(QPaintEvent*) {
 }
 
 EditorChapterRail::EditorChapterRail(PageChapters& chapters, QWidget* parent)
-    : QWidget(parent), chapters_(&chapters), column_(new QVBoxLayout(this)), add_(new RailAddButton(this)) {
+    : QWidget(parent), chapters_(&chapters), area_(new QScrollArea(this)) {
     setObjectName(QStringLiteral("chapterRail"));
-    setFixedWidth(columnWidth);
-    column_->setContentsMargins(0, 0, 0, 0);
+    setFixedWidth(outerWidth);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area_);
+    area_->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the rows, not to the list around them.
+    area_->setFocusPolicy(Qt::NoFocus);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bar would take the rows' width; the wheel and the marked chapter scroll it.
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget;
+    area_->setWidget(list);
+    // The page shows through, as it did before the list could scroll.
+    list->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(list);
+    add_ = new RailAddButton(list);
+    column_->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
     column_->setSpacing(4);
     column_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     column_->addSpacing(2);  // the add button's 6 below the last row
@@ -210,7 +228,7 @@ void EditorChapterRail::followChapters() {
         if (i < rows_.size()) {
             rows_[i]->setChapter(chapters[i]);
         } else {
-            auto* row = new ChapterRailRow(*this, chapters[i], this);
+            auto* row = new ChapterRailRow(*this, chapters[i], area_->widget());
             column_->insertWidget(int(i), row);
             rows_.push_back(row);
         }
@@ -219,7 +237,10 @@ void EditorChapterRail::followChapters() {
 }
 
 void EditorChapterRail::followState() {
-    for (ChapterRailRow* row : rows_) row->follow();
+    for (ChapterRailRow* row : rows_) {
+        row->follow();
+        if (row->chapter().index == visible()) area_->ensureWidgetVisible(row, 0, 0);
+    }
 }
 
 void EditorChapterRail::enterRow(int index) {

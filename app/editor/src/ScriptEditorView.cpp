@@ -97,6 +97,8 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     bar.recorder = s_.recorder;
     bar.store = s_.store;
     takeBar_ = new TakeBar(std::move(bar), pageColumn_);
+    // The bar lies over the foot of the page's text: the text keeps room for all of it.
+    page_->text()->setMinimumHeight(TakeBar::height + 2 * TakeBar::shadowMargin);
 
     splitter_->addWidget(sidebar_);
     splitter_->addWidget(detail);

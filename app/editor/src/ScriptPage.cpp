@@ -91,7 +91,9 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     beside_ = new QWidget(this);
     beside_->setFixedWidth(railLeading + EditorChapterRail::columnWidth + railTrailing);
     auto* besideLayout = new QHBoxLayout(beside_);
-    besideLayout->setContentsMargins(railLeading, 0, railTrailing, 0);
+    // The rail's own room for its rows' focus ring lies in these margins.
+    const int ring = EditorChapterRail::ringRoom;
+    besideLayout->setContentsMargins(railLeading - ring, 0, railTrailing - ring, 0);
     beside_->hide();
     row->addWidget(beside_);
     auto* body = new QWidget(this);
@@ -186,10 +188,11 @@ void ScriptPage::showRailEntry(double shown) {
     if (!rail_) return;
     const int offset = int(std::lround(railEntryOffset * (1 - shown)));
     if (placement_ == EditorRules::RailPlacement::inMargin) {
-        rail_->setGeometry(railLeading - offset, 0, EditorChapterRail::columnWidth, height());
+        rail_->setGeometry(railLeading - EditorChapterRail::ringRoom - offset, 0, EditorChapterRail::outerWidth, height());
         rail_->raise();
     } else {
-        beside_->layout()->setContentsMargins(railLeading - offset, 0, railTrailing + offset, 0);
+        beside_->layout()->setContentsMargins(railLeading - EditorChapterRail::ringRoom - offset, 0,
+                                              railTrailing - EditorChapterRail::ringRoom + offset, 0);
     }
     // The effect only while it fades: text draws sharper without one.
     if (shown >= 1) {

@@ -93,11 +93,13 @@ void SidePaneRow::layOut() {
         });
         it = frames_.erase(it);
     }
-    if (const double minimum = SidePanes::minimumRow(hosted); minimum != minimumRow_) {
+    // Each frame's strip comes on top of its pane's width.
+    const double strips = double(ResizablePane::handleWidth * hosted.size());
+    if (const double minimum = SidePanes::minimumRow(hosted) + strips; minimum != minimumRow_) {
         minimumRow_ = minimum;
         emit minimumRowChanged();
     }
-    const auto widths = SidePanes::fit(hosted, available_);
+    const auto widths = SidePanes::fit(hosted, available_ - strips);
     for (const auto& [kind, stored] : hosted) {
         if (!frames_.contains(kind)) {
             QWidget* content = makers_[kind]();
@@ -108,6 +110,8 @@ void SidePaneRow::layOut() {
         frames_[kind]->setShown(widths.at(kind));
     }
     order();
+    // The frames' new widths reach the column's layout now, not a resize later.
+    updateGeometry();
 }
 
 void SidePaneRow::order() {

@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(host.rail->rows().size(), 3u);
         QCOMPARE(host.row(0)->toolTip(), QStringLiteral("Chapter 1: Welcome"));
         QCOMPARE(host.row(1)->accessibleName(), QStringLiteral("Chapter 2: Intro"));
-        QCOMPARE(host.rail->width(), EditorChapterRail::columnWidth);
+        QCOMPARE(host.row(0)->width(), EditorChapterRail::columnWidth);
         // The page's top lies before the first heading: no row is marked.
         QCOMPARE(host.rail->visible(), std::nullopt);
         // A click jumps; the mark follows the page.

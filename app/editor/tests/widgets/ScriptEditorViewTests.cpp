@@ -296,7 +296,7 @@ private slots:
             // It moves in from the leading edge to 20 from the page's, over the page's margin or
             // beside the text, and fades in.
             QVERIFY(waitUntil([&] { return !page.rail()->graphicsEffect(); }, 3000));
-            QCOMPARE(page.rail()->mapTo(&page, QPoint()).x(), ScriptPage::railLeading);
+            QCOMPARE(page.rail()->rows().front()->mapTo(&page, QPoint()).x(), ScriptPage::railLeading);
             const int textLeft = page.text()->mapTo(&page, QPoint()).x();
             QCOMPARE(textLeft, c.placement == EditorRules::RailPlacement::beside ? 228 : 0);
         }

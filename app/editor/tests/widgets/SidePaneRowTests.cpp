@@ -55,11 +55,13 @@ private slots:
         QVERIFY(r.row.frame(SidePane::ai)->x() < r.row.frame(SidePane::sound)->x());
         QVERIFY(r.row.frame(SidePane::sound)->x() < r.row.frame(SidePane::history)->x());
 
-        // A narrow window: the panes shrink towards their minimums and the page keeps 280 + 10 each.
+        // A narrow window: the panes shrink towards their minimums and the page keeps 280 + 10 each
+        // beside the panes and their strips.
         r.row.setOpen({{SidePane::ai, 420}, {SidePane::history, 300}});
-        r.row.setAvailable(900);
-        QCOMPARE(r.shownWidth(SidePane::ai), 351);
-        QCOMPARE(r.shownWidth(SidePane::history), 249);
+        r.row.setAvailable(940);
+        QCOMPARE(r.shownWidth(SidePane::ai), 363);
+        QCOMPARE(r.shownWidth(SidePane::history), 257);
+        QCOMPARE(r.row.minimumRow(), 300 + 340 + 240 + 2 * ResizablePane::handleWidth);
         r.row.setAvailable(500);
         QCOMPARE(r.shownWidth(SidePane::ai), 340);
         QCOMPARE(r.shownWidth(SidePane::history), 240);

@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/PageTextView.h"
+#include "quillaro/editor/ScriptPage.h"
 #include "quillaro/kit/AppPalette.h"
 #include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/testing/Screenshots.h"
@@ -126,6 +128,11 @@ private slots:
         QVERIFY(waitUntil([&] { return rig.store().selection() == std::optional<std::string>("Talk.txt"); }, 5000));
         auto* page = rig.window->findChild<PageTextView*>();
         QVERIFY(page);
+        // The chapter rail has faded in: its rows' ring is drawn inside it, through its fade.
+        QVERIFY(waitUntil([&] {
+            const EditorChapterRail* rail = rig.editor().page()->rail();
+            return rail && !rail->graphicsEffect();
+        }, 5000));
         const QString text = page->toPlainText();
         std::vector<QWidget*> stops;
         QCOMPARE(tabRound(*rig.window, *page, scheme, stops), QString());

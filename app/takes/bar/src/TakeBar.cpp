@@ -192,6 +192,9 @@ void TakeBar::rebuild(int stage) {
         }
         default: content_ = new TakeBarLive(in_.actions, {}, this); break;
     }
+    // A stage that changes its own size (a chevron or the ear shown, a longer title) is fitted
+    // again at once.
+    content_->installEventFilter(this);
     rest_ = qobject_cast<TakeBarRest*>(content_);
     countdown_ = qobject_cast<TakeBarCountdown*>(content_);
     live_ = qobject_cast<TakeBarLive*>(content_);
@@ -223,8 +226,12 @@ int TakeBar::contentWidth() const {
     return int(layout().width);
 }
 
+double TakeBar::capsuleWidth() const {
+    return rest_ ? std::max(width_.value(), double(rest_->sizeHint().width())) : width_.value();
+}
+
 QRectF TakeBar::capsule() const {
-    const double w = width_.value();
+    const double w = capsuleWidth();
     return {(width() - w) / 2.0, double(shadowMargin), w, double(height)};
 }
 
@@ -299,7 +306,9 @@ void TakeBar::placeMessages() {
 
 void TakeBar::relayout() {
     if (!area_.isValid()) return;
-    const int w = int(std::ceil(std::max(width_.value(), double(contentWidth())))) + 2 * shadowMargin;
+    const int plate = int(std::ceil(capsuleWidth()));
+    // On a narrow page the shadow gives way first, so the bar stays inside its area.
+    const int w = std::max(plate, std::min(plate + 2 * shadowMargin, area_.width()));
     const int h = height + 2 * shadowMargin;
     const int x = area_.x() + (area_.width() - w) / 2;
     const int y = area_.bottom() + 1 - bottomPadding - height - shadowMargin;
@@ -321,6 +330,15 @@ void TakeBar::relayout() {
     }
     placeMessages();
     update();
+}
+
+bool TakeBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && event->type() == QEvent::LayoutRequest && rest_) {
+        // At rest the capsule takes its content's width as it changes, with no motion of its own.
+        if (!width_.isRunning()) width_.jump(contentWidth());
+        relayout();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TakeBar::event(QEvent* event) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "quillaro/core/ScriptChapter.h"
+#include "quillaro/kit/FocusRing.h"
 
 class QMimeData;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quillaro {
@@ -69,13 +71,18 @@ protected:
 
 // The list of the page's chapters left of its text: the chapter at the top of the page marked,
 // jumps, reordering by drag and drop, and "+ Add chapter". It holds no script: every change is a
-// chapter edit applied to the page through its PageChapters.
+// chapter edit applied to the page through its PageChapters. A list taller than the page scrolls,
+// keeping the marked chapter in view, so a long script never sets the window's height.
 class EditorChapterRail : public QWidget {
     Q_OBJECT
 public:
     explicit EditorChapterRail(PageChapters& chapters, QWidget* parent = nullptr);
 
     static constexpr int columnWidth = 176;
+    // The rows' focus ring is drawn in the list's viewport, which keeps room for it on every side:
+    // the rail is that much wider and lies that much further out than its rows.
+    static constexpr int ringRoom = FocusRing::width;
+    static constexpr int outerWidth = columnWidth + 2 * ringRoom;
 
     std::optional<int> hovered() const { return hovered_; }
     std::optional<int> target() const { return target_; }
@@ -100,6 +107,7 @@ private:
     QPointer<PageChapters> chapters_;
     std::optional<int> hovered_;
     std::optional<int> target_;
+    QScrollArea* area_;
     QVBoxLayout* column_;
     std::vector<ChapterRailRow*> rows_;
     RailAddButton* add_;

@@ -93,6 +93,29 @@ private slots:
         }
     }
 
+    // A script that gains chapters, or a cue display that starts presenting, widens what the bar
+    // holds at rest: the capsule takes the new width at once and clips none of it.
+    void restTakesTheWidthOfWhatItHoldsAsItChanges() {
+        BarStage stage(760, 150, "Good evening and welcome.");
+        QVERIFY(stage.bar->rest());
+        QVERIFY(stage.bar->rest()->chapterMenu()->isHidden());
+        const int before = stage.capsule().width();
+        stage.session.load("# Intro\nGood evening and welcome.\n# Demo\nHere it is.");
+        QVERIFY(!stage.bar->rest()->chapterMenu()->isHidden());
+        QApplication::processEvents();
+        const QRect rest = stage.bar->rest()->geometry().translated(stage.bar->pos());
+        QVERIFY(stage.capsule().width() > before);
+        QVERIFY2(stage.capsule().contains(rest), qPrintable(QStringLiteral("%1 wide, holds %2").arg(stage.capsule().width()).arg(rest.width())));
+        // Every button whole inside the capsule, the Cueline chevron at the end too.
+        const QWidget* chevron = stage.bar->rest()->cuelineButton()->chevron();
+        const QRect end(chevron->mapTo(&stage.page, QPoint()), chevron->size());
+        QVERIFY(stage.capsule().contains(end));
+        // And back: the capsule narrows with its content.
+        stage.session.load("Good evening and welcome.");
+        QApplication::processEvents();
+        QCOMPARE(stage.capsule().width(), before);
+    }
+
     void countdownAtFiveAndOne() {
         BarStage stage(760);
         stage.controller->setPhase(take_phase::CountingDown{5});

@@ -87,11 +87,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();
     void rebuild(int stage);
     int contentWidth() const;
+    // The capsule's width now: at rest never narrower than what it holds.
+    double capsuleWidth() const;
     void relayout();
     void followStageChange(double in);
     void makeMessages();
