@@ -182,9 +182,9 @@ RecordingWriter::State::State(std::filesystem::path file, int width, int height,
       fileType_(fileType),
       audioDelay_(audioDelay),
       channels_(channels),
-      frameInterval_(frameRate > 0 ? 1.0 / frameRate : 0),
       temporary_(url.parent_path() /
-                 ("." + Uuid::random().text() + (fileType == FileType::appleM4A ? ".m4a" : ".mov"))) {
+                 ("." + Uuid::random().text() + (fileType == FileType::appleM4A ? ".m4a" : ".mov"))),
+      frameInterval_(frameRate > 0 ? 1.0 / frameRate : 0) {
     ffmpeg::quietLogs();
     audioEncoder_ = openAudioEncoder(sampleRate, channels);
     if (hasVideo_) {

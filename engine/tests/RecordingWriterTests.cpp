@@ -354,7 +354,9 @@ TEST(RecordingWriter, PicturesMissingBetweenThoseHandedOverAreCountedInTheLog) {
         const bool missed = std::any_of(messages.begin(), messages.end(),
                                         [](const std::string& m) { return m.find(" missed ") != std::string::npos; });
         EXPECT_EQ(missed, !c.said.empty());
-        if (!c.said.empty()) EXPECT_TRUE(test::contains(messages, c.said));
+        if (!c.said.empty()) {
+            EXPECT_TRUE(test::contains(messages, c.said));
+        }
         EXPECT_TRUE(test::contains(messages, "The take writer kept up: " + std::to_string(60 - c.skipped.size()) +
                                                  " frames written"));
     }

@@ -145,7 +145,7 @@ TEST(OutlineRows, FieldsComeFromTheStoreAndTheSidebar) {
     const std::optional<std::string> selection = "Talks/Intro.txt", renaming = "Talks/Intro.txt", drop = "Talks";
     const std::set<std::string> unversioned{"Talks/Intro.txt"};
     const std::map<std::string, std::vector<Recording>> recordings{
-        {"Talks/Intro.txt", {Recording{"/v/a.mov"}, Recording{"/v/b.mov"}}}, {"Talks", {Recording{"/v/c.mov"}}}};
+        {"Talks/Intro.txt", {Recording{"/v/a.mov", {}}, Recording{"/v/b.mov", {}}}}, {"Talks", {Recording{"/v/c.mov", {}}}}};
     const SidebarState::IDs expanded{"Talks"};
     const OutlineInputs in{selection, unversioned, recordings, expanded, renaming, drop};
 

@@ -58,7 +58,9 @@ TEST_F(TreeTest, EachOperationLeavesTheSelectionWhereUsersExpectIt) {
         EXPECT_EQ(store.failure(), std::nullopt);
         store.save();
         const auto where = store.selectedItem();
-        if (where && !where->isFolder()) EXPECT_EQ(store.text(), fileText(file(where->id)));
+        if (where && !where->isFolder()) {
+            EXPECT_EQ(store.text(), fileText(file(where->id)));
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST_F(VersionTest, RestoringKeepsTheReplacedTextOnlyWithoutACurrentVersion) {
         EXPECT_EQ(fileText(file("Talk.txt")), "one");
         EXPECT_EQ(store.text(), "one");
         EXPECT_EQ(store.currentVersion(), first);
-        if (c.editBeforeRestore) EXPECT_EQ(store.versions().read(store.history()[0], file("Talk.txt")), "three");
+        if (c.editBeforeRestore) {
+            EXPECT_EQ(store.versions().read(store.history()[0], file("Talk.txt")), "three");
+        }
     }
 }
 

@@ -32,7 +32,8 @@ void Analytics::setSendsAnalytics(bool sends) {
 
 void Analytics::start() {
     if (isRunning_ || !settings_ || !makeClient_) return;
-    AnalyticsConfiguration configuration{*settings_};
+    AnalyticsConfiguration configuration;
+    configuration.settings = *settings_;
     configuration.sanitizer = [](const Json& properties) { return TelemetryScrub::scrub(properties); };
     configuration.debug = debug_;
     client_ = makeClient_();

@@ -14,7 +14,8 @@ namespace ScreenFit {
 QRect fitted(const QRect& frame, const QRect& available);
 
 // Before the window is first shown: at most its screen's available size, and inside that area
-// (centred over its parent window when it has one, where it was otherwise).
+// (centred over its parent window when it has one, where it was otherwise); once the window
+// manager has framed it, its frame is brought inside the area too.
 void place(QWidget& window);
 
 }  // namespace ScreenFit
