@@ -2,6 +2,8 @@
 // with ffprobe, getfattr and stat; and through the real control against the fake phone over
 // loopback TLS, a take started, stopped and never saved.
 
+#include <QElapsedTimer>
+
 #include "PhoneTakeFixtures.h"
 #include "PhoneTestSupport.h"
 #include "PreviewPictures.h"
@@ -144,8 +146,19 @@ struct ThroughTheControl {
         services.previewTakes = std::move(real);
     }};
     PhonePreview preview;
+    // The phone reckons the computer's clock from its pings in real time: the control's manual
+    // timeline is kept from falling behind real time, or a busy machine's slow waits would make
+    // the next start look stale to the phone, which ignores it.
+    QElapsedTimer sinceConnect;
+    double uptimeAtConnect = 0;
 
+    void keepUpWithRealTime() {
+        const double behind = sinceConnect.elapsed() / 1000.0 - (rig.timeline->uptime() - uptimeAtConnect);
+        if (behind > 0) rig.advance(behind);
+    }
     void connect() {
+        sinceConnect.start();
+        uptimeAtConnect = rig.timeline->uptime();
         preview.setRecord(rig.link.shown.record);
         auto connection = rig.connect(phone, peer);
         test::begin(preview.play(connection));
@@ -155,6 +168,7 @@ struct ThroughTheControl {
     void start(const Uuid& take) {
         fs::create_directories(rig.recordings / takeText::phoneTakesFolder);
         const fs::path sound = rig.recordings / takeText::phoneTakesFolder / (take.text() + ".m4a");
+        keepUpWithRealTime();
         auto started = test::begin(rig.control->startTake(take, sound, std::nullopt, rig.recordings, 0,
                                                           rig.timeline->uptime()));
         // The phone answers in real time; the control looks on its own timeline.

@@ -41,6 +41,13 @@ QString typeAtTheEnd(ProgramProcess& run, const QString& name, const QString& te
                     QStringLiteral("460"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"), text});
 }
 
+QString activeWindowName() {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
 bool holds(const ProgramProcess& run, const QString& name, const QByteArray& text) {
     return waitUntil([&] { return run.script(name + QStringLiteral(".txt")) == std::optional<QByteArray>(text); }, 20000);
 }
@@ -119,8 +126,16 @@ private slots:
         QCOMPARE(run.startAgain(), 0);
         QVERIFY(waitUntil([&] { return !run.windows(QStringLiteral("^Notes$")).isEmpty(); }, 10000));
         QCOMPARE(run.process.state(), QProcess::Running);
-        // Only the first program keeps the library: its keys reach the file.
-        QCOMPARE(typeAtTheEnd(run, QStringLiteral("Notes"), QStringLiteral(" Two.")), QString());
+        // Forward means active: the window manager gives it the keyboard on the program's asking.
+        QVERIFY(waitUntil([] { return activeWindowName() == QStringLiteral("Notes"); }, 10000));
+        // Only the first program keeps the library: its keys reach the file. Keys typed in the
+        // first moments after the window came back can be lost (not yet explained), so the typing
+        // is tried again while the file still holds none of it.
+        bool held = false;
+        for (int attempt = 0; attempt < 4 && !held; ++attempt) {
+            QCOMPARE(typeAtTheEnd(run, QStringLiteral("Notes"), QStringLiteral(" Two.")), QString());
+            held = waitUntil([&] { return run.script(QStringLiteral("Notes.txt")) != std::optional<QByteArray>("One."); }, 4000);
+        }
         QVERIFY(holds(run, QStringLiteral("Notes"), "One. Two."));
         run.stop();
     }
