@@ -51,6 +51,7 @@ private slots:
         QVERIFY(w.tab->saveButton()->isEnabled());
         QVERIFY(!w.tab->refreshButton()->isEnabled());  // a typed key is not a stored one
         QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
         QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::optional<std::string>("sk-test-1234"));
         QVERIFY(w.tab->storedMark()->isVisible());
         QCOMPARE(w.tab->keyField()->text(), QString());
@@ -61,6 +62,7 @@ private slots:
         captureLightAndDark(w.host->window, "ai", "settings-stored");
 
         QTest::mouseClick(w.tab->removeButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->hasKey() == false; }));
         QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::nullopt);
         QVERIFY(!w.tab->storedMark()->isVisible());
         QVERIFY(!w.tab->removeButton()->isEnabled());
@@ -151,6 +153,7 @@ private slots:
             TabWindow w(*rig.store);
             QTest::keyClicks(w.tab->keyField(), QStringLiteral("sk-%1").arg(marker));
             QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
+            QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
             QVERIFY(w.tab->statusText()->text().startsWith(QStringLiteral("Could not use the keychain: ")));
             QVERIFY(w.tab->statusText()->text().size() > 30);
             // The long sentence wraps onto the lines it needs, none cut off.

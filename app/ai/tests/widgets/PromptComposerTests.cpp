@@ -96,7 +96,7 @@ private slots:
             type(field, "  Make it shorter ");
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
             QTest::keyClick(field, Qt::Key_Return);
-            QVERIFY2(rig.store->isStreaming(), c.name);
+            QVERIFY2(rig.waitUntil([&] { return rig.store->isStreaming(); }), c.name);
             QVERIFY(rig.waitUntil([&] { return rig.server.requests.size() == 1; }));
             const auto messages = ScriptPromptBuilder::messages("Make it shorter", library.text(), c.sent);
             QCOMPARE(rig.sentPrompt(), messages[1].content);
@@ -130,6 +130,7 @@ private slots:
         type(field, "Write my intro");
         QVERIFY(w.composer->sendButton()->isEnabled());
         QTest::mouseClick(w.composer->sendButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
         QCOMPARE(rig.store->status(), std::optional<std::string>("Add an OpenAI API key in Settings → AI."));
         QVERIFY(!rig.store->draft());
         QCOMPARE(w.composer->prompt(), std::string("Write my intro"));
@@ -273,7 +274,7 @@ private slots:
         // Streaming in a composer (the pane would show the review): the stop button.
         rig.holdAnswers();
         ComposerWindow w(*rig.store, rig.openLibrary({{"Talk.txt", "Text"}}, "Talk.txt"));
-        rig.store->generate("Write", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(rig.store->generate("Write", std::nullopt, ScriptIntent::write));
         QCOMPARE(w.composer->sendButton()->symbol().name(), std::string_view("stop.circle.fill"));
         QVERIFY(w.composer->field()->isReadOnly());
         QVERIFY(!w.composer->switcher()->isEnabled());
