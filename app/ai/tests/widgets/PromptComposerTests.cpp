@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "KeyringStall.h"
 #include "PaneRig.h"
 #include "quillaro/ai/IntentSwitcher.h"
 #include "quillaro/ai/MissingKeyNotice.h"
@@ -140,6 +141,28 @@ private slots:
         KitLabel* status = w.composer->statusText();
         QVERIFY(status->height() >= status->heightForWidth(status->width()));  // never cut off
         QCOMPARE(rig.server.requests.size(), 0);
+    }
+
+    void aStalledKeyringLeavesTheComposerAnswering() {
+        PaneRig rig;
+        rig.holdAnswers();
+        rig.open();
+        ComposerWindow w(*rig.store, rig.openLibrary({{"Talk.txt", "Text"}}, "Talk.txt"));
+        PromptTextView* field = w.composer->field();
+        type(field, "Write my intro");
+        auto stall = std::make_unique<KeyringStall>();
+        QTest::keyClick(field, Qt::Key_Return);
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QVERIFY(rig.waitUntil([&] { return answered; }));
+        QVERIFY(!rig.store->isStreaming());
+        QCOMPARE(w.composer->prompt(), std::string("Write my intro"));
+        QCOMPARE(rig.server.requests.size(), 0);
+        stall.reset();
+        QVERIFY(rig.waitUntil([&] { return rig.store->isStreaming(); }));
+        QCOMPARE(w.composer->prompt(), std::string());
+        QVERIFY(rig.waitUntil([&] { return rig.server.requests.size() == 1; }));
+        rig.store->discard();
     }
 
     void ctrlReturnSendsAndStopsOnlyWhileTheButtonIsEnabled() {
