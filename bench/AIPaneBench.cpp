@@ -69,7 +69,7 @@ struct ReviewRig {
             return stream;
         };
         ai = std::make_unique<AIStore>(services);
-        ai->generate("Tighten it", library.store().text(), ScriptIntent::revise);
+        QCoro::waitFor(ai->generate("Tighten it", library.store().text(), ScriptIntent::revise));
         review = new DraftReviewView(*ai, library.store());
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());

@@ -3,6 +3,7 @@
 #include "quillaro/ai/AIStore.h"
 
 #include <QPointer>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -10,9 +11,26 @@
 #include "quillaro/ai/AITexts.h"
 #include "quillaro/core/Text.h"
 #include "quillaro/engine/Timeline.h"
+#include "quillaro/kit/KeyringCall.h"
+#include "quillaro/platform/Error.h"
 #include "quillaro/platform/UserDefaults.h"
 
 namespace quillaro {
+namespace {
+
+template <class Change>
+QFuture<std::optional<std::string>> keyChange(Change change) {
+    return keyringCall([change = std::move(change)]() -> std::optional<std::string> {
+        try {
+            change();
+        } catch (const Error& e) {
+            return e.userMessage();
+        }
+        return std::nullopt;
+    });
+}
+
+}  // namespace
 
 AIStore::AIStore(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
     if (!services_.defaults) services_.defaults = &UserDefaults::standard();
@@ -56,8 +74,19 @@ QNetworkAccessManager& AIStore::session() {
     return services_.session ? *services_.session : OpenAIClient::sharedSession();
 }
 
-std::optional<OpenAIClient> AIStore::makeClient() {
-    const auto key = services_.keys.load();
+QFuture<std::optional<std::string>> AIStore::storedKey() const {
+    return keyringCall([keys = services_.keys] { return keys.load(); });
+}
+
+QFuture<std::optional<std::string>> AIStore::savingKey(std::string key) const {
+    return keyChange([keys = services_.keys, key = std::move(key)] { keys.save(key); });
+}
+
+QFuture<std::optional<std::string>> AIStore::removingKey() const {
+    return keyChange([keys = services_.keys] { keys.remove(); });
+}
+
+std::optional<OpenAIClient> AIStore::makeClient(const std::optional<std::string>& key) {
     if (!key) {
         setStatus(std::string(aitexts::missingKey));
         return std::nullopt;
@@ -65,39 +94,51 @@ std::optional<OpenAIClient> AIStore::makeClient() {
     return OpenAIClient(*key, session());
 }
 
-void AIStore::saveKey() {
-    try {
-        services_.keys.save(draftKey_);
-    } catch (const Error& e) {
-        setStatus(e.userMessage());
-        return;
-    }
+// Each wait below may outlive the store: after it, nothing is touched unless the store is still
+// there. The futures are made before their co_await: GCC 12 mishandles the lifetimes of
+// temporaries within one.
+QCoro::Task<> AIStore::saveKey() {
+    const QPointer<AIStore> self(this);
     const bool stored = !text::trimmingWhitespace(draftKey_).empty();
-    setHasKey(stored);
-    setDraftKey({});
-    setStatus(std::string(stored ? aitexts::keySaved : aitexts::keyRemoved));
+    const auto saving = savingKey(draftKey_);
+    const std::optional<std::string> failure = co_await saving;
+    if (self.isNull()) co_return;
+    if (failure) {
+        self->setStatus(failure);
+        co_return;
+    }
+    self->setHasKey(stored);
+    self->setDraftKey({});
+    self->setStatus(std::string(stored ? aitexts::keySaved : aitexts::keyRemoved));
 }
 
-void AIStore::removeKey() {
-    try {
-        services_.keys.remove();
-    } catch (const Error& e) {
-        setStatus(e.userMessage());
-        return;
+QCoro::Task<> AIStore::removeKey() {
+    const QPointer<AIStore> self(this);
+    const auto removing = removingKey();
+    const std::optional<std::string> failure = co_await removing;
+    if (self.isNull()) co_return;
+    if (failure) {
+        self->setStatus(failure);
+        co_return;
     }
-    setDraftKey({});
-    setHasKey(false);
-    assign(models_, {}, &AIStore::modelsChanged);
-    setStatus(std::string(aitexts::keyRemoved));
+    self->setDraftKey({});
+    self->setHasKey(false);
+    self->assign(self->models_, {}, &AIStore::modelsChanged);
+    self->setStatus(std::string(aitexts::keyRemoved));
 }
 
 QCoro::Task<> AIStore::refreshModels() {
-    auto client = makeClient();
-    if (!client) co_return;
+    const QPointer<AIStore> self(this);
     assign(isWorking_, true, &AIStore::isWorkingChanged);
     setStatus(std::string(aitexts::loadingModels));
-    // The wait may outlive the store: after it, nothing is touched unless the store is still there.
-    const QPointer<AIStore> self(this);
+    const auto reading = storedKey();
+    const std::optional<std::string> key = co_await reading;
+    if (self.isNull()) co_return;
+    auto client = self->makeClient(key);
+    if (!client) {
+        self->assign(self->isWorking_, false, &AIStore::isWorkingChanged);
+        co_return;
+    }
     std::vector<std::string> list;
     std::optional<std::string> failure;
     try {

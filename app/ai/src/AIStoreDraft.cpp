@@ -1,25 +1,36 @@
 // Writing a draft: starting, batching and ending its stream, stopping and discarding it.
 
+#include <qcoro/qcorofuture.h>
+
 #include "StreamTask.h"
 #include "quillaro/ai/AITexts.h"
 #include "quillaro/ai/ScriptPromptBuilder.h"
 
 namespace quillaro {
 
-void AIStore::generate(std::string_view prompt, const std::optional<std::string>& existing, ScriptIntent intent) {
-    auto client = makeClient();
-    if (!client) return;
-    if (model_.empty()) {
-        setStatus(std::string(aitexts::chooseModel));
-        return;
+QCoro::Task<> AIStore::generate(std::string prompt, std::optional<std::string> existing, ScriptIntent intent) {
+    // The wait may outlive the store; the future is made before its co_await (GCC 12).
+    const QPointer<AIStore> self(this);
+    const auto reading = storedKey();
+    const std::optional<std::string> key = co_await reading;
+    if (self.isNull()) co_return;
+    auto client = self->makeClient(key);
+    if (!client) co_return;
+    if (self->model_.empty()) {
+        self->setStatus(std::string(aitexts::chooseModel));
+        co_return;
     }
-    if (isStreaming_) return;
+    // A second press while the keyring answered the first one starts nothing.
+    if (self->isStreaming_) co_return;
+    self->startStream(*client, ScriptPromptBuilder::messages(prompt, existing, intent));
+}
+
+void AIStore::startStream(const OpenAIClient& client, const std::vector<PromptMessage>& messages) {
     ++draftNumber_;
     setDraft(std::string());
     assign(isStreaming_, true, &AIStore::isStreamingChanged);
     setStatus(std::string(aitexts::writing));
-    const auto messages = ScriptPromptBuilder::messages(prompt, existing, intent);
-    auto stream = services_.stream ? services_.stream(*client, messages, model_) : client->scriptStream(messages, model_);
+    auto stream = services_.stream ? services_.stream(client, messages, model_) : client.scriptStream(messages, model_);
     streamTask_ = std::make_unique<StreamTask>(QPointer<AIStore>(this), draftNumber_, std::move(stream),
                                                services_.timeline);
 }

@@ -213,21 +213,22 @@ void PromptComposer::showStatus(bool animated) {
     reveal(statusBox_, status.has_value(), animated ? &token : nullptr);
 }
 
-void PromptComposer::send() {
+QCoro::Task<> PromptComposer::send() {
     if (ai_.isStreaming()) {
         ai_.stop();
-        return;
+        co_return;
     }
     const std::string trimmed = text::trimmingWhitespace(prompt_);
-    if (trimmed.empty()) return;
+    if (trimmed.empty()) co_return;
     const QPointer<PromptComposer> self(this);
-    ai_.generate(trimmed, store_.text(), effectiveIntent());
+    auto generating = ai_.generate(trimmed, store_.text(), effectiveIntent());
+    co_await generating;
     // A refusal (no key in the keyring, no model) keeps what was typed; its reason is the status.
-    if (!self || !ai_.draft()) return;
-    prompt_.clear();
-    field_->setText({});
-    field_->resetHeight();
-    refresh();
+    if (!self || !self->ai_.draft()) co_return;
+    self->prompt_.clear();
+    self->field_->setText({});
+    self->field_->resetHeight();
+    self->refresh();
 }
 
 void PromptComposer::pick(const QString& suggestion) {

@@ -35,7 +35,7 @@ TEST_F(DraftFixture, PiecesFiftyMillisecondsApartArriveTwoAtATimeWithAFinalFlush
     AIStore& ai = openFaked();
     int changes = 0;
     QObject::connect(&ai, &AIStore::draftChanged, [&] { ++changes; });
-    ai.generate(" Hi ", std::string("Old"), ScriptIntent::revise);
+    QCoro::waitFor(ai.generate(" Hi ", std::string("Old"), ScriptIntent::revise));
     EXPECT_EQ(ai.draft(), "");
     EXPECT_TRUE(ai.isStreaming());
     EXPECT_EQ(ai.status(), "Writing…");
@@ -59,7 +59,7 @@ TEST_F(DraftFixture, PiecesFiftyMillisecondsApartArriveTwoAtATimeWithAFinalFlush
 
 TEST_F(DraftFixture, StopKeepsPendingTextDiscardDropsIt) {
     AIStore& ai = openFaked();
-    ai.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
     piece("pending");
     EXPECT_EQ(ai.draft(), "");
     ai.stop();
@@ -69,7 +69,7 @@ TEST_F(DraftFixture, StopKeepsPendingTextDiscardDropsIt) {
     EXPECT_EQ(ai.draft(), "pending");
     EXPECT_EQ(ai.status(), "Stopped.");
 
-    ai.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
     piece("dropped");
     ai.discard();
     turn();
@@ -78,7 +78,7 @@ TEST_F(DraftFixture, StopKeepsPendingTextDiscardDropsIt) {
     EXPECT_FALSE(ai.isStreaming());
 
     // Stopped before any text: no draft.
-    ai.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
     ai.stop();
     turn();
     EXPECT_EQ(ai.draft(), std::nullopt);
@@ -87,10 +87,10 @@ TEST_F(DraftFixture, StopKeepsPendingTextDiscardDropsIt) {
 
 TEST_F(DraftFixture, AStoppedStreamsLateEndingLeavesTheNewDraftAlone) {
     AIStore& ai = openFaked();
-    ai.generate("First", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("First", std::nullopt, ScriptIntent::write));
     piece("old pending");
     ai.stop();
-    ai.generate("Second", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Second", std::nullopt, ScriptIntent::write));
     turn();
     EXPECT_EQ(ai.draft(), "");
     EXPECT_TRUE(ai.isStreaming());
@@ -105,7 +105,7 @@ TEST_F(DraftFixture, AStoppedStreamsLateEndingLeavesTheNewDraftAlone) {
 
 TEST_F(DraftFixture, EditsWaitUntilTheDraftStopsStreaming) {
     AIStore& ai = openFaked();
-    ai.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
     piece("streamed", 1.0);
     ai.editDraft("typed meanwhile");
     EXPECT_EQ(ai.draft(), "streamed");
@@ -132,7 +132,7 @@ TEST_F(DraftFixture, EndingsAndFailuresAsTheUserSeesThem) {
     AIStore& ai = openFaked();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ai.generate("Hi", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
         for (const auto& p : c.pieces) piece(p);
         if (c.failure) {
             streams.back()->fail(*c.failure);
@@ -148,26 +148,26 @@ TEST_F(DraftFixture, EndingsAndFailuresAsTheUserSeesThem) {
 
 TEST_F(DraftFixture, GenerateNeedsAKeyAModelAndNoDraftStreaming) {
     AIStore& ai = openFaked("", "gpt-4o-mini");
-    ai.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Hi", std::nullopt, ScriptIntent::write));
     EXPECT_EQ(ai.status(), "Add an OpenAI API key in Settings → AI.");
     EXPECT_EQ(ai.draft(), std::nullopt);
 
     AIStore& withoutModel = openFaked("sk-key", "");
     EXPECT_FALSE(withoutModel.canGenerate());
-    withoutModel.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(withoutModel.generate("Hi", std::nullopt, ScriptIntent::write));
     EXPECT_EQ(withoutModel.status(), "Choose a model in Settings → AI.");
 
     AIStore& streaming = openFaked();
-    streaming.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(streaming.generate("Hi", std::nullopt, ScriptIntent::write));
     piece("text", 1.0);
-    streaming.generate("Again", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(streaming.generate("Again", std::nullopt, ScriptIntent::write));
     EXPECT_EQ(streams.size(), 1u);
     EXPECT_EQ(streaming.draft(), "text");
 }
 
 TEST_F(DraftFixture, AStreamOutlivingTheStoreWritesNothing) {
     openFaked();
-    store->generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(store->generate("Hi", std::nullopt, ScriptIntent::write));
     piece("text", 1.0);
     auto stream = streams.back();
     store.reset();

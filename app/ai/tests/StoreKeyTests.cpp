@@ -6,6 +6,7 @@
 
 #include "AITestSupport.h"
 #include "Command.h"
+#include "KeyringStall.h"
 #include "quillaro/ai/AITexts.h"
 
 namespace quillaro::testing {
@@ -15,7 +16,7 @@ TEST_F(AIFixture, TheKeyIsStoredTrimmedInTheKeyringAndNowhereElse) {
     AIStore& ai = open("", "");
     const std::string key = "sk-proj-" + Uuid::random().text();
     ai.setDraftKey("  " + key + "\n");
-    ai.saveKey();
+    QCoro::waitFor(ai.saveKey());
     EXPECT_EQ(test::SecretTool::lookup(service), key);
     EXPECT_TRUE(ai.hasKey());
     EXPECT_EQ(defaults.boolValue(AIStore::hasKeyKey), true);
@@ -30,7 +31,7 @@ TEST_F(AIFixture, TheKeyIsStoredTrimmedInTheKeyringAndNowhereElse) {
 
     // A blank key removes the stored one.
     ai.setDraftKey(" \t\n");
-    ai.saveKey();
+    QCoro::waitFor(ai.saveKey());
     EXPECT_EQ(test::SecretTool::lookup(service), std::nullopt);
     EXPECT_FALSE(ai.hasKey());
     EXPECT_EQ(defaults.boolValue(AIStore::hasKeyKey), false);
@@ -49,14 +50,14 @@ TEST_F(AIFixture, RemovingTheKeyEmptiesTheModelsButKeepsTheModel) {
     }(ai, done);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_EQ(ai.models().size(), 2u);
-    ai.removeKey();
+    QCoro::waitFor(ai.removeKey());
     EXPECT_TRUE(ai.models().empty());
     EXPECT_EQ(ai.model(), "gpt-4o");
     EXPECT_FALSE(ai.hasKey());
     EXPECT_FALSE(ai.canGenerate());
     EXPECT_EQ(ai.status(), "Key removed.");
     EXPECT_EQ(test::SecretTool::lookup(service), std::nullopt);
-    ai.removeKey();  // nothing stored is no failure
+    QCoro::waitFor(ai.removeKey());  // nothing stored is no failure
     EXPECT_EQ(ai.status(), "Key removed.");
 }
 
@@ -66,7 +67,7 @@ TEST_F(AIFixture, AFlagWithoutAKeyAsksForOne) {
     store = std::make_unique<AIStore>(services());
     AIStore& flagged = *store;
     EXPECT_TRUE(flagged.canGenerate());
-    flagged.generate("Hi", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(flagged.generate("Hi", std::nullopt, ScriptIntent::write));
     EXPECT_EQ(flagged.status(), "Add an OpenAI API key in Settings → AI.");
     EXPECT_EQ(flagged.draft(), std::nullopt);
     flagged.setDraftKey("typed");
@@ -136,6 +137,55 @@ TEST_F(AIFixture, ARefreshOutlivingTheStoreWritesNothing) {
     EXPECT_EQ(defaults.stringValue(AIStore::modelKey), "");
 }
 
+// A keyring that does not answer holds none of the key's work back: each action returns at once,
+// the main thread goes on answering, and the outcome comes once the keyring answers.
+TEST_F(AIFixture, AStalledKeyringHoldsNothingBack) {
+    server.answer = [](const HttpRequest& request, QTcpSocket& socket) {
+        if (request.path == "/v1/models") {
+            answerWith(socket, 200, R"({"data":[{"id":"gpt-4o"}]})");
+        } else {
+            replay(socket, {answerBody({"Hi"})});
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>(AIStore&)> press;
+        std::function<bool(AIStore&)> done;
+    };
+    const Case cases[] = {
+        {"save",
+         [](AIStore& ai) {
+             ai.setDraftKey("sk-new");
+             return ai.saveKey();
+         },
+         [this](AIStore& ai) {
+             return ai.status() == "Key saved to your keychain." && test::SecretTool::lookup(service) == "sk-new";
+         }},
+        {"remove", [](AIStore& ai) { return ai.removeKey(); },
+         [this](AIStore& ai) { return ai.status() == "Key removed." && !test::SecretTool::lookup(service); }},
+        {"refresh", [](AIStore& ai) { return ai.refreshModels(); },
+         [](AIStore& ai) { return ai.status() == "1 models available." && !ai.isWorking(); }},
+        {"generate", [](AIStore& ai) { return ai.generate("Hi", std::nullopt, ScriptIntent::write); },
+         [](AIStore& ai) { return ai.isStreaming() && ai.draft() == ""; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AIStore& ai = open("sk-key", "gpt-4o");
+        const auto requests = server.requests.size();
+        auto stall = std::make_unique<test::KeyringStall>();
+        auto pressed = c.press(ai);
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
+        EXPECT_FALSE(pressed.isReady());
+        EXPECT_FALSE(c.done(ai));
+        EXPECT_EQ(server.requests.size(), requests);
+        stall.reset();
+        QCoro::waitFor(std::move(pressed));
+        EXPECT_TRUE(c.done(ai));
+    }
+}
+
 // Without a Secret Service the store says why, and the key goes nowhere else. The check runs in
 // a child process whose session bus does not exist.
 TEST_F(AIFixture, WithoutAKeyringSavingSaysWhy) {
@@ -143,13 +193,13 @@ TEST_F(AIFixture, WithoutAKeyringSavingSaysWhy) {
         store = std::make_unique<AIStore>(services());
         AIStore& ai = *store;
         ai.setDraftKey("sk-nowhere-" + std::string(std::getenv("QUILLARO_AI_WITHOUT_KEYRING")));
-        ai.saveKey();
+        QCoro::waitFor(ai.saveKey());
         const std::string status = ai.status().value_or("");
         EXPECT_TRUE(status.starts_with("Could not use the keychain: ")) << status;
         EXPECT_GT(status.size(), std::string("Could not use the keychain: ").size());
         EXPECT_FALSE(ai.hasKey());
         EXPECT_EQ(ai.draftKey(), "sk-nowhere-" + std::string(std::getenv("QUILLARO_AI_WITHOUT_KEYRING")));
-        ai.removeKey();
+        QCoro::waitFor(ai.removeKey());
         EXPECT_TRUE(ai.status().value_or("").starts_with("Could not use the keychain: "));
         return;
     }

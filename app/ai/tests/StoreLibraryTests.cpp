@@ -21,7 +21,7 @@ struct LibraryFixture : StoreFixture {
             return stream;
         };
         world.store = std::make_unique<AIStore>(s);
-        world.store->generate("Write", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(world.store->generate("Write", std::nullopt, ScriptIntent::write));
         stream->yield(text);
         stream->finish();
         EXPECT_TRUE(waitUntil([&] { return !world.store->isStreaming(); }));

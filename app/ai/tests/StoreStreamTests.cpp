@@ -95,7 +95,7 @@ TEST_F(AIFixture, EachAnswerEndsInTheDraftAndStatusTheUserSees) {
         server.requests.clear();
         server.answer = c.answer;
         AIStore& ai = open();
-        ai.generate("Write it", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
         EXPECT_TRUE(ai.isStreaming());
         EXPECT_EQ(ai.status(), "Writing…");
         ASSERT_TRUE(settled());
@@ -116,7 +116,7 @@ TEST_F(AIFixture, ACutConnectionFailsTheDraftAfterItsPieces) {
         QTimer::singleShot(0, &socket, [&socket] { socket.abort(); });
     };
     AIStore& ai = open();
-    ai.generate("Write it", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
     ASSERT_TRUE(settled());
     EXPECT_EQ(ai.draft(), "First part");
     EXPECT_EQ(ai.status(), "Connection closed");  // Qt's own words for the cut
@@ -126,7 +126,7 @@ TEST_F(AIFixture, AnAnswerThatFallsSilentTimesOut) {
     session = OpenAIClient::makeSession(std::chrono::milliseconds(300));
     server.answer = [](const HttpRequest&, QTcpSocket& socket) { replay(socket, {chunkLine("Only this")}, false); };
     AIStore& ai = open();
-    ai.generate("Write it", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
     ASSERT_TRUE(settled());
     EXPECT_EQ(ai.draft(), "Only this");
     EXPECT_EQ(ai.status(), "The request timed out.");
@@ -139,7 +139,7 @@ TEST_F(AIFixture, StopClosesTheConnectionAndKeepsTheTextSoFar) {
         answering = &socket;
     };
     AIStore& ai = open();
-    ai.generate("Write it", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
     ASSERT_TRUE(waitUntil([&] { return !answering.isNull(); }));
     // The piece comes a while after the start, so it is shown at once.
     timeline->advanceSeconds(1);
@@ -161,7 +161,7 @@ TEST_F(AIFixture, NothingLogsTheKeyThePromptOrTheAnswer) {
     });
     server.answer = [](const HttpRequest&, QTcpSocket& socket) { replay(socket, {answerBody({"Secret answer"})}); };
     AIStore& ai = open("sk-never-logged");
-    ai.generate("A secret prompt", std::nullopt, ScriptIntent::write);
+    QCoro::waitFor(ai.generate("A secret prompt", std::nullopt, ScriptIntent::write));
     ASSERT_TRUE(settled());
     ai.stop();
     qInstallMessageHandler(previous);

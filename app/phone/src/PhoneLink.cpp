@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <qcoro/qcorofuture.h>
 
-#include "quillaro/link-transport/KeyringCall.h"
+#include "quillaro/kit/KeyringCall.h"
 #include "quillaro/link/LinkCodec.h"
 #include "quillaro/phone/PhoneLinkPathReview.h"
 

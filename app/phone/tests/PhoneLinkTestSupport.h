@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +15,10 @@
 
 #include "ComputerSide.h"
 #include "FakeBrowsing.h"
+#include "KeyringStall.h"
 #include "SecretTool.h"
 #include "quillaro/engine/Timeline.h"
-#include "quillaro/link-transport/KeyringCall.h"
+#include "quillaro/kit/KeyringCall.h"
 #include "quillaro/phone/PhoneLink.h"
 #include "quillaro/platform/SecretService.h"
 
@@ -64,20 +64,6 @@ struct PairedPhone {
 
 // Returns once the keyring calls the store has asked for so far have ended: they run in order.
 inline void keyringSettled() { keyringCall([] {}).waitForFinished(); }
-
-// A keyring that does not answer until released: a job holds the keyring thread until then.
-struct KeyringStall {
-    std::promise<void> answer;
-    KeyringStall() { secret_service::post([held = answer.get_future().share()] { held.wait(); }); }
-    ~KeyringStall() { release(); }
-    void release() {
-        try {
-            answer.set_value();
-        } catch (const std::future_error&) {
-            // Released already.
-        }
-    }
-};
 
 // Keyring items of this test alone: CTest runs the cases side by side.
 inline std::string keyringPrefix() {

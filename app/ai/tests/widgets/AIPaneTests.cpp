@@ -3,6 +3,7 @@
 // composer's status line, hiding mid-stream, the toolbar's glyph, and the screenshots.
 
 #include <QHBoxLayout>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "PaneRig.h"
@@ -34,9 +35,12 @@ struct PaneWindow {
         : pane(new AIPane(*rig.store, *rig.library, [this] { ++closed; }, [] {})), host(std::make_unique<Host>(pane, size)) {}
 };
 
-void send(AIPane* pane, const QString& prompt) {
+// Sends the prompt and waits until the store, having read the key, begins the draft.
+void send(PaneRig& rig, AIPane* pane, const QString& prompt) {
+    QSignalSpy began(rig.store.get(), &AIStore::isStreamingChanged);
     QTest::keyClicks(pane->composer()->field(), prompt);
     QTest::keyClick(pane->composer()->field(), Qt::Key_Return);
+    QVERIFY(rig.waitUntil([&] { return began.count() > 0; }));
 }
 
 }  // namespace
@@ -53,7 +57,7 @@ private slots:
         QVERIFY(w.pane->composer());
         QCOMPARE(w.pane->closeButton()->toolTip(), QStringLiteral("Hide AI"));
         w.pane->composer()->switcher()->select(ScriptIntent::revise);
-        send(w.pane, "Shorter");
+        send(rig, w.pane, "Shorter");
         // The review at once, with an empty draft, and the help says the draft is kept.
         QVERIFY(w.pane->review());
         QVERIFY(!w.pane->composer());
@@ -73,7 +77,7 @@ private slots:
         QCOMPARE(w.pane->area()->findChildren<DraftReviewView*>().size(), 0);  // the review is gone
 
         // Stopped before anything came: the composer, saying so.
-        send(w.pane, "Again");
+        send(rig, w.pane, "Again");
         QVERIFY(w.pane->review());
         QVERIFY(rig.connected());
         QTest::mouseClick(w.pane->review()->stopButton(), Qt::LeftButton);
@@ -103,7 +107,7 @@ private slots:
             rig.open();
             rig.openLibrary({{"Talk.txt", "Hello"}}, "Talk.txt");
             PaneWindow w(rig);
-            send(w.pane, "Intro");
+            send(rig, w.pane, "Intro");
             QVERIFY(rig.settled());
             QVERIFY(w.pane->composer());
             QVERIFY(rig.waitUntil([&] { return w.pane->composer()->statusBox()->progress() == 1; }));
@@ -117,7 +121,7 @@ private slots:
         rig.open();
         rig.openLibrary({{"Talk.txt", "Hello"}}, "Talk.txt");
         PaneWindow w(rig);
-        send(w.pane, "Intro");
+        send(rig, w.pane, "Intro");
         QVERIFY(rig.piece("First"));
         DraftReviewView* review = w.pane->review();
         w.pane->hide();
@@ -151,7 +155,7 @@ private slots:
             PaneWindow w(rig, size);
             QVERIFY(rig.waitUntil([&] { return !w.pane->switching() && !w.pane->composer()->chips()->entering(); }));
             captureLightAndDark(w.host->window, "ai", "pane-composer-" + width);
-            send(w.pane, "Make it about sourdough");
+            send(rig, w.pane, "Make it about sourdough");
             QVERIFY(rig.piece("Welcome to the show.\nToday we bake sourdough."));
             QVERIFY(rig.waitUntil([&] { return !w.pane->switching(); }));
             captureLightAndDark(w.host->window, "ai", "pane-review-streaming-" + width);

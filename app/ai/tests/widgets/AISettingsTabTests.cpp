@@ -1,6 +1,6 @@
 // The AI settings tab on the real store, the test keyring (read back with secret-tool) and the
 // local server: saving, showing and removing the key, refreshing the models, showing the tab
-// starting nothing, closing it mid-refresh, an unsaved key on no disk, no Secret Service at all,
+// starting nothing, closing it mid-refresh, a keyring that stalls, an unsaved key on no disk, no Secret Service at all,
 // and its screenshots.
 
 #include <QComboBox>
@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "KeyringStall.h"
 #include "PaneRig.h"
 #include "quillaro/ai/AISettingsTab.h"
 #include "quillaro/kit/FormSection.h"
@@ -51,6 +52,7 @@ private slots:
         QVERIFY(w.tab->saveButton()->isEnabled());
         QVERIFY(!w.tab->refreshButton()->isEnabled());  // a typed key is not a stored one
         QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
         QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::optional<std::string>("sk-test-1234"));
         QVERIFY(w.tab->storedMark()->isVisible());
         QCOMPARE(w.tab->keyField()->text(), QString());
@@ -61,10 +63,30 @@ private slots:
         captureLightAndDark(w.host->window, "ai", "settings-stored");
 
         QTest::mouseClick(w.tab->removeButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->hasKey() == false; }));
         QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::nullopt);
         QVERIFY(!w.tab->storedMark()->isVisible());
         QVERIFY(!w.tab->removeButton()->isEnabled());
         QCOMPARE(w.tab->statusText()->text(), QStringLiteral("Key removed."));
+    }
+
+    void aStalledKeyringLeavesTheTabAnswering() {
+        PaneRig rig;
+        rig.open("", "");
+        TabWindow w(*rig.store);
+        QTest::keyClicks(w.tab->keyField(), "sk-held");
+        auto stall = std::make_unique<KeyringStall>();
+        QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QVERIFY(rig.waitUntil([&] { return answered; }));
+        QVERIFY(!w.tab->storedMark()->isVisible());
+        QCOMPARE(w.tab->keyField()->text(), QStringLiteral("sk-held"));
+        QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::nullopt);
+        stall.reset();
+        QVERIFY(rig.waitUntil([&] { return w.tab->storedMark()->isVisible(); }));
+        QCOMPARE(w.tab->statusText()->text(), QStringLiteral("Key saved to your keychain."));
+        QCOMPARE(quillaro::test::SecretTool::lookup(rig.service), std::optional<std::string>("sk-held"));
     }
 
     void refreshPicksTheMiniModelAndThePickerTakesTheFieldsPlace() {
@@ -151,6 +173,7 @@ private slots:
             TabWindow w(*rig.store);
             QTest::keyClicks(w.tab->keyField(), QStringLiteral("sk-%1").arg(marker));
             QTest::mouseClick(w.tab->saveButton(), Qt::LeftButton);
+            QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
             QVERIFY(w.tab->statusText()->text().startsWith(QStringLiteral("Could not use the keychain: ")));
             QVERIFY(w.tab->statusText()->text().size() > 30);
             // The long sentence wraps onto the lines it needs, none cut off.

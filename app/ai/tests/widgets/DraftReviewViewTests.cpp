@@ -27,7 +27,7 @@ struct Review {
     DraftReviewView* view;
     std::unique_ptr<Host> host;
     Review(PaneRig& r, QSize size = {340, 600}) : rig(r) {
-        rig.store->generate("Rewrite it", rig.library->text(), ScriptIntent::revise);
+        QCoro::waitFor(rig.store->generate("Rewrite it", rig.library->text(), ScriptIntent::revise));
         view = new DraftReviewView(*rig.store, *rig.library);
         host = std::make_unique<Host>(view, size);
     }

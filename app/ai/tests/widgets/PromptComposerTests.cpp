@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "KeyringStall.h"
 #include "PaneRig.h"
 #include "quillaro/ai/IntentSwitcher.h"
 #include "quillaro/ai/MissingKeyNotice.h"
@@ -96,7 +97,7 @@ private slots:
             type(field, "  Make it shorter ");
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
             QTest::keyClick(field, Qt::Key_Return);
-            QVERIFY2(rig.store->isStreaming(), c.name);
+            QVERIFY2(rig.waitUntil([&] { return rig.store->isStreaming(); }), c.name);
             QVERIFY(rig.waitUntil([&] { return rig.server.requests.size() == 1; }));
             const auto messages = ScriptPromptBuilder::messages("Make it shorter", library.text(), c.sent);
             QCOMPARE(rig.sentPrompt(), messages[1].content);
@@ -130,6 +131,7 @@ private slots:
         type(field, "Write my intro");
         QVERIFY(w.composer->sendButton()->isEnabled());
         QTest::mouseClick(w.composer->sendButton(), Qt::LeftButton);
+        QVERIFY(rig.waitUntil([&] { return rig.store->status().has_value(); }));
         QCOMPARE(rig.store->status(), std::optional<std::string>("Add an OpenAI API key in Settings → AI."));
         QVERIFY(!rig.store->draft());
         QCOMPARE(w.composer->prompt(), std::string("Write my intro"));
@@ -139,6 +141,28 @@ private slots:
         KitLabel* status = w.composer->statusText();
         QVERIFY(status->height() >= status->heightForWidth(status->width()));  // never cut off
         QCOMPARE(rig.server.requests.size(), 0);
+    }
+
+    void aStalledKeyringLeavesTheComposerAnswering() {
+        PaneRig rig;
+        rig.holdAnswers();
+        rig.open();
+        ComposerWindow w(*rig.store, rig.openLibrary({{"Talk.txt", "Text"}}, "Talk.txt"));
+        PromptTextView* field = w.composer->field();
+        type(field, "Write my intro");
+        auto stall = std::make_unique<KeyringStall>();
+        QTest::keyClick(field, Qt::Key_Return);
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QVERIFY(rig.waitUntil([&] { return answered; }));
+        QVERIFY(!rig.store->isStreaming());
+        QCOMPARE(w.composer->prompt(), std::string("Write my intro"));
+        QCOMPARE(rig.server.requests.size(), 0);
+        stall.reset();
+        QVERIFY(rig.waitUntil([&] { return rig.store->isStreaming(); }));
+        QCOMPARE(w.composer->prompt(), std::string());
+        QVERIFY(rig.waitUntil([&] { return rig.server.requests.size() == 1; }));
+        rig.store->discard();
     }
 
     void ctrlReturnSendsAndStopsOnlyWhileTheButtonIsEnabled() {
@@ -273,7 +297,7 @@ private slots:
         // Streaming in a composer (the pane would show the review): the stop button.
         rig.holdAnswers();
         ComposerWindow w(*rig.store, rig.openLibrary({{"Talk.txt", "Text"}}, "Talk.txt"));
-        rig.store->generate("Write", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(rig.store->generate("Write", std::nullopt, ScriptIntent::write));
         QCOMPARE(w.composer->sendButton()->symbol().name(), std::string_view("stop.circle.fill"));
         QVERIFY(w.composer->field()->isReadOnly());
         QVERIFY(!w.composer->switcher()->isEnabled());

@@ -34,7 +34,7 @@ int top(const QWidget& widget, const QWidget& in) { return widget.mapTo(&in, QPo
 
 // The finished draft of a revision, streamed before the editor shows.
 bool revised(PaneRig& ai, const std::string& draft) {
-    ai.store->generate("Warmer", std::string("Good evening.\n"), ScriptIntent::revise);
+    QCoro::waitFor(ai.store->generate("Warmer", std::string("Good evening.\n"), ScriptIntent::revise));
     if (!ai.piece(draft)) return false;
     ai.end();
     return ai.settled();
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(!header.isVisible());
         QCOMPARE(top(*view.page(), view), 0);
 
-        ai.store->generate("Warmer", w.rig.store->text(), ScriptIntent::revise);
+        QCoro::waitFor(ai.store->generate("Warmer", w.rig.store->text(), ScriptIntent::revise));
         QCOMPARE(ai.store->draft(), std::optional<std::string>(""));
         // Above the page at once, with the empty draft; the hairline between them.
         QVERIFY(header.isVisible());

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(pane->composer());
         QVERIFY(!header.isVisible());
 
-        app.ai().generate("Hello", std::nullopt, ScriptIntent::write);
+        QCoro::waitFor(app.ai().generate("Hello", std::nullopt, ScriptIntent::write));
         QVERIFY(stream);
         QVERIFY(pane->review());
         QVERIFY(header.isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -67,10 +68,13 @@ public:
     const std::optional<std::string>& draft() const { return draft_; }
     bool canGenerate() const { return hasKey_ && !model_.empty(); }
 
-    void saveKey();
-    void removeKey();
+    // The keyring is asked on its own thread: each of these returns at once, and its outcome
+    // arrives once the keyring answers.
+    QCoro::Task<> saveKey();
+    QCoro::Task<> removeKey();
     QCoro::Task<> refreshModels();
-    void generate(std::string_view prompt, const std::optional<std::string>& existing, ScriptIntent intent);
+    // Ends once the draft streams, or with the status saying why it does not.
+    QCoro::Task<> generate(std::string prompt, std::optional<std::string> existing, ScriptIntent intent);
     void stop();
     void discard();
     // Ignored while the draft streams.
@@ -101,9 +105,17 @@ private:
     void setDraft(std::optional<std::string> draft);
     void setHasKey(bool hasKey);
     void remember(std::string_view key, bool value);
-    // A client with the stored key; nothing, with the status saying why, when there is none.
-    std::optional<OpenAIClient> makeClient();
+    // The stored key, read on the keyring thread.
+    QFuture<std::optional<std::string>> storedKey() const;
+    // Saving and removing the stored key on the keyring thread: the failure's user message, or
+    // nothing.
+    QFuture<std::optional<std::string>> savingKey(std::string key) const;
+    QFuture<std::optional<std::string>> removingKey() const;
+    // A client with the key; nothing, with the status saying why, when there is none.
+    std::optional<OpenAIClient> makeClient(const std::optional<std::string>& key);
     QNetworkAccessManager& session();
+    // Begins a new draft streamed from the messages.
+    void startStream(const OpenAIClient& client, const std::vector<PromptMessage>& messages);
     // The stream task's batches and its ending; a stream of an older draft changes nothing.
     void showBatch(std::uint64_t draft, const std::string& text);
     void endStream(std::uint64_t draft, bool cancelled, std::optional<std::string> text,

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <string>
@@ -58,8 +59,9 @@ public:
     bool hasScriptText() const;
     ScriptIntent effectiveIntent() const;
     AIViewRules::ComposerControls controls() const;
-    // The send button's click, Return in the field and Ctrl+Return.
-    void send();
+    // The send button's click, Return in the field and Ctrl+Return; it ends once the store has
+    // begun the draft or refused.
+    QCoro::Task<> send();
     // A suggestion picked: the whole prompt becomes its text; nothing is sent.
     void pick(const QString& suggestion);
 
