@@ -104,7 +104,9 @@ TEST_F(CameraTakeTest, ANewFramingDuringATakeMovesTheCropButKeepsThePictureSize)
     ASSERT_TRUE(waitUntil([&] { return seen >= 10; }));
     feed.frame(CameraFraming::portrait, FrameOffset(-1, 0));
     const int switched = seen;
-    ASSERT_TRUE(waitUntil([&] { return seen >= switched + 10; }));
+    // Two seconds of the new framing: a writer that fell behind drops the newest frames until it
+    // has caught up, so a short stretch could be dropped whole on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return seen >= switched + 60; }));
     QCoro::waitFor(recorder.stop());
     feed.sendPreview({});
     ASSERT_EQ(recorder.failure(), std::nullopt);

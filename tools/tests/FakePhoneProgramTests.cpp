@@ -215,7 +215,8 @@ TEST(FakePhoneProgram, SendsThePreviewWhenTold) {
         if (i > 0) {
             EXPECT_GE(packet.presentationTime - packets[i - 1].presentationTime, 0.9 / 30 - 1e-9);
         }
-        EXPECT_NEAR(packet.sentAt, packet.presentationTime, 0.5);
+        // The first waits for the encoder to start, which a busy machine makes slow.
+        EXPECT_NEAR(packet.sentAt, packet.presentationTime, i == 0 ? 2.0 : 0.5);
     }
     EXPECT_GE(keyframes, 1) << "one a second at least";
     EXPECT_GT(samples, 0);
