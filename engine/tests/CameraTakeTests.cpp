@@ -117,18 +117,19 @@ TEST_F(CameraTakeTest, ANewFramingDuringATakeMovesTheCropButKeepsThePictureSize)
     EXPECT_EQ(video["width"], 320);
     EXPECT_EQ(video["height"], 180);
     // The frames after the change are written too, not dropped for their new shape: the last
-    // picture is the new crop's, not the whole bars of the first. (A busy machine may drop some
-    // frames of either framing, so their count proves nothing.)
+    // picture is the new crop's (white, yellow and cyan bars), without the blue bar that ends the
+    // whole picture on the right. (Which frames a busy machine drops, and whether the first ones
+    // were composited before the change, the test cannot know.)
     const std::size_t frameBytes = 320u * 180 * 3;
     const std::string all = test::run("ffmpeg -v error -i " + test::quoted(movie) + " -f rawvideo -pix_fmt rgb24 -");
-    ASSERT_GE(all.size(), 2 * frameBytes);
-    const std::string first = all.substr(0, frameBytes), last = all.substr(all.size() - frameBytes);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frameBytes; i += 3)
-        if (std::abs(int(std::uint8_t(first[i])) - int(std::uint8_t(last[i]))) > 60 ||
-            std::abs(int(std::uint8_t(first[i + 2])) - int(std::uint8_t(last[i + 2]))) > 60)
-            ++differing;
-    EXPECT_GT(double(differing) / (frameBytes / 3), 0.2) << "the last picture still shows the first framing";
+    ASSERT_GE(all.size(), frameBytes);
+    const std::string last = all.substr(all.size() - frameBytes);
+    int blue = 0;
+    for (int y = 10; y < 100; y += 10) {
+        const auto [r, g, b] = colourAt(last, 320, 300, y);
+        if (b > 120 && r < 60 && g < 60) ++blue;
+    }
+    EXPECT_EQ(blue, 0) << "the last picture still shows the whole bars";
 }
 
 TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
