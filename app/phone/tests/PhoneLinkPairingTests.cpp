@@ -2,6 +2,7 @@
 // forgetting: the exact sequence of pairing states and their messages, the paired list in the
 // test keyring, and the pairing connection's end.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -49,8 +50,17 @@ struct PairingRig {
     std::shared_ptr<test::Pending<bool>> pair() { return test::begin(rig.phone->pair(device())); }
     // The code the phone showed.
     std::string code() { return phone.waitForLine("code").value_or("?"); }
+    // Whether the latest run showed its code: a run the phone ends at once can pass on before a
+    // look at its state would see it.
     bool showsCode() {
-        return waitUntil([&] { return std::holds_alternative<pairing::Confirming>(rig.phone->pairing()); });
+        return waitUntil([&] {
+            if (std::holds_alternative<pairing::Confirming>(rig.phone->pairing())) return true;
+            const auto run = std::find_if(log.seen.rbegin(), log.seen.rend(), [](const auto& state) {
+                return std::holds_alternative<pairing::Connecting>(state);
+            });
+            return std::any_of(log.seen.rbegin(), run,
+                               [](const auto& state) { return std::holds_alternative<pairing::Confirming>(state); });
+        });
     }
 };
 
