@@ -20,6 +20,7 @@
 #include "quillaro/library/FileTags.h"
 #include "quillaro/link-transport/LinkStore.h"
 #include "quillaro/phone/PhoneCameraRows.h"
+#include "quillaro/phone/PhonePreview.h"
 #include "quillaro/phone/PhoneStatusLine.h"
 #include "quillaro/phone/PreviewGeometry.h"
 #include "quillaro/phone/PreviewLayerView.h"
@@ -179,8 +180,14 @@ private slots:
                  phaseText(takes.phase()).c_str());
         QVERIFY(takes.phoneTake());
         const Uuid take = *takes.phoneTake();
-        // Two seconds of preview into the take.
+        // Two seconds and more than 20 pictures of preview into the take: a loaded machine's phone
+        // sends fewer than its 30 a second. Every shown picture was recorded first.
+        int pictures = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&rig.app->phonePreview(), &PhonePreview::pictureChanged, [&] { ++pictures; });
         QTest::qWait(2000);
+        QVERIFY2(until([&] { return pictures > 24; }, 60000), std::to_string(pictures).c_str());
+        QObject::disconnect(counting);
         // The phone's file held back, as on a slow network: the preview recording comes first.
         phone.write("hold-files");
         QVERIFY(phone.waitForLine("holding"));
@@ -189,7 +196,6 @@ private slots:
         QVERIFY2(until([&] { return (preview = previewOf(recordings, take)).has_value(); }, 30000),
                  "a preview recording is filed");
         QCOMPARE(streamsOf(*preview), std::string("h264 aac 640 360"));
-        // The camera was on for two seconds of 30 pictures each.
         QVERIFY2(videoFrames(*preview) > 20, std::to_string(videoFrames(*preview)).c_str());
         QCOMPARE(test::getfattr(*preview, "user." + fileTagName(fileTagKey::phoneTake)),
                  std::optional<std::string>(take.text()));

@@ -88,13 +88,13 @@ private slots:
                      {QStringLiteral("-d"), QString::fromStdString(sink.name()), QString::fromStdString(reading.wav.string())});
         QVERIFY(player.waitForStarted());
         until([&] { return player.state() == QProcess::NotRunning; }, static_cast<int>(reading.duration * 1000) + 20000);
-        // The last words' way through the recogniser.
-        QTest::qWait(2000);
+        // The last words' way through the recogniser, slower on a loaded machine.
+        const int tokens = static_cast<int>(rig.app->session().script().tokens().size());
+        until([&] { return rig.app->session().cursor() >= tokens - 10 && !rig.app->session().isSpeaking(); }, 30000);
         rig.shoot("take-live");
         // Reading in the window: the stage's hint makes way for the recording badge.
         QVERIFY(rig.editor().readingInWindow() && rig.editor().stage());
         QVERIFY(rig.editor().stage()->hint()->isHidden());
-        const int tokens = static_cast<int>(rig.app->session().script().tokens().size());
         const int last = rig.app->session().cursor();
         // It went with the voice, word by word, and ends in the last sentence (10 of its 11 words
         // heard is enough).
