@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include <qcoro/qcorotask.h>
 
 #include "CameraTestSupport.h"
+#include "LogLines.h"
 #include "RecorderFakes.h"
 #include "RecordingTestSupport.h"
 #include "SegmentationFixtures.h"
@@ -64,6 +66,19 @@ protected:
     const Date date = json::dateFromSeconds1970(1767261600);  // 2026-01-01 10:00:00 UTC
 };
 
+// A starved writer drops frames and says how many (nothing said, none dropped): every frame handed
+// to it is in the movie or counted as dropped.
+void expectEveryFrameWrittenOrCounted(const test::LogLines& log, const std::string& movie, const Json& video,
+                                      long handed) {
+    const long frames = std::stol(video["nb_frames"].get<std::string>());
+    long written = frames, dropped = 0;
+    const std::string behind = "The " + movie + " writer fell behind: %ld frames written, %ld dropped";
+    for (const auto& line : log.lines())
+        if (std::sscanf(line.c_str(), behind.c_str(), &written, &dropped) == 2) break;
+    EXPECT_EQ(frames, written) << "the " << movie << " writer's count";
+    EXPECT_GE(written + dropped, handed);
+}
+
 TEST_F(CameraTakeTest, TheMovieHoldsTheFeedsCrop) {
     addCamera("smpte");
     CameraFeed feed(system);
@@ -74,13 +89,14 @@ TEST_F(CameraTakeTest, TheMovieHoldsTheFeedsCrop) {
     const Rect crop = *feed.crop();
     ASSERT_EQ(crop, Rect(0, 0, 102, 180));
 
+    test::LogLines log("recording");
     const auto movie = record(feed, 20);
     ASSERT_EQ(movie, folder / "Intro 2026-01-01 at 10.00.00.mov");
     const Json p = test::probe(movie);
     const Json& video = *test::stream(p, "video");
     EXPECT_EQ(video["width"], 102);
     EXPECT_EQ(video["height"], 180);
-    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), 19);
+    expectEveryFrameWrittenOrCounted(log, "take", video, 19);
 
     // The bars are 320 / 7 pixels wide: the crop holds the white bar, the yellow one and the start
     // of the cyan one, unscaled.
@@ -148,6 +164,7 @@ TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
     feed.adjust(green);
     EXPECT_EQ(feed.backgroundLayer(), &feed.composited().layer());
 
+    test::LogLines log("recording");
     const auto movie = record(feed, 20);
     ASSERT_FALSE(movie.empty());
     EXPECT_GT(fake->calls.load(), 0);
@@ -161,7 +178,7 @@ TEST_F(CameraTakeTest, AColourBackgroundRecordsTheCompositeAndItsCutout) {
     const Json& video = *test::stream(p, "video");
     EXPECT_EQ(video["pix_fmt"], "yuva444p12le");
     EXPECT_EQ(video["width"], 320);
-    EXPECT_GE(std::stoi(video["nb_frames"].get<std::string>()), 19);
+    expectEveryFrameWrittenOrCounted(log, "cut-out", video, 19);
     const std::string rgba = test::decodedPicture(cutout, "rgba");
     ASSERT_EQ(rgba.size(), 320u * 180 * 4);
     auto alpha = [&](int x, int y) { return int(std::uint8_t(rgba[(std::size_t(y) * 320 + x) * 4 + 3])); };

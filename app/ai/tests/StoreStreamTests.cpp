@@ -112,8 +112,9 @@ TEST_F(AIFixture, ACutConnectionFailsTheDraftAfterItsPieces) {
         socket.write(LocalHttpServer::head(200, {{"Transfer-Encoding", "chunked"}}));
         socket.write(LocalHttpServer::chunk(chunkLine("First") + chunkLine(" part")));
         socket.write("64\r\ndata: {\"cho");  // a chunk of 100 bytes, cut after a few
-        socket.flush();
-        QTimer::singleShot(0, &socket, [&socket] { socket.abort(); });
+        // Closed once everything is written: an abort's reset may reach the client before the cut
+        // chunk and throw away what it had not read yet.
+        socket.disconnectFromHost();
     };
     AIStore& ai = open();
     QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
