@@ -108,16 +108,24 @@ TEST_F(AIFixture, EachAnswerEndsInTheDraftAndStatusTheUserSees) {
 }
 
 TEST_F(AIFixture, ACutConnectionFailsTheDraftAfterItsPieces) {
-    server.answer = [](const HttpRequest&, QTcpSocket& socket) {
+    QPointer<QTcpSocket> answering;
+    server.answer = [&](const HttpRequest&, QTcpSocket& socket) {
         socket.write(LocalHttpServer::head(200, {{"Transfer-Encoding", "chunked"}}));
-        socket.write(LocalHttpServer::chunk(chunkLine("First") + chunkLine(" part")));
-        socket.write("64\r\ndata: {\"cho");  // a chunk of 100 bytes, cut after a few
-        // Closed once everything is written: an abort's reset may reach the client before the cut
-        // chunk and throw away what it had not read yet.
-        socket.disconnectFromHost();
+        answering = &socket;
     };
     AIStore& ai = open();
     QCoro::waitFor(ai.generate("Write it", std::nullopt, ScriptIntent::write));
+    ASSERT_TRUE(waitUntil([&] { return !answering.isNull(); }));
+    answering->write(LocalHttpServer::chunk(chunkLine("First") + chunkLine(" part")) +
+                     "64\r\ndata: {\"cho");  // then a chunk of 100 bytes, cut after a few
+    // Cut once the client has read the pieces: closed at once, the end can reach Qt with the bytes,
+    // and it may take the answer as whole.
+    ASSERT_TRUE(waitUntil([&] {
+        timeline->advanceSeconds(1);
+        return ai.draft().value_or("").starts_with("First");
+    }));
+    spin(std::chrono::milliseconds(100));
+    answering->disconnectFromHost();
     ASSERT_TRUE(settled());
     EXPECT_EQ(ai.draft(), "First part");
     EXPECT_EQ(ai.status(), "Connection closed");  // Qt's own words for the cut
