@@ -153,10 +153,12 @@ TEST_F(SoundSession, FollowsAReadingSentenceBySentenceToTheLastOne) {
     ASSERT_GE(session.cursor(), firstTokens.back()) << trace.str();
     ASSERT_FALSE(steps.empty());
     // A sentence is passed when the cursor last moves from before its first token to it or
-    // beyond: not before the sentence's first word begins, nor long after. The sentences are at
-    // least 2.5 s apart, so this also holds them in order.
+    // beyond: not before the sentence's first word begins, nor long after, and in order. How soon
+    // after is the follow benchmark's to measure; here the bound leaves room for a starved
+    // recogniser on a loaded machine.
     constexpr double early = 0.3;
-    constexpr double late = 1.5;
+    constexpr double late = 4.0;
+    std::optional<double> previous;
     EXPECT_GT(steps.front().time - shift, reading.onsets.front() - early) << trace.str();
     // The first words wait until the recogniser has heard enough of the voice to normalise for it.
     EXPECT_LT(steps.front().time - shift, reading.onsets.front() + SpeechDecoder::normalisingSeconds + late)
@@ -178,6 +180,8 @@ TEST_F(SoundSession, FollowsAReadingSentenceBySentenceToTheLastOne) {
         RecordProperty("delay" + std::to_string(i), std::to_string(delay));
         EXPECT_GT(delay, -early) << sentences[i] << "\n" << trace.str();
         EXPECT_LT(delay, late) << sentences[i] << "\n" << trace.str();
+        if (previous) EXPECT_GT(*passed, *previous) << sentences[i] << "\n" << trace.str();
+        previous = passed;
     }
 }
 

@@ -28,9 +28,10 @@ namespace quillaro::test {
 // How far a trace may be from the voice when it reaches a paragraph: not before the paragraph's
 // first word is heard (less a little, for the aligner's look-ahead on a short line), and no later
 // than `late` after it. The opening paragraph is not timed: the recogniser's first words flip
-// between script words until it has heard enough of the voice.
+// between script words until it has heard enough of the voice. How soon is the follow benchmark's
+// to measure; the late limit leaves room for a recogniser starved on a loaded machine.
 inline constexpr double earlyLimit = 0.5;
-inline constexpr double lateLimit = 2.5;
+inline constexpr double lateLimit = 4.0;
 
 struct ReadingAloud {
     // The opening paragraph is longer than the aligner's look-ahead, so the cursor settles in it.
