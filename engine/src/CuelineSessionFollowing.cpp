@@ -143,12 +143,15 @@ bool CuelineSession::accepts(const std::vector<std::string>& words, const Alignm
         }
     }
     // A few misheard words (an ad-lib heard as a phrase further on) can fit a place far ahead
-    // well enough for the aligner though not for a re-lock: the reader is shown there once the
-    // next word goes on from it, so a mishearing the next words contradict never carries the
-    // cursor away and back.
+    // well enough for the aligner though not for a re-lock. While the reader is being followed,
+    // they are shown there once the next word goes on from it, so a mishearing the next words
+    // contradict never carries the cursor away and back; a reader not placed for longer than the
+    // silence limit has most likely moved on, and is shown there at once.
     const int ahead = placed - cursor_ - 1;
     const double fit = alignment.confidence + alignerTuning().forwardPenalty * ahead;
-    if (ahead > leapTokens && fit < relockScore && !(leap_ && placed > *leap_ && placed <= *leap_ + 1 + leapTokens)) {
+    const bool followed = lastPlacedAt_ && services_.timeline->uptime() - *lastPlacedAt_ <= silenceLimit;
+    if (ahead > leapTokens && fit < relockScore && followed &&
+        !(leap_ && placed > *leap_ && placed <= *leap_ + 1 + leapTokens)) {
         leap_ = placed;
         return false;
     }

@@ -280,6 +280,11 @@ TEST_F(Following, AFewWordsThatFitFarAheadMoveTheCursorOnceTheNextWordGoesOnFrom
     EXPECT_EQ(s.cursor(), 6);
     say("to the show uh um about the weather in");
     EXPECT_EQ(s.cursor(), tokenOf("Good evening and welcome to the show. Tonight we talk about the weather in"));
+
+    // A reader not placed for longer than the silence limit has most likely moved on.
+    advance(CuelineSession::silenceLimit + 0.3);
+    say("to the show uh um about the weather in oh well snow came early");
+    EXPECT_EQ(s.cursor(), tokenOf(text.substr(0, text.find(" this"))));
 }
 
 TEST_F(Following, AReleasedSessionLeavesTheTapAndItsTickerEnds) {
