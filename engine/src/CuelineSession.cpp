@@ -110,6 +110,7 @@ void CuelineSession::load(const std::string& text) {
         emit scriptChanged();
     }
     aligner_ = VoiceAligner(script_, alignerTuning());
+    leap_.reset();
     scroll_.reset();
     assign(position_, 0.0, &CuelineSession::positionChanged);
     assign(cursor_, -1, &CuelineSession::cursorChanged);
@@ -142,6 +143,7 @@ void CuelineSession::focus(std::optional<int> chapter) {
 void CuelineSession::seek(int tokenIndex) {
     settle();
     aligner_.seek(tokenIndex);
+    leap_.reset();
     assign(cursor_, aligner_.cursor(), &CuelineSession::cursorChanged);
     if (engine_) {
         engine_->setCursor(std::max(cursor_, 0));
@@ -186,6 +188,7 @@ void CuelineSession::restart() {
     settle();
     resumeFollowing();
     aligner_.reset();
+    leap_.reset();
     scroll_.reset();
     assign(cursor_, -1, &CuelineSession::cursorChanged);
     assign(position_, 0.0, &CuelineSession::positionChanged);

@@ -103,19 +103,17 @@ void CuelineSession::handlePartial(const std::string& transcript, std::uint64_t 
     const auto words = tail_.words(transcript);
     const int before = aligner_.cursor();
     auto alignment = aligner_.observe(words);
-    if (!alignment) {
-        alignment = relock(words);
-    }
-    // A place on the script's first token is scored on the last heard word alone, nothing lying
-    // before it: once the reader is past it, a heard "the" would outweigh the misheard words
-    // ahead and send the cursor back to the start. There it is the reading's start only.
-    if (alignment && alignment->tokenIndex == 0 && before > 0) {
+    if (alignment && !accepts(words, *alignment, before)) {
         aligner_.seek(before);
         return;
     }
     if (!alignment) {
+        alignment = relock(words);
+    }
+    if (!alignment) {
         return;
     }
+    leap_.reset();
     if (alignment->tokenIndex != cursor_) {
         assign(cursor_, alignment->tokenIndex, &CuelineSession::cursorChanged);
         if (engine_) {
@@ -127,6 +125,37 @@ void CuelineSession::handlePartial(const std::string& transcript, std::uint64_t 
     resumeFollowing();
     setSpeaking(true);
     scroll_.anchor(alignment->tokenIndex, services_.timeline->uptime());
+}
+
+bool CuelineSession::accepts(const std::vector<std::string>& words, const Alignment& alignment, int before) {
+    const int placed = alignment.tokenIndex;
+    // Near the script's start a place is scored on the few script words lying before it, not on
+    // all the heard ones: a transcript ending "... beat is the" fits "Here is the" well however
+    // misheard the rest, and a heard "the" alone fits a script opening with it fully. A reader
+    // past such a place is sent back to it only for the script's own words from its start.
+    if (placed < before && placed + 1 < alignerTuning().tailLength) {
+        if (placed == 0) {
+            return false;
+        }
+        const auto fit = aligner_.fitEverywhere(words, 1 - relockTie);
+        if (placed + 1 < fit.tailTokens && fit.scores[static_cast<std::size_t>(placed)] < 1 - relockTie) {
+            return false;
+        }
+    }
+    // A few misheard words (an ad-lib heard as a phrase further on) can fit a place far ahead
+    // well enough for the aligner though not for a re-lock. While the reader is being followed,
+    // they are shown there once the next word goes on from it, so a mishearing the next words
+    // contradict never carries the cursor away and back; a reader not placed for longer than the
+    // silence limit has most likely moved on, and is shown there at once.
+    const int ahead = placed - cursor_ - 1;
+    const double fit = alignment.confidence + alignerTuning().forwardPenalty * ahead;
+    const bool followed = lastPlacedAt_ && services_.timeline->uptime() - *lastPlacedAt_ <= silenceLimit;
+    if (ahead > leapTokens && fit < relockScore && followed &&
+        !(leap_ && placed > *leap_ && placed <= *leap_ + 1 + leapTokens)) {
+        leap_ = placed;
+        return false;
+    }
+    return true;
 }
 
 std::optional<Alignment> CuelineSession::relock(const std::vector<std::string>& words) {

@@ -23,13 +23,15 @@ RecogniserConfig RecogniserConfig::of(SpeechModel model) {
             c.maxUtteranceSeconds = 6;
             break;
         case SpeechModel::balanced:
-            // The script's model backed off to the 5,000 most frequent general words, so ad-libs
+            // The script's model backed off to the 500 most frequent general words, so ad-libs
             // are not forced into script words; the decoder's standard beams. The general words
             // share a hundredth of the unigrams: enough for an ad-lib's words, too little to pull a
-            // script word away.
+            // script word away. With 5,000 they took the script's from accented readers as they
+            // did in accurate: balanced was near the reader 85 % of the time instead of 89 %, and
+            // one reading ended short of its last sentence (bench/FollowAccuracyBench).
             c.folderName = "en-us-script_general.psmodel";
             c.usesGeneralModel = true;
-            c.generalWords = 5000;
+            c.generalWords = 500;
             c.scriptWeight = 0.99;
             c.beam = 1e-48;
             c.wordBeam = 7e-29;

@@ -55,7 +55,7 @@ std::string detail(SpeechModel model) {
         case SpeechModel::lowLatency:
             return "170 ms · script-only model · about 10 MB to install";
         case SpeechModel::balanced:
-            return "170 ms · script + 5,000 general words · about 37 MB to install";
+            return "170 ms · script + 500 general words · about 37 MB to install";
         case SpeechModel::accurate:
             return "140 ms · wide search, 500 general words · about 37 MB to install";
     }

@@ -212,14 +212,16 @@ TEST_F(Following, RestartGoesBackToTheTopWithoutStopping) {
     EXPECT_EQ(s.cursor(), 1);
 }
 
-TEST_F(Following, TheScriptsFirstWordHeardAloneNeverSendsAReaderPastItBackToTheStart) {
-    // A place on the first token is scored on the last heard word alone: a transcript ending on
-    // "the" fits it fully, while the misheard words before it fit the reader's real place badly.
+TEST_F(Following, APlaceNearTheScriptsStartNeverTakesAReaderPastItBackOnTheLastFewHeardWords) {
+    // A place on the first tokens is scored on the few heard words that can lie before it: a
+    // transcript ending on "the" fits the first token fully, one ending "... beat in the" fits
+    // the fourth well, while the misheard words before them fit the reader's real place badly.
     const std::string script =
         "The weather in the mountains turned early this year. Snow closed the roads between the villages before "
         "November, and the farmers stayed at home.";
     const auto last = [](const std::string& t) { return static_cast<int>(Script(t).tokens().size()) - 1; };
     const int mountains = last("The weather in the mountains");
+    const int snow = last("The weather in the mountains turned early this year. Snow");
     const int villages = last("The weather in the mountains turned early this year. Snow closed the roads between the villages");
     struct Case {
         const char* what;
@@ -232,6 +234,8 @@ TEST_F(Following, TheScriptsFirstWordHeardAloneNeverSendsAReaderPastItBackToTheS
                                "the weather in the mountains snow closed the", 0, mountains},
                           Case{"misheard words", {"the weather in the mountains"},
                                "the weather in the mountains on the link and the", 0, mountains},
+                          Case{"misheard words ending on the script's fourth", {"the weather in the mountains turned early this year snow"},
+                               "the weather in the mountains turned early this year snow closed beat in the", 3, snow},
                           Case{"the first word of all", {}, "the", 0, 0},
                           Case{"a reader starting again", {"the weather in the mountains turned"},
                                "the weather in the mountains turned the weather", 1, 1}}) {
@@ -254,6 +258,33 @@ TEST_F(Following, TheScriptsFirstWordHeardAloneNeverSendsAReaderPastItBackToTheS
             EXPECT_EQ(s.cursor(), villages) << "the next words are followed from where the reader was";
         }
     }
+}
+
+TEST_F(Following, AFewWordsThatFitFarAheadMoveTheCursorOnceTheNextWordGoesOnFromThere) {
+    auto& s = following();
+    const auto tokenOf = [](const std::string& t) { return static_cast<int>(Script(t).tokens().size()) - 1; };
+    say("good evening and welcome");
+    ASSERT_EQ(s.cursor(), 3);
+    VoiceAligner alone(Script(text), CuelineSession::alignerTuning());
+    alone.seek(3);
+    const std::string adlib = "good evening and welcome snow came early this";
+    const auto placed = alone.observe(TranscriptTail{12}.words(adlib));
+    ASSERT_TRUE(placed && placed->tokenIndex == tokenOf(text.substr(0, text.find(" year")))) << "the aligner alone leaps";
+    say(adlib);
+    EXPECT_EQ(s.cursor(), 3) << "a few words far ahead are not enough";
+    say(adlib + " to the show");
+    EXPECT_EQ(s.cursor(), 6) << "the next words go on from where the reader was";
+
+    // Words that fit as loosely but go on from the place ahead take the reader there.
+    say("to the show uh um about the weather");
+    EXPECT_EQ(s.cursor(), 6);
+    say("to the show uh um about the weather in");
+    EXPECT_EQ(s.cursor(), tokenOf("Good evening and welcome to the show. Tonight we talk about the weather in"));
+
+    // A reader not placed for longer than the silence limit has most likely moved on.
+    advance(CuelineSession::silenceLimit + 0.3);
+    say("to the show uh um about the weather in oh well snow came early");
+    EXPECT_EQ(s.cursor(), tokenOf(text.substr(0, text.find(" this"))));
 }
 
 TEST_F(Following, AReleasedSessionLeavesTheTapAndItsTickerEnds) {

@@ -75,6 +75,8 @@ public:
     static constexpr double relockScore = 0.75;
     static constexpr double relockMargin = 0.25;
     static constexpr double relockTie = 1e-9;
+    // A place more than this many tokens past the next one is shown once a later word confirms it.
+    static constexpr int leapTokens = 4;
 
     static AlignerConfig alignerTuning();
     static ScrollConfig scrollTuning();
@@ -163,6 +165,8 @@ private:
     void setSpeaking(bool speaking);
 
     void handlePartial(const std::string& transcript, std::uint64_t run);
+    // Whether an observation's place is shown; one held leaves the reader where they were.
+    bool accepts(const std::vector<std::string>& words, const Alignment& alignment, int before);
     std::optional<Alignment> relock(const std::vector<std::string>& words);
     void startTicker();
     void addSpeechSink();
@@ -207,6 +211,8 @@ private:
     std::optional<double> lastMatchTime_;
     // When the cursor was last placed: by a start, an accepted transcript or the user's hand.
     std::optional<double> lastPlacedAt_;
+    // A place far ahead that the words heard so far fit, until a later word confirms it.
+    std::optional<int> leap_;
     // Following runs and ticker and watcher tasks are told apart by number; a task or a partial
     // transcript of an earlier one finds its number stale and ends.
     std::uint64_t run_ = 0;
