@@ -39,8 +39,6 @@ void CompositedPreview::show(const CameraBackground& background, bool savingCuto
     }
     background_ = background;
     compositor_.reset();
-    // The person finder is readied as soon as it is needed, before the first frame is due.
-    if (background.needsCutout()) worker_.warm();
 }
 
 void CompositedPreview::clear() {

@@ -88,23 +88,6 @@ std::vector<float> SegmentationNet::run(Model model, const std::vector<float>& i
     return std::vector<float>(out.ptr<float>(), out.ptr<float>() + out.total());
 }
 
-void SegmentationNet::warm() {
-    if (warmed_ || failed_) {
-        return;
-    }
-    warmed_ = true;
-    try {
-        for (Model model : {Model::general, Model::landscape}) {
-            const ModelSize size = sizeOf(model);
-            run(model, std::vector<float>(std::size_t(3) * size.width * size.height, 0.0f));
-        }
-    } catch (const SegmentationError&) {
-        failed_ = true;
-    } catch (const cv::Exception&) {
-        // The first frame's own run tells.
-    }
-}
-
 std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
     if (frame.empty() || failed_) {
         return std::nullopt;

@@ -329,38 +329,5 @@ TEST(CompositedPreview, AFrameIsCompositedWithThePreviousMaskWhileItsOwnIsFound)
     EXPECT_EQ(alpha(preview.process(cameraFrame(), true)), 0);
 }
 
-// Readies itself only once released, telling on which thread it was asked to.
-class WarmingSegmenter : public FakeSegmenter {
-public:
-    std::promise<std::thread::id> asked;
-    std::promise<void> release;
-    std::shared_future<void> gate = release.get_future().share();
-    std::atomic<int> warms{0};
-
-    void warm() override {
-        if (warms++ == 0) asked.set_value(std::this_thread::get_id());
-        gate.wait_for(std::chrono::seconds(60));
-    }
-};
-
-TEST(CompositedPreview, ChoosingABackgroundReadiesThePersonFinderOnItsOwnThreadBeforeTheFirstFrame) {
-    auto warming = std::make_unique<WarmingSegmenter>();
-    WarmingSegmenter* segmenter = warming.get();
-    CompositedPreview preview(std::move(warming));
-    auto asked = segmenter->asked.get_future();
-    preview.show(off, false);
-    EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
-
-    // Choosing the blur returns while the finder readies itself elsewhere, no frame yet in sight.
-    preview.show(blur, false);
-    ASSERT_EQ(asked.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    EXPECT_NE(asked.get(), std::this_thread::get_id());
-    EXPECT_EQ(segmenter->calls.load(), 0);
-
-    segmenter->release.set_value();
-    EXPECT_TRUE(preview.process(cameraFrame(), true).composite);
-    EXPECT_EQ(segmenter->warms.load(), 1);
-}
-
 }  // namespace
 }  // namespace quillaro

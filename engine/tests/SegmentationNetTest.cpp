@@ -92,8 +92,6 @@ TEST(SegmentationNet, MaskOfAPhotoCoversThePersonAndNotTheBackground) {
     ASSERT_TRUE(photo) << "opencv-doc is missing";
     ASSERT_GT(photo->width, photo->height);
     SegmentationNet net;
-    // Readied on blank pictures first, as when a background is chosen: the answers stay the photo's.
-    net.warm();
     // The photo itself, and the small picture the preview hands over from the camera's NV12.
     BgraImage small;
     const auto [w, h] = net.inputSize(photo->width, photo->height);
@@ -156,9 +154,6 @@ TEST(SegmentationNet, MissingModelsGiveNoMaskAndLoadThrows) {
     SegmentationNet net(scratchFolder("no-models"));
     EXPECT_FALSE(net.mask(BgraImage::make(64, 36)));
     EXPECT_THROW(net.load(), SegmentationError);
-    SegmentationNet readied(scratchFolder("no-models-readied"));
-    EXPECT_NO_THROW(readied.warm());
-    EXPECT_FALSE(readied.mask(BgraImage::make(64, 36)));
 }
 
 }  // namespace

@@ -35,9 +35,6 @@ public:
     std::optional<GreyImage> mask(const BgraImage& frame) override;
     // The model's own size: the landscape model's for wide frames, the general one's otherwise.
     std::pair<int, int> inputSize(int width, int height) const override;
-    // Loads both models and runs each once on a blank picture: a net's first run sets it up and
-    // takes several times as long as the next. Missing models are left to mask() to report.
-    void warm() override;
     // The model's raw probabilities for an RGB input already at the model's size, NCHW floats.
     std::vector<float> run(Model model, const std::vector<float>& input);
 
@@ -46,7 +43,6 @@ private:
     std::filesystem::path folder_;
     std::unique_ptr<Nets> nets_;
     bool failed_ = false;
-    bool warmed_ = false;
 };
 
 }  // namespace quillaro
