@@ -162,8 +162,12 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
         std::vector<double> ticks;
         QObject::connect(&session, &CuelineSession::positionChanged,
                          [&] { ticks.push_back(double(app->clock.nsecsElapsed()) / 1e6); });
-        // 150 words a minute: the heard tail grows by a word every 0.4 s.
-        const auto& words = session.script().words();
+        // 150 words a minute: the heard tail grows by a word every 0.4 s. A recogniser hears only
+        // words that can be said, so dashes and emoji are read with the next word, not as a word
+        // of their own (heard alone, one would repeat the last transcript's match a beat later).
+        std::vector<std::string> words;
+        for (const auto& word : session.script().words())
+            if (!word.tokenRange.isEmpty()) words.push_back(word.text);
         std::size_t heard = 0;
         QTimer reader;
         reader.setTimerType(Qt::PreciseTimer);
@@ -171,7 +175,7 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
             if (heard >= words.size()) return;
             ++heard;
             std::string tail;
-            for (std::size_t w = heard > 10 ? heard - 10 : 0; w < heard; ++w) tail += words[w].text + " ";
+            for (std::size_t w = heard > 10 ? heard - 10 : 0; w < heard; ++w) tail += words[w] + " ";
             speech.say(tail);
         });
         app->watched = &canvas;
@@ -200,6 +204,7 @@ void BM_TenMinutesInAWindow(benchmark::State& state) {
             if (latencies.back() > 2) ++late;
         }
         state.counters["ticks"] = double(ticks.size());
+        state.counters["movesPerSecond"] = double(ticks.size()) / seconds;
         state.counters["frames"] = double(app->flushes.size());
         state.counters["late>2ms"] = late;
         state.counters["noFrame"] = unanswered;

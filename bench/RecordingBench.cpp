@@ -13,7 +13,7 @@
 // the frames handed to the take and those in the movie, the movie's length, the writer's drops,
 // the frames the person finder segmented (it takes the newest frame whenever it is free), the
 // preview's frame rate, the longest gap between two frames of the movie and the frame times it
-// skips, the cores the take kept busy, the CPU time per composited frame and the script token the
+// skips (and those of its first two seconds), the cores the take kept busy, the CPU time per composited frame and the script token the
 // session's cursor reached (of the script's tokens); then ffmpeg encodes the movie's own frames with the writer's settings
 // on the same cores ("ffmpeg_realtime", its wall time over the take's length).
 
@@ -319,6 +319,11 @@ void takeEndToEnd(benchmark::State& state) {
     // Frame times the movie skips between its first and last picture.
     state.counters["missing"] =
         times.empty() ? 0 : std::round((times.back() - times.front()) * 30) + 1 - double(times.size());
+    // Those of them in the take's first two seconds, while the writer and the encoder start.
+    double startMissing = 0;
+    for (std::size_t i = 1; i < times.size() && times[i - 1] - times.front() < 2; ++i)
+        startMissing += std::max(0.0, std::round((times[i] - times[i - 1]) * 30) - 1);
+    state.counters["missing_first_2s"] = startMissing;
 
     // ffmpeg on the same frames, with the writer's settings, on the cores this program may use.
     const auto raw = folder / "frames.nv12";

@@ -1,5 +1,6 @@
 // The reading chain end to end: heard words through the voice aligner into the scroll model,
-// ticked every 16 ms on a manual clock, as the speech-following session drives them.
+// ticked every 16 ms on a manual clock, as the speech-following session drives them: following,
+// skips, repeats, mishearings and pauses, and a glide that never stands still while words come.
 
 #include "quillaro/core/ScrollModel.h"
 #include "quillaro/core/VoiceAligner.h"
@@ -43,9 +44,11 @@ public:
         for (double t = 0; t < seconds - 1e-9; t += 0.016) {
             clock_.advanceSeconds(0.016);
             if (clock_.seconds() - lastMatch_ > 1.2) model_.setSpeaking(false);
-            model_.tick(clock_.seconds());
+            ticked_.push_back(model_.tick(clock_.seconds()));
         }
     }
+    // The position after each tick so far.
+    const std::vector<double>& ticked() const { return ticked_; }
 
     int cursor() const { return aligner_.cursor(); }
     double position() const { return model_.position(); }
@@ -60,6 +63,7 @@ private:
     VoiceAligner aligner_;
     ScrollModel model_;
     std::vector<std::string> transcript_;
+    std::vector<double> ticked_;
     double lastMatch_ = -100;
 };
 
@@ -147,4 +151,30 @@ TEST(ReadingReplay, UnrelatedSpeechStopsTheDisplay) {
     EXPECT_LE(position, show + 2 + 3.0);
     session.run(3.0);
     EXPECT_EQ(session.position(), position);
+}
+
+TEST(ReadingReplay, SteadyReadingMovesTheTextOnEveryTick) {
+    // Words of uneven length, some of them two tokens, and dashes that are read but never heard.
+    Session session(
+        "Good evening \u2014 and welcome to a well-known show about the river. It runs through the old "
+        "town \u2014 then it reaches the sea at last, where the long-awaited boats wait for the evening "
+        "tide and the fishermen mend their nets.");
+    const std::string heard =
+        "good evening and welcome to a well known show about the river it runs through the old town then it "
+        "reaches the sea at last where the long awaited boats wait for the evening tide and the fishermen mend "
+        "their nets";
+    const double gaps[] = {0.3, 0.45, 0.35, 0.5, 0.4, 0.25, 0.55, 0.4};
+    std::istringstream in(heard);
+    std::size_t spoken = 0, firstHeard = 0;
+    for (std::string word; in >> word; ++spoken) {
+        session.speak(word, gaps[spoken % std::size(gaps)]);
+        if (spoken == 0) firstHeard = session.ticked().size();
+    }
+    EXPECT_EQ(session.cursor(), session.tokenIndex("nets"));
+
+    // From the first word heard to the last, every tick moves the text on.
+    const auto& ticked = session.ticked();
+    int stood = 0;
+    for (std::size_t t = firstHeard + 1; t < ticked.size(); ++t) stood += ticked[t] > ticked[t - 1] ? 0 : 1;
+    EXPECT_EQ(stood, 0) << "of " << ticked.size() << " ticks";
 }

@@ -1,7 +1,7 @@
 #include "quillaro/ai/DiffView.h"
 
-#include "quillaro/core/LineDiff.h"
 #include "quillaro/kit/KitFonts.h"
+#include "quillaro/kit/LatestDiff.h"
 
 namespace quillaro {
 
@@ -49,8 +49,14 @@ const DiffLinesStyle& DiffView::draftStyle() {
     return style;
 }
 
-DiffView::DiffView(QWidget* parent) : DiffLinesView(draftStyle(), {}, parent) {}
+DiffView::DiffView(QWidget* parent)
+    : DiffLinesView(draftStyle(), {}, parent), diff_(new LatestDiff([this](std::vector<DiffLine> lines) {
+          setLines(std::move(lines));
+          emit compared();
+      }, this)) {}
 
-void DiffView::setTexts(std::string_view before, std::string_view after) { setLines(LineDiff::between(before, after)); }
+void DiffView::setTexts(std::string before, std::string after) { diff_->request(std::move(before), std::move(after)); }
+
+bool DiffView::comparing() const { return diff_->busy(); }
 
 }  // namespace quillaro

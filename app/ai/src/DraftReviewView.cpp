@@ -158,6 +158,7 @@ DraftReviewView::DraftReviewView(AIStore& ai, LibraryStore& store, QWidget* pare
     column->addWidget(actions);
 
     connect(tabs_, &SegmentedSwitch::picked, this, [this](int index) { setTab(index == 0 ? Tab::diff : Tab::draft); });
+    connect(diff_, &DiffView::compared, this, &DraftReviewView::showCounts);
     connect(editor_, &DraftEditor::edited, this, [this](const std::string& text) { ai_.editDraft(text); });
     for (auto changed : {&AIStore::isStreamingChanged, &AIStore::draftChanged, &AIStore::statusChanged}) {
         connect(&ai_, changed, this, [this] { refresh(); });
@@ -187,11 +188,14 @@ void DraftReviewView::compare() {
     std::string before = base();
     if (compared_ && before == comparedBase_ && draft == comparedDraft_) return;
     compared_ = true;
-    diff_->setTexts(before, draft);
+    comparedBase_ = before;
+    comparedDraft_ = draft;
+    diff_->setTexts(std::move(before), draft);
+}
+
+void DraftReviewView::showCounts() {
     summary_ = LineDiff::summary(diff_->lines());
     summaryText_->setText(AIViewRules::summaryText(summary_));
-    comparedBase_ = std::move(before);
-    comparedDraft_ = draft;
 }
 
 void DraftReviewView::refresh() {

@@ -3,9 +3,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 
 #include "quillaro/core/LineDiff.h"
 #include "quillaro/editor/EditorTexts.h"
@@ -15,6 +12,7 @@
 #include "quillaro/kit/DiffLinesView.h"
 #include "quillaro/kit/KitFonts.h"
 #include "quillaro/kit/KitLabel.h"
+#include "quillaro/kit/LatestDiff.h"
 #include "quillaro/kit/Motion.h"
 #include "quillaro/kit/PaneHeader.h"
 #include "quillaro/kit/RevealBox.h"
@@ -33,10 +31,6 @@ QFont restoreFont() { return KitFonts::system(12, QFont::DemiBold); }
 // baseline.
 int baselineGap(const QFont& font) { return std::max(0, QFontMetrics(labelFont()).ascent() - QFontMetrics(font).ascent()); }
 
-// Texts this short together diff in well under a frame, so the pane shows their rows at once;
-// longer ones are diffed on a worker thread while the window keeps answering.
-constexpr std::size_t diffedAtOnce = 64 * 1024;
-
 QWidget* inset(QWidget* content, int by) {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -51,6 +45,12 @@ VersionDiffPane::VersionDiffPane(LibraryStore& store, ScriptVersion version, QWi
     : QWidget(parent),
       store_(&store),
       version_(std::move(version)),
+      // The end of the selection makes a diff still running stale too.
+      diff_(new LatestDiff(
+          [this](std::vector<DiffLine> lines) {
+              if (store_ && store_->selectedVersion()) show(std::move(lines));
+          },
+          this)),
       column_(new QVBoxLayout(this)),
       header_(new PaneHeader(EditorTexts::compareTitle, std::nullopt,
                              PaneHeader::Icon{Symbol("arrow.left.arrow.right"), AppPalette::faint},
@@ -140,34 +140,19 @@ void VersionDiffPane::follow() {
 void VersionDiffPane::compare() {
     // Once the selection is gone the pane is on its way out: it keeps what it shows.
     if (!store_ || !store_->selectedVersion()) return;
-    const std::uint64_t run = ++compareRun_;
     const auto& older = store_->selectedVersionText();
     if (!older) {
-        show(run, std::nullopt);
-    } else if (older->size() + store_->text().size() <= diffedAtOnce) {
-        show(run, LineDiff::between(*older, store_->text()));
-    } else {
+        diff_->drop();
+        show(std::nullopt);
+    } else if (!diff_->request(*older, store_->text())) {
         unreadable_->setVisible(false);
         showSummary();
-        // The worker's call is made here rather than in the coroutine, where GCC 12 frees the
-        // lambda's captured texts twice.
-        showWhenDone(run, QtConcurrent::run([older = *older, newer = store_->text()] {
-            return LineDiff::between(older, newer);
-        }));
     }
 }
 
-QCoro::Task<> VersionDiffPane::showWhenDone(std::uint64_t run, QFuture<std::vector<DiffLine>> diff) {
-    const QPointer<VersionDiffPane> self(this);
-    auto lines = co_await diff;
-    // A newer comparison, or the end of the selection, makes this one stale.
-    if (!self || !self->store_ || !self->store_->selectedVersion()) co_return;
-    self->show(run, std::move(lines));
-}
+bool VersionDiffPane::comparing() const { return diff_->busy(); }
 
-void VersionDiffPane::show(std::uint64_t run, std::optional<std::vector<DiffLine>> lines) {
-    if (run != compareRun_) return;
-    shownRun_ = run;
+void VersionDiffPane::show(std::optional<std::vector<DiffLine>> lines) {
     if (lines) {
         lines_ = std::move(*lines);
         summary_ = LineDiff::summary(lines_);

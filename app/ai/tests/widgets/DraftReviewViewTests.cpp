@@ -1,17 +1,21 @@
 // The draft review on the real store, a real library and the local server: batches and typing in
 // the page moving the same review, accepting a draft into the library (files on disk, version
 // rows through sqlite3), a script that cannot be written, Stop and Discard mid-stream, a cut
-// answer, texts shown as typed, and its screenshots.
+// answer, texts shown as typed, a long diff worked out while the window answers, and its screenshots.
 
 #include <QDir>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "PaneRig.h"
 #include "quillaro/ai/DiffView.h"
 #include "quillaro/ai/DraftReviewView.h"
 #include "quillaro/ai/SegmentedSwitch.h"
+#include "quillaro/core/LineDiff.h"
 #include "quillaro/kit/KitLabel.h"
 #include "quillaro/kit/SmallButton.h"
 #include "quillaro/kit/testing/Screenshots.h"
@@ -101,6 +105,38 @@ private slots:
         QVERIFY(view->saveAsNewButton()->isEnabled());
         QVERIFY(!view->editor()->isReadOnly());
         QVERIFY(!view->statusText()->isVisible());  // a finished draft has no status
+    }
+
+    void aLongDiffLetsTheWindowAnswerAndShowsOnlyTheNewestDraft() {
+        PaneRig rig;
+        rig.holdAnswers();
+        rig.open();
+        const std::string script = numbered(60000, "line");
+        rig.openLibrary({{"Talk.txt", script}}, "Talk.txt");
+        Review r(rig);
+        DiffView* diff = r.view->diff();
+        // Every rows shown must be the diff of the draft as it stood then, never an older one's.
+        std::vector<bool> shownWereNewest;
+        QObject::connect(diff, &DiffView::compared, diff, [&] {
+            shownWereNewest.push_back(diff->lines() == LineDiff::between(script, rig.store->draft().value_or("")));
+        });
+
+        // The view is made before the long diff is done, and an event posted then is handled
+        // while it still runs: the main thread is free meanwhile.
+        QVERIFY(diff->comparing());
+        std::optional<bool> comparingWhenAnswered;
+        QTimer::singleShot(0, [&] { comparingWhenAnswered = diff->comparing(); });
+        QVERIFY(test::waitUntil([&] { return comparingWhenAnswered.has_value(); }, 120000));
+        QVERIFY(*comparingWhenAnswered);
+
+        // Pieces arriving while it runs: once the diffs settle, the rows and counts are the last draft's.
+        for (const char* piece : {"line 0\nline 1\n", "a new line\n", "line 2\n"}) QVERIFY(rig.piece(piece));
+        QVERIFY(test::waitUntil([&] { return !diff->comparing(); }, 120000));
+        const auto expected = LineDiff::between(script, "line 0\nline 1\na new line\nline 2\n");
+        QVERIFY(diff->lines() == expected);
+        QCOMPARE(r.view->summaryText()->text(), AIViewRules::summaryText(LineDiff::summary(expected)));
+        QVERIFY(!shownWereNewest.empty());
+        QVERIFY(std::all_of(shownWereNewest.begin(), shownWereNewest.end(), [](bool newest) { return newest; }));
     }
 
     void acceptingADraftWritesTheLibrary() {

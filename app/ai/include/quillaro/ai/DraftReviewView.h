@@ -83,6 +83,7 @@ private:
     void refresh();
     void placeHeader();
     void compare();
+    void showCounts();
 
     AIStore& ai_;
     LibraryStore& store_;

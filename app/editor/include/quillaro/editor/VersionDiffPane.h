@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,6 +15,7 @@ namespace quillaro {
 
 class DiffLinesView;
 class KitLabel;
+class LatestDiff;
 class LibraryStore;
 class PaneHeader;
 class PaneHeaderButton;
@@ -46,7 +43,7 @@ public:
     const std::vector<DiffLine>& lines() const { return lines_; }
     const std::optional<DiffSummary>& summary() const { return summary_; }
     // Whether a diff is still being computed for the latest change.
-    bool comparing() const { return shownRun_ != compareRun_; }
+    bool comparing() const;
     // Whether the counts and the restore button show.
     bool showsCounts() const;
     bool offersRestore() const;
@@ -77,18 +74,16 @@ protected:
 private:
     void follow();
     void compare();
-    QCoro::Task<> showWhenDone(std::uint64_t run, QFuture<std::vector<DiffLine>> diff);
-    // The diff of comparison `run` (none when the version cannot be read), unless a later one began.
-    void show(std::uint64_t run, std::optional<std::vector<DiffLine>> lines);
+    // The newest comparison's lines, or none when the version cannot be read.
+    void show(std::optional<std::vector<DiffLine>> lines);
     void showSummary();
 
     QPointer<LibraryStore> store_;
     ScriptVersion version_;
+    LatestDiff* diff_;
     bool confirming_ = false;
     std::vector<DiffLine> lines_;
     std::optional<DiffSummary> summary_;
-    std::uint64_t compareRun_ = 0;
-    std::uint64_t shownRun_ = 0;
     // The rows of another version come in with an entrance once they are made.
     bool arriving_ = false;
 
