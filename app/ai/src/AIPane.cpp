@@ -78,6 +78,7 @@ void AIPane::follow(bool animated) {
     } else {
         shown_ = new PromptComposer(ai_, store_, openSettings_, area_);
     }
+    shown_->installEventFilter(this);
     shown_->show();
     if (leaving_) leaving_->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (animated) {
@@ -87,6 +88,7 @@ void AIPane::follow(bool animated) {
         swap_.jump(1);
     }
     place();
+    holdRoom();
 }
 
 void AIPane::place() {
@@ -99,6 +101,7 @@ void AIPane::place() {
         if (t >= 1 || !swap_.isRunning()) {
             leaving_->deleteLater();
             leaving_ = nullptr;
+            holdRoom();
         } else {
             leaving_->setGeometry(QRect(QPoint(int(std::lround(side(leaving_) * slide * t)), 0), area_->size()));
             fade(leaving_, 1 - t);
@@ -106,8 +109,22 @@ void AIPane::place() {
     }
 }
 
+void AIPane::holdRoom() {
+    int needed = 0;
+    for (const QWidget* content : {shown_.data(), leaving_.data()}) {
+        if (!content) continue;
+        needed = std::max({needed, content->minimumSizeHint().height(),
+                           content->hasHeightForWidth() ? content->heightForWidth(area_->width()) : 0});
+    }
+    if (needed != area_->minimumHeight()) area_->setMinimumHeight(needed);
+}
+
 bool AIPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_ && event->type() == QEvent::Resize) place();
+    if (watched == area_ && event->type() == QEvent::Resize) {
+        holdRoom();
+        place();
+    }
+    if (watched == shown_ && event->type() == QEvent::LayoutRequest) holdRoom();
     return QWidget::eventFilter(watched, event);
 }
 

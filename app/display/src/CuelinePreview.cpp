@@ -25,8 +25,7 @@ CuelinePreview::CuelinePreview(CuelineSession& session, CuelineSettings& setting
                                               CuelineCanvas::Options{false, 10, 26})) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(DisplayTexts::previewName());
-    const QSize size(int(std::ceil(previewSize().width())), int(std::ceil(previewSize().height())));
-    setFixedSize(size);
+    setFixedSize(QSize(int(std::ceil(previewSize().width())), int(std::ceil(previewSize().height()))));
     canvas_->setAttribute(Qt::WA_DontShowOnScreen);
     canvas_->resize(QSize(int(std::lround(display_.width())), int(std::lround(display_.height()))));
     canvas_->installEventFilter(this);
@@ -37,6 +36,14 @@ CuelinePreview::~CuelinePreview() = default;
 QSizeF CuelinePreview::previewSize() const { return {width_, display_.height() * scale()}; }
 
 QSize CuelinePreview::sizeHint() const { return size(); }
+
+void CuelinePreview::setWidth(double width) {
+    if (width == width_) return;
+    width_ = width;
+    frame_ = QImage();
+    setFixedSize(QSize(int(std::ceil(previewSize().width())), int(std::ceil(previewSize().height()))));
+    update();
+}
 
 void CuelinePreview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -59,6 +59,8 @@ void ResizablePane::slideOut(std::function<void()> gone) {
 
 bool ResizablePane::isLeaving() const { return reveal_->target() == 0; }
 
+bool ResizablePane::isMoving() const { return reveal_->isRunning(); }
+
 void ResizablePane::setShown(std::optional<double> shown) {
     shown_ = shown;
     layOut();
@@ -76,9 +78,13 @@ void ResizablePane::drag(double delta) {
 }
 
 void ResizablePane::layOut() {
-    const int content = int(std::lround(displayed()));
+    // Rounded down: the panes' fitted widths never add up to more than their row.
+    const int content = int(std::floor(displayed()));
     content_->setFixedWidth(content);
-    setFixedWidth(int(std::lround((handleWidth + content) * reveal_->value())));
+    const int frame = int(std::lround((handleWidth + content) * reveal_->value()));
+    if (frame == width() && frame == minimumWidth()) return;
+    setFixedWidth(frame);
+    emit widthChanged();
 }
 
 void ResizablePane::resizeEvent(QResizeEvent* event) {

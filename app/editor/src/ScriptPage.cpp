@@ -89,7 +89,10 @@ ScriptPage::ScriptPage(CuelineSession& session, ScriptTextView::Values values, Q
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     beside_ = new QWidget(this);
-    beside_->setFixedWidth(railLeading + EditorChapterRail::columnWidth + railTrailing);
+    // The rail's column gives way on a page narrowed under it, and the rail with it (placeRail):
+    // it never holds the page wider than the panes beside it leave.
+    beside_->setMaximumWidth(railLeading + EditorChapterRail::columnWidth + railTrailing);
+    beside_->setMinimumWidth(1);
     auto* besideLayout = new QHBoxLayout(beside_);
     // The rail's own room for its rows' focus ring lies in these margins.
     const int ring = EditorChapterRail::ringRoom;

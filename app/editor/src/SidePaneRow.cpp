@@ -93,25 +93,58 @@ void SidePaneRow::layOut() {
         });
         it = frames_.erase(it);
     }
-    // Each frame's strip comes on top of its pane's width.
     const double strips = double(ResizablePane::handleWidth * hosted.size());
     if (const double minimum = SidePanes::minimumRow(hosted) + strips; minimum != minimumRow_) {
         minimumRow_ = minimum;
         emit minimumRowChanged();
     }
-    const auto widths = SidePanes::fit(hosted, available_ - strips);
     for (const auto& [kind, stored] : hosted) {
-        if (!frames_.contains(kind)) {
-            QWidget* content = makers_[kind]();
-            if (!content) continue;
-            frames_[kind] = new ResizablePane(widthSetting(settings_, kind), SidePanes::widthRange(kind), content, this);
-            frames_[kind]->slideIn();
-        }
-        frames_[kind]->setShown(widths.at(kind));
+        if (frames_.contains(kind)) continue;
+        QWidget* content = makers_[kind]();
+        if (!content) continue;
+        frames_[kind] = new ResizablePane(widthSetting(settings_, kind), SidePanes::widthRange(kind), content, this);
+        ResizablePane* frame = frames_[kind];
+        connect(frame, &ResizablePane::widthChanged, this, [this, frame] { followFrame(frame); });
+        frame->slideIn();
     }
+    hosted_ = std::move(hosted);
+    fitWidths();
     order();
-    // The frames' new widths reach the column's layout now, not a resize later.
+    relayColumn();
+}
+
+void SidePaneRow::fitWidths() {
+    // Each frame's strip comes on top of its pane's width, and panes on their way out keep the
+    // room they still take.
+    double taken = double(ResizablePane::handleWidth * hosted_.size());
+    for (const auto& [kind, frame] : leaving_)
+        if (frame) taken += frame->width();
+    const auto widths = SidePanes::fit(hosted_, available_ - taken);
+    for (const auto& [kind, stored] : hosted_)
+        if (frames_.contains(kind)) frames_[kind]->setShown(widths.at(kind));
+}
+
+bool SidePaneRow::isMoving() const {
+    for (const auto& [kind, frame] : frames_)
+        if (frame->isMoving()) return true;
+    for (const auto& [kind, frame] : leaving_)
+        if (frame) return true;
+    return false;
+}
+
+void SidePaneRow::followFrame(const ResizablePane* frame) {
+    // While a pane narrows on its way out the others take its room step by step, never more
+    // than the row has.
+    if (std::any_of(leaving_.begin(), leaving_.end(), [&](const auto& p) { return p.second == frame; }))
+        fitWidths();
+    relayColumn();
+}
+
+void SidePaneRow::relayColumn() {
+    // New widths move the neighbours and the page in the same step, not a layout pass later: in
+    // between they would be drawn over each other.
     updateGeometry();
+    if (QWidget* column = parentWidget(); column && column->layout()) column->layout()->activate();
 }
 
 void SidePaneRow::order() {

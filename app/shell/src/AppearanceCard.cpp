@@ -71,15 +71,17 @@ void AppearanceCard::setSelected(bool selected) {
     setChecked(selected);
     selection_.animate(selected ? 1 : 0, Motion::standard());
     scale_.animate(scale(hovering(), selected), Motion::hover());
-    updateGeometry();
 }
 
 void AppearanceCard::hoverChanged() { scale_.animate(scale(hovering(), selected_), Motion::hover()); }
 
 QRectF AppearanceCard::previewRect() const {
-    // Room for the grown preview, so its border is never cut at the card's edge.
-    const double margin = std::ceil(width() * 0.015) + 1;
-    return {margin, margin, width() - 2 * margin, double(previewHeight)};
+    // Room for the grown preview, so its border is never cut at the card's edge. Above and below
+    // it depends on the fixed height alone: the cards of a row, a pixel wider or narrower than
+    // each other, keep one height and one line.
+    const double across = std::ceil(width() * (grownScale - 1) / 2) + 1;
+    const double down = std::ceil(previewHeight * (grownScale - 1) / 2) + 1;
+    return {across, down, width() - 2 * across, double(previewHeight)};
 }
 
 QSize AppearanceCard::sizeHint() const {

@@ -1,10 +1,13 @@
 #include "quillaro/appearance/AppearanceControls.h"
 
 #include <QPointer>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 #include <qcoro/qcorofuture.h>
 
@@ -32,7 +35,7 @@ AppearanceControls::AppearanceControls(CuelineSession& session, CuelineSettings&
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* framed = new QVBoxLayout;
-    framed->setContentsMargins(12, 10, 12, 8);
+    framed->setContentsMargins(previewPadding, 10, previewPadding, 8);
     framed->addWidget(preview_, 0, Qt::AlignHCenter);
     column->addLayout(framed);
 
@@ -77,6 +80,11 @@ void AppearanceControls::toggle(AppearanceSectionID section) {
         AppearanceSections::write(defaults_, open);
         for (const auto& [id, shown] : sections_) shown->setOpen(open.contains(AppearanceSections::identifier(id)));
     });
+}
+
+void AppearanceControls::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    preview_->setWidth(std::clamp(double(width() - 2 * previewPadding), 1.0, previewWidth));
 }
 
 void AppearanceControls::showEvent(QShowEvent* event) {

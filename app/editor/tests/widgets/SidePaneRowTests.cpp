@@ -59,7 +59,9 @@ private slots:
         // beside the panes and their strips.
         r.row.setOpen({{SidePane::ai, 420}, {SidePane::history, 300}});
         r.row.setAvailable(940);
-        QCOMPARE(r.shownWidth(SidePane::ai), 363);
+        // Once the sound pane on its way out, which keeps the room it still takes, has gone.
+        QVERIFY(waitUntil([&] { return !r.row.isMoving(); }, 3000));
+        QCOMPARE(r.shownWidth(SidePane::ai), 362);  // rounded down, so the row never outgrows its room
         QCOMPARE(r.shownWidth(SidePane::history), 257);
         QCOMPARE(r.row.minimumRow(), 300 + 340 + 240 + 2 * ResizablePane::handleWidth);
         r.row.setAvailable(500);

@@ -55,6 +55,14 @@ private slots:
             settle(*card);
         }
         QCOMPARE(tab.note()->text(), QStringLiteral("Quillaro stays dark whatever your desktop is set to."));
+        // The chosen card keeps the others' frame: one line, one height, the preview at one place.
+        QApplication::processEvents();
+        for (AppearanceCard* card : tab.cards()) {
+            QCOMPARE(card->y(), tab.cards()[0]->y());
+            QCOMPARE(card->height(), tab.cards()[0]->height());
+            QCOMPARE(card->previewRect().top(), tab.cards()[0]->previewRect().top());
+            QVERIFY(std::abs(card->width() - tab.cards()[0]->width()) <= 1);
+        }
 
         const auto shots = captureLightAndDark(tab, "shell", "general-tab");
         for (const auto& [image, scheme] : {std::pair{shots.light, AppAppearanceScheme::light},

@@ -240,6 +240,10 @@ void TakeBar::placeIn(const QRect& area) {
     room_ = area.width();
     makeMessages();
     follow();
+    // A new room is taken at once: as the window is resized the bar keeps inside the page,
+    // never wider than it for the length of a motion.
+    width_.jump(contentWidth());
+    relayout();
 }
 
 int TakeBar::takeCount() const {

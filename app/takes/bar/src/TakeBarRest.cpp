@@ -216,7 +216,8 @@ void TakeBarCuelineButton::paintEvent(QPaintEvent*) {
 TakeBarRest::TakeBarRest(TakeActions actions, ClapControl* claps, TakeBarLayout::Density density, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), claps_(claps), density_(density) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 0, 6, 0);
+    // The capsule's whole height: the buttons' focus rings lie inside it, not cut at its edge.
+    row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(4);
     row->setSizeConstraint(QLayout::SetFixedSize);
     record_ = new TakeBarButton(TakeBarButton::Style::primary, [this] { record(); }, this);

@@ -46,6 +46,8 @@ protected:
 private:
     void follow(bool animated);
     void place();
+    // The area is laid out by hand: it asks for the height its contents need at its width.
+    void holdRoom();
 
     AIStore& ai_;
     LibraryStore& store_;

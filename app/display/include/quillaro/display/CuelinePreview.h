@@ -27,6 +27,8 @@ public:
 
     // width by display height times the scale.
     QSizeF previewSize() const;
+    // Drawn at a new width, the display's shape kept.
+    void setWidth(double width);
     double scale() const { return width_ / display_.width(); }
     const CuelineCanvas& canvas() const { return *canvas_; }
 

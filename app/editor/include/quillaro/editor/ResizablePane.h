@@ -40,6 +40,8 @@ public:
     void slideIn();
     void slideOut(std::function<void()> gone);
     bool isLeaving() const;
+    // Still moving in or out.
+    bool isMoving() const;
 
     // The width a drag of `delta` from the displayed width gives: moving the strip left widens
     // the pane, never beyond the range.
@@ -47,6 +49,10 @@ public:
 
     QWidget* content() const { return content_; }
     PaneDivider* divider() const { return divider_; }
+
+signals:
+    // Its width changed, as it moves or as the layout gives it another.
+    void widthChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,6 +41,8 @@ public:
 
     // The narrowest the page and the shown panes fit in (SidePanes::minimumRow).
     double minimumRow() const { return minimumRow_; }
+    // A pane is still moving in or out.
+    bool isMoving() const;
 
     // A width setting as the pane's frame reads and drags it.
     static ResizablePane::Width widthSetting(CuelineSettings& settings, SidePane kind);
@@ -50,12 +52,17 @@ signals:
 
 private:
     void layOut();
+    void fitWidths();
+    void followFrame(const ResizablePane* frame);
+    void relayColumn();
     void order();
 
     CuelineSettings& settings_;
     QHBoxLayout* row_;
     std::map<SidePane, Make> makers_;
     std::vector<std::pair<SidePane, double>> open_;
+    // The open panes someone hosts, with their stored widths.
+    std::vector<std::pair<SidePane, double>> hosted_;
     std::map<SidePane, ResizablePane*> frames_;
     // Panes on their way out, in their place until they are gone.
     std::vector<std::pair<SidePane, QPointer<ResizablePane>>> leaving_;

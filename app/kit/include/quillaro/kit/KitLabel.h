@@ -21,6 +21,7 @@ public:
              QWidget* parent = nullptr);
 
     QString text() const { return text_; }
+    Lines lines() const { return lines_; }
     void setText(const QString& text);
     void setColour(DynamicColour colour);
     DynamicColour colour() const { return colour_; }

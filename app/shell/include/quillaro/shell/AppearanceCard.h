@@ -43,7 +43,8 @@ public:
     // The border of the preview: 3 of the accent when selected, 1 of the hairline otherwise.
     static double borderWidth(bool selected) { return selected ? 3 : 1; }
     static DynamicColour borderColour(bool selected) { return selected ? AppPalette::accent : AppPalette::hairline; }
-    static double scale(bool hovering, bool selected) { return hovering && !selected ? 1.03 : 1.0; }
+    static constexpr double grownScale = 1.03;
+    static double scale(bool hovering, bool selected) { return hovering && !selected ? grownScale : 1.0; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -12,6 +12,7 @@
 #include "quillaro/display/ChapterBar.h"
 #include "quillaro/display/CuelineDisplayController.h"
 #include "quillaro/kit/AppPalette.h"
+#include "quillaro/kit/FocusRing.h"
 #include "quillaro/kit/SheetButton.h"
 #include "quillaro/kit/testing/Screenshots.h"
 #include "quillaro/kit/testing/WidgetTest.h"
@@ -90,6 +91,26 @@ private slots:
             QCOMPARE(rest.top() - int(stage.bar->capsule().top()), int(stage.bar->capsule().bottom()) - rest.bottom() - 1);
             QVERIFY(pixelsLike(shots.light, c, AppPalette::accent.resolved(AppAppearanceScheme::light), 20) > 200);
             QVERIFY(pixelsLike(shots.dark, c, AppPalette::red.colour(), 50) > 10);
+        }
+    }
+
+    // Practice reached by Tab: its ring shows whole above and below the button, inside the
+    // capsule, in both appearances.
+    void practicesFocusRingIsWholeInTheCapsule() {
+        for (const AppAppearanceScheme scheme : {AppAppearanceScheme::light, AppAppearanceScheme::dark}) {
+            ForcedAppearance forced(scheme);
+            BarStage stage(760);
+            QVERIFY(stage.settled());
+            TakeBarButton* practice = stage.bar->rest()->practiceButton();
+            const QImage before = stage.page.grab().toImage();
+            practice->setFocus(Qt::TabFocusReason);
+            const QImage after = capture(stage.page, scheme, "takes", "take-bar-practice-focused");
+            const QRect button(practice->mapTo(&stage.page, QPoint(0, 0)), practice->size());
+            for (const int y : {button.top() - FocusRing::width / 2 - 1, button.bottom() + FocusRing::width / 2 + 1}) {
+                const QPoint at(button.center().x(), y);
+                QVERIFY2(!sameColour(colourAt(before, at), colourAt(after, at), 20),
+                         qPrintable(QStringLiteral("no ring at y %1: %2").arg(y).arg(colourAt(after, at).name())));
+            }
         }
     }
 

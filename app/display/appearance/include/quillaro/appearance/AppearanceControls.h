@@ -54,9 +54,12 @@ public:
     QScrollArea* scroll() const { return scroll_; }
     const ModelStateTable& modelStates() const { return states_; }
 
+    // The preview is drawn this wide, or as wide as a narrower pane leaves it inside its padding.
     static constexpr double displayWidth = 1280, displayHeight = 720, previewWidth = 316;
+    static constexpr int previewPadding = 12;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
