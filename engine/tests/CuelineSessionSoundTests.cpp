@@ -180,7 +180,9 @@ TEST_F(SoundSession, FollowsAReadingSentenceBySentenceToTheLastOne) {
         RecordProperty("delay" + std::to_string(i), std::to_string(delay));
         EXPECT_GT(delay, -early) << sentences[i] << "\n" << trace.str();
         EXPECT_LT(delay, late) << sentences[i] << "\n" << trace.str();
-        if (previous) EXPECT_GT(*passed, *previous) << sentences[i] << "\n" << trace.str();
+        if (previous) {
+            EXPECT_GT(*passed, *previous) << sentences[i] << "\n" << trace.str();
+        }
         previous = passed;
     }
 }
