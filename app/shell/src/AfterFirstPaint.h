@@ -1,11 +1,13 @@
 #pragma once
 
-class QWidget;
+#include <functional>
 
 namespace quillaro {
 
-// Opens FFmpeg's libraries on a thread of their own once the shown window has first been painted:
-// the first window needs none of them, and the first take or thumbnail then does not wait for them.
-void openFfmpegAfterFirstPaint(QWidget& window);
+class MainWindow;
+
+// Runs the work on Qt's thread pool once the main window's first paint is done: for what the
+// first window needs none of and its first use should not wait for.
+void runAfterFirstPaint(MainWindow& window, std::function<void()> work);
 
 }  // namespace quillaro
