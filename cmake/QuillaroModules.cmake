@@ -4,6 +4,7 @@
 set(_q_allowed_platform "")
 set(_q_allowed_core CuelinePlatform)
 set(_q_allowed_platform/ffmpeg CuelinePlatform)
+set(_q_allowed_platform/gstreamer CuelinePlatform)
 set(_q_allowed_link CuelinePlatform CuelineCore)
 set(_q_allowed_library CuelinePlatform CuelineCore CuelineLink)
 set(_q_allowed_mcp CuelinePlatform CuelineCore CuelineLink CuelineLibrary)

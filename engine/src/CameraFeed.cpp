@@ -138,7 +138,7 @@ void CameraFeed::open(const CameraDevice& device) {
     const CameraRotation turn = remembered == adjustments_.end() ? CameraRotation::none : remembered->second.rotation;
     try {
         generation_ = pipeline_->start({device.capture, activeFormat_, activeRate_, turn});
-    } catch (const CameraOpenError& error) {
+    } catch (const Error& error) {
         // Nothing runs now: the feed must not go on claiming a camera.
         captureFailed(error.userMessage());
         return;
@@ -201,7 +201,7 @@ void CameraFeed::restartCapture() {
     if (!device_ || !isRunning_) return;
     try {
         generation_ = pipeline_->start({device_->capture, activeFormat_, activeRate_, adjustment_.rotation});
-    } catch (const CameraOpenError& error) {
+    } catch (const Error& error) {
         captureFailed(error.userMessage());
     }
 }

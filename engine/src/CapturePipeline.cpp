@@ -25,7 +25,7 @@ GstCaps* capsFor(const CaptureConfig& config) {
                                         G_TYPE_INT, gint(f.resolution.height), nullptr);
     if (!f.pixelFormat.empty()) gst_caps_set_simple(caps, "format", G_TYPE_STRING, f.pixelFormat.c_str(), nullptr);
     if (config.rate) {
-        gst_caps_set_simple(caps, "framerate", GST_TYPE_FRACTION, gint(config.rate->numerator),
+        gst_caps_set_simple(caps, "framerate", gst_fraction_get_type(), gint(config.rate->numerator),
                             gint(config.rate->denominator), nullptr);
     }
     return caps;
@@ -101,18 +101,20 @@ struct CapturePipeline::Gst {
 };
 
 CapturePipeline::CapturePipeline(Callbacks callbacks) : callbacks_(std::move(callbacks)), gst_(std::make_unique<Gst>()) {
-    ensureGstreamer();
     gst_->callbacks = &callbacks_;
-    gst_->clock = GST_CLOCK(g_object_new(GST_TYPE_SYSTEM_CLOCK, "clock-type", GST_CLOCK_TYPE_MONOTONIC, nullptr));
 }
 
 CapturePipeline::~CapturePipeline() {
     stop();
-    gst_object_unref(gst_->clock);
+    if (gst_->clock) gst_object_unref(gst_->clock);
 }
 
 std::uint64_t CapturePipeline::start(const CaptureConfig& config) {
     stop();
+    // GStreamer starts with the first capture, not with the program.
+    ensureGstreamer();
+    if (!gst_->clock)
+        gst_->clock = GST_CLOCK(g_object_new(GST_TYPE_SYSTEM_CLOCK, "clock-type", GST_CLOCK_TYPE_MONOTONIC, nullptr));
     const std::uint64_t generation = gst_->generation.fetch_add(1) + 1;
     GstElement* source = gst_element_factory_make(config.source.element.c_str(), nullptr);
     if (!source) throw CameraOpenError();

@@ -41,7 +41,7 @@ public:
     CapturePipeline& operator=(const CapturePipeline&) = delete;
 
     // Replaces any running capture; answers the new generation. Throws CameraOpenError when the
-    // source cannot be made or opened (nothing then runs).
+    // source cannot be made or opened, GstreamerMissing without GStreamer (nothing then runs).
     std::uint64_t start(const CaptureConfig& config);
     // Turns the picture of the running capture.
     void setRotation(CameraRotation rotation);

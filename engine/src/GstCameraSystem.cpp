@@ -8,6 +8,7 @@
 #include <set>
 
 #include "GstSupport.h"
+#include "quillaro/gstreamer/GstreamerLibraries.h"
 #include "quillaro/engine/CameraPermission.h"
 
 namespace quillaro {
@@ -20,8 +21,10 @@ std::string text(const GstStructure* s, const char* field) {
     return v ? v : "";
 }
 
+// The value types by their functions: GStreamer is opened on first use, and its type variables
+// (what GST_VALUE_HOLDS_FRACTION and the like read) are not handed on.
 std::optional<Fraction> fraction(const GValue* v) {
-    if (!v || !GST_VALUE_HOLDS_FRACTION(v)) return std::nullopt;
+    if (!v || !G_VALUE_HOLDS(v, gst_fraction_get_type())) return std::nullopt;
     return Fraction{gst_value_get_fraction_numerator(v), gst_value_get_fraction_denominator(v)};
 }
 
@@ -31,11 +34,11 @@ std::vector<FrameRateSpan> rates(const GstStructure* s) {
     if (!v) return out;
     if (auto f = fraction(v)) {
         out.push_back({*f, *f});
-    } else if (GST_VALUE_HOLDS_LIST(v)) {
+    } else if (G_VALUE_HOLDS(v, gst_value_list_get_type())) {
         for (guint i = 0; i < gst_value_list_get_size(v); ++i) {
             if (auto f = fraction(gst_value_list_get_value(v, i))) out.push_back({*f, *f});
         }
-    } else if (GST_VALUE_HOLDS_FRACTION_RANGE(v)) {
+    } else if (G_VALUE_HOLDS(v, gst_fraction_range_get_type())) {
         auto lo = fraction(gst_value_get_fraction_range_min(v));
         auto hi = fraction(gst_value_get_fraction_range_max(v));
         if (lo && hi) out.push_back({*lo, *hi});
@@ -83,6 +86,7 @@ std::string linkTo(const std::string& folder, const std::string& node) {
 
 struct GstCameraSystem::Monitor {
     GstDeviceMonitor* monitor = nullptr;
+    std::once_flag started;
     std::mutex lock;
     std::function<void()> changed;
 
@@ -99,24 +103,38 @@ struct GstCameraSystem::Monitor {
         }
         return GST_BUS_DROP;
     }
+
+    // Without GStreamer there is no monitor, and no camera to list.
+    void start() {
+        try {
+            ensureGstreamer();
+        } catch (const GstreamerMissing&) {
+            return;
+        }
+        monitor = gst_device_monitor_new();
+        gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+        GstBus* bus = gst_device_monitor_get_bus(monitor);
+        gst_bus_set_sync_handler(bus, &Monitor::onMessage, this, nullptr);
+        gst_object_unref(bus);
+        gst_device_monitor_start(monitor);
+    }
 };
 
-GstCameraSystem::GstCameraSystem() : monitor_(std::make_unique<Monitor>()) {
-    ensureGstreamer();
-    monitor_->monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor_->monitor, "Video/Source", nullptr);
-    GstBus* bus = gst_device_monitor_get_bus(monitor_->monitor);
-    gst_bus_set_sync_handler(bus, &Monitor::onMessage, monitor_.get(), nullptr);
-    gst_object_unref(bus);
-    gst_device_monitor_start(monitor_->monitor);
-}
+GstCameraSystem::GstCameraSystem() : monitor_(std::make_unique<Monitor>()) {}
 
 GstCameraSystem::~GstCameraSystem() {
+    // Waits for a start running on another thread.
+    std::call_once(monitor_->started, [] {});
+    if (!monitor_->monitor) return;
     gst_device_monitor_stop(monitor_->monitor);
     GstBus* bus = gst_device_monitor_get_bus(monitor_->monitor);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     gst_object_unref(monitor_->monitor);
+}
+
+void GstCameraSystem::start() {
+    std::call_once(monitor_->started, [this] { monitor_->start(); });
 }
 
 std::string GstCameraSystem::stableId(const std::string& node, const std::string& byIdFolder,
@@ -129,7 +147,9 @@ std::string GstCameraSystem::stableId(const std::string& node, const std::string
 }
 
 std::vector<CameraDevice> GstCameraSystem::devices() {
+    start();
     std::vector<CameraDevice> out;
+    if (!monitor_->monitor) return out;
     std::set<std::string> nodes;
     GList* list = gst_device_monitor_get_devices(monitor_->monitor);
     for (GList* l = list; l; l = l->next) {

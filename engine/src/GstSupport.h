@@ -12,7 +12,8 @@
 
 namespace quillaro {
 
-// Initialises GStreamer once per process; safe from any thread.
+// Initialises GStreamer once per process, opening its libraries; safe from any thread. Throws
+// GstreamerMissing when they cannot be opened (and tries again on the next call).
 void ensureGstreamer();
 
 // Takes over the sample and maps its NV12 picture for reading, for as long as any copy of the

@@ -211,8 +211,16 @@ void UserDefaults::update(const std::function<void(Json& document)>& change) {
         document = cachedDocument_;
     }
 
+    const Json before = document;
     change(document);
     const std::string text = json::dump(document, 2) + "\n";
+    // A change to what the file holds already writes nothing: no file replaced, no disk flush
+    // (every start stores the open script again).
+    if (!failure && document == before) {
+        std::lock_guard lock(mutex_);
+        cachedDocument_ = std::move(document);
+        return;
+    }
     if (!failure) {
         try {
             replaceFile(text);

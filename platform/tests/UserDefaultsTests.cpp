@@ -94,6 +94,37 @@ TEST(UserDefaults, ReadsSeeChangesOfAnotherWriterAtOnce) {
     EXPECT_FALSE(app.contains("mcpAllowsWrites"));
 }
 
+// Storing what the file holds already replaces nothing: the same file (an edit by hand keeps its
+// own layout), while a real change, or a removal, still writes a new one.
+TEST(UserDefaults, StoringTheValueItHoldsAlreadyLeavesTheFileAlone) {
+    test::ScratchFolder scratch;
+    UserDefaults defaults(scratch.path(), "com.example.Test");
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(defaults.path().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    defaults.remove("lastOpenScript");
+    EXPECT_FALSE(fs::exists(defaults.path()));
+    defaults.set("lastOpenScript", "Notes/Talk.txt");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    defaults.set("lastOpenScript", "Notes/Talk.txt");
+    EXPECT_EQ(inode(), first);
+
+    const std::string byHand = "{\"lastOpenScript\":\"Notes/Talk.txt\", \"editorTextSize\": 21}";
+    std::ofstream(defaults.path()) << byHand;
+    defaults.set("editorTextSize", 21);
+    EXPECT_EQ(fileText(defaults.path()), byHand);
+
+    defaults.set("editorTextSize", 24);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(UserDefaults(scratch.path(), "com.example.Test").numberValue("editorTextSize"), 24);
+    const ino_t second = inode();
+    defaults.remove("editorTextSize");
+    EXPECT_NE(inode(), second);
+    EXPECT_FALSE(UserDefaults(scratch.path(), "com.example.Test").contains("editorTextSize"));
+}
+
 TEST(UserDefaults, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
     test::ScratchFolder scratch;
     constexpr int keysPerProcess = 100;

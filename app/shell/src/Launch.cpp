@@ -7,7 +7,9 @@
 
 #include <xcb/xcb.h>
 
-#include "FfmpegAfterFirstPaint.h"
+#include "AfterFirstPaint.h"
+#include "quillaro/engine/GstCameraSystem.h"
+#include "quillaro/ffmpeg/FfmpegLibraries.h"
 #include "quillaro/kit/DesktopOpener.h"
 #include "quillaro/kit/DesktopSettings.h"
 #include "quillaro/kit/KitAppearance.h"
@@ -67,7 +69,10 @@ int launch(int argc, char** argv) {
     KitAppearance::shared().setDesktopSettings(&desktop);
     int status = 0;
     {
-        CuelineApp cueline(CuelineApp::Services::real(desktop, QApplication::arguments()));
+        auto services = CuelineApp::Services::real(desktop, QApplication::arguments());
+        const auto cameras = std::make_shared<GstCameraSystem>();
+        services.cameraSystem = [cameras] { return cameras; };
+        CuelineApp cueline(std::move(services));
         applyKitStyle();
         const auto window = makeMainWindow(cueline);
         QObject::connect(instance.get(), &SingleInstance::raiseRequested, window.get(), [window = window.get()] {
@@ -76,7 +81,16 @@ int launch(int argc, char** argv) {
             window->activateWindow();
         });
         window->show();
-        openFfmpegAfterFirstPaint(*window);
+        // Ready before the first take, thumbnail or camera needs them; the camera monitor also
+        // notices cameras plugged in from then on.
+        runAfterFirstPaint(*window, [] {
+            // A missing library is reported where FFmpeg is first used.
+            try {
+                ffmpeg::open();
+            } catch (const FfmpegMissing&) {
+            }
+        });
+        runAfterFirstPaint(*window, [cameras] { cameras->start(); });
         status = QApplication::exec();
     }
     KitAppearance::shared().setDesktopSettings(nullptr);

@@ -1,6 +1,8 @@
 #include "quillaro/shell/MainWindow.h"
 
 #include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "quillaro/kit/ScreenFit.h"
@@ -33,7 +35,16 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     ScreenFit::place(*this);
-    emit firstShown();
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window paints while it handles its first exposure: the queued call runs after that.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainWindow::firstShown);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quillaro

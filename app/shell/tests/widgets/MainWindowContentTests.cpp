@@ -59,7 +59,7 @@ private slots:
         auto window = makeMainWindow(app);
         QVERIFY(!listener.isListening());
         window->show();
-        QVERIFY(listener.isListening());  // the value at first showing
+        QVERIFY(waitUntil([&] { return listener.isListening(); }));  // the value once first painted
         QVERIFY(fakes.capture->running);
 
         settings.setShowSound(false);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
@@ -126,9 +127,10 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("phc_test_key_never_logged")));
     }
 
-    // FFmpeg and its hundred libraries are not loaded before main: they are opened once the first
-    // window has been painted, before a take or a thumbnail needs them.
-    void ffmpegIsOpenedOnceTheWindowShowsNotBeforeMain() {
+    // FFmpeg and GStreamer, with the libraries they bring, are not loaded before main: they are
+    // opened once the first window has been painted, before a take, a thumbnail or a camera needs
+    // them.
+    void ffmpegAndGstreamerAreOpenedOnceTheWindowShowsNotBeforeMain() {
         LocalHttpServer server;
         Run run;
         run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}, {QStringLiteral("completedOnboarding"), true}});
@@ -141,18 +143,27 @@ private slots:
             QFile log(path);
             return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         };
-        QVERIFY(test::waitUntil([&] { return loaded().contains(QStringLiteral("file=libavformat.so")); }, 30000));
+        const QStringList libraries = {
+            QStringLiteral("libavformat.so"), QStringLiteral("libavcodec.so"), QStringLiteral("libavutil.so"),
+            QStringLiteral("libswscale.so"), QStringLiteral("libswresample.so"), QStringLiteral("libgstreamer-1.0.so"),
+            QStringLiteral("libgstbase-1.0.so"), QStringLiteral("libgstvideo-1.0.so"), QStringLiteral("libgstapp-1.0.so")};
+        QVERIFY(test::waitUntil([&] {
+            const QString log = loaded();
+            return std::all_of(libraries.begin(), libraries.end(),
+                               [&](const QString& library) { return log.contains(QStringLiteral("file=") + library); });
+        }, 30000));
         run.stop();
         const QString log = loaded();
         const qsizetype main = log.indexOf(QStringLiteral("transferring control"));
         QVERIFY2(main > 0, qPrintable(path));
         QVERIFY(log.left(main).contains(QStringLiteral("file=libQt6Widgets.so")));
-        for (const char* library : {"libavformat.so", "libavcodec.so", "libavutil.so", "libswscale.so", "libswresample.so"}) {
-            const QString file = QStringLiteral("file=") + QLatin1String(library);
-            QVERIFY2(!log.left(main).contains(file), library);
+        for (const QString& library : libraries) {
+            const QString file = QStringLiteral("file=") + library;
+            QVERIFY2(!log.left(main).contains(file), qPrintable(library));
             const qsizetype at = log.indexOf(file, main);
-            QVERIFY2(at > 0, library);
-            QVERIFY2(log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at).contains(QStringLiteral("dynamically loaded by")), library);
+            QVERIFY2(at > 0, qPrintable(library));
+            QVERIFY2(log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at).contains(QStringLiteral("dynamically loaded by")),
+                     qPrintable(library));
         }
     }
 

@@ -12,11 +12,15 @@ namespace quillaro {
 
 // The computer's video capture devices, through GStreamer's device monitor. A camera's identifier
 // is its stable identity (its /dev/v4l/by-id name, else its by-path name, else its serial and bus
-// path), so it stays the same when the camera is unplugged and plugged back.
+// path), so it stays the same when the camera is unplugged and plugged back. GStreamer and its
+// monitor start with the first listing, or earlier through start().
 class GstCameraSystem final : public CameraSystem {
 public:
     GstCameraSystem();
     ~GstCameraSystem() override;
+
+    // Starts GStreamer and the device monitor now, from any thread; once.
+    void start();
 
     std::vector<CameraDevice> devices() override;
     MicrophoneAccess access() override;

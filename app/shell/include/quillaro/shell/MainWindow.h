@@ -25,11 +25,13 @@ public:
     QWidget* body() const { return body_; }
 
 signals:
-    // Once, when the window is first shown.
+    // Once, when the window is first on screen and its first paint is done: what the first
+    // picture does not need waits for this.
     void firstShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QVBoxLayout* layout_;
