@@ -338,7 +338,8 @@ void ScriptEditorView::showEvent(QShowEvent* event) {
     placeTakeBar();
     takeBar_->raise();
     refreshRecordings();
-    s_.session->load(s_.store->text());
+    // A long script is parsed for following on a worker, so that the window shows first.
+    s_.session->loadInBackground(s_.store->text());
 }
 
 }  // namespace quillaro
