@@ -119,6 +119,7 @@ void CuelineSession::load(const std::string& text) { install(Parsed::of(text, fo
 void CuelineSession::install(Parsed parsed) {
     ++parse_;
     pendingLoad_.stop();
+    const bool wasPending = isTextPending();
     pendingText_.reset();
     fullText_ = std::move(parsed.text);
     assign(chapter_, std::move(parsed.chapter), &CuelineSession::chapterChanged);
@@ -132,11 +133,14 @@ void CuelineSession::install(Parsed parsed) {
     scroll_.reset();
     assign(position_, 0.0, &CuelineSession::positionChanged);
     assign(cursor_, -1, &CuelineSession::cursorChanged);
+    if (wasPending) {
+        emit isTextPendingChanged();
+    }
 }
 
 void CuelineSession::loadSoon(const std::string& text) {
     ++parse_;
-    pendingText_ = text;
+    setPendingText(text);
     pendingLoad_.start();
 }
 
@@ -146,8 +150,16 @@ void CuelineSession::loadInBackground(const std::string& text) {
         load(text);
         return;
     }
-    pendingText_ = text;
+    setPendingText(text);
     parseInBackground(text);
+}
+
+void CuelineSession::setPendingText(const std::string& text) {
+    const bool wasPending = isTextPending();
+    pendingText_ = text;
+    if (!wasPending) {
+        emit isTextPendingChanged();
+    }
 }
 
 void CuelineSession::settleSoon() {

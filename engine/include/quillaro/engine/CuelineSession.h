@@ -115,6 +115,8 @@ public:
     void loadSoon(const std::string& text);
     // As loadSoon, without the pause: a long text's parse starts at once.
     void loadInBackground(const std::string& text);
+    // True while a newer text waits for its pause or its parse: script() is still the last one loaded.
+    bool isTextPending() const { return pendingText_.has_value(); }
     void settle();
     void focus(std::optional<int> chapter);
 
@@ -146,6 +148,7 @@ signals:
     void phaseChanged();
     void isStartingChanged();
     void scriptChanged();
+    void isTextPendingChanged();
     void chapterChanged();
     void positionChanged();
     void cursorChanged();
@@ -170,6 +173,7 @@ private:
     void setPhase(Phase phase);
     void setSpeaking(bool speaking);
     void settleSoon();
+    void setPendingText(const std::string& text);
     void parseInBackground(const std::string& text);
     static QCoro::Task<> loadWhenParsed(std::shared_ptr<Handle> handle, std::uint64_t parse,
                                         QFuture<std::shared_ptr<Parsed>> parsed);
