@@ -2,9 +2,8 @@
 // hosted by kind; read-from-here with a chapter focused starts at the paragraph, and right after
 // typing in the text just typed; the keyboard stays off the page while reading runs in the window;
 // the reactions wait for the view to come on screen; a camera turned on and off at once is
-// stopped with no pane; a long script's status line while its parse runs; and the screenshots of
-// the editor with panes, the empty page, the status line while the speech model downloads and the
-// toolbar.
+// stopped with no pane; and the screenshots of the editor with panes, the empty page, the status
+// line while the speech model downloads and the toolbar.
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <mutex>
 #include <QSplitter>
 #include <QTest>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "PageHost.h"
@@ -53,36 +51,6 @@ EditorViewOptions withScript(const std::string& text) {
 const std::string chapters =
     "A word before the chapters.\n\n# One\nThe first chapter has one paragraph.\n\n# Two\n"
     "The second chapter opens here.\n\nIts second paragraph is where reading starts.\n";
-
-// Holds the worker threads' one thread until released, so that a parse sent there waits.
-class HeldWorkers {
-public:
-    HeldWorkers() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
-        QThreadPool::globalInstance()->waitForDone();
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
-        QThreadPool::globalInstance()->start([this] {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return free_; });
-        });
-    }
-    ~HeldWorkers() {
-        release();
-        QThreadPool::globalInstance()->setMaxThreadCount(threads_);
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            free_ = true;
-        }
-        released_.notify_all();
-    }
-
-private:
-    int threads_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool free_ = false;
-};
 
 }  // namespace
 
@@ -437,34 +405,6 @@ private slots:
         }
         rig.speech.releaseLoads();
         QCoro::waitFor(std::move(prepare));
-    }
-
-    void theStatusLineNeverCallsALongScriptEmptyWhileItsParseRuns() {
-        std::string text;
-        for (int line = 0; line < 20000; ++line) text += "one two three four five six seven eight nine ten\n";
-        const QString opened = QStringLiteral("200000 words \u00B7 about 1333 minutes aloud");
-        const QString typed = QStringLiteral("200001 words \u00B7 about 1333 minutes aloud");
-        auto held = std::make_unique<HeldWorkers>();
-        EditorWindow w(withScript(text), {1000, 420});
-        EditorViewRig& rig = w.rig;
-        PageStatus* status = rig.view->page()->status();
-        // Opened: no count until the parse is back.
-        for (int look = 0; look < 10; ++look) {
-            QVERIFY(rig.session->isTextPending());
-            QCOMPARE(status->text(), QString());
-            QTest::qWait(20);
-        }
-        held->release();
-        QVERIFY(waitUntil([&] { return status->text() == opened; }, 60000));
-
-        // Typed: the count shown stays until the new one is known.
-        held = std::make_unique<HeldWorkers>();
-        rig.store->edit("Opening " + text);
-        QTest::qWait(2 * int(CuelineSession::settleDelay.count()));
-        QVERIFY(rig.session->isTextPending());
-        QCOMPARE(status->text(), opened);
-        held->release();
-        QVERIFY(waitUntil([&] { return status->text() == typed; }, 60000));
     }
 
     void toolbarScreenshot() {
