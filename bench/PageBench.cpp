@@ -3,13 +3,16 @@
 // bursts of typing at about ten keys a second with the editor's load of the text into the
 // speech-following session running in the same event loop, from when each key is due until its
 // repaint is done; that load alone; the whole-text restyle that follows an edit; and the
-// spoken-word wash moving word by word; a script of 1, 5 and 20 MiB opened.
+// spoken-word wash moving word by word; a script of 1, 5 and 20 MiB opened, and a key in scripts of
+// 1 and 5 MiB.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,13 +67,23 @@ struct Session {
     }
 };
 
+// A script of about that many KiB, cut between words.
+std::string scriptOf(std::size_t kib) {
+    std::string text;
+    const std::size_t size = kib * 1024;
+    for (int words = 20000; text.size() < size; words *= 2) text = quillaro::bench::scriptText(words);
+    text.resize(text.rfind(' ', size));
+    return text;
+}
+
 struct Editor {
-    std::string text = longScript();
+    std::string text;
     quillaro::PageChapters chapters;
     std::unique_ptr<Session> speech;
     std::unique_ptr<quillaro::ScriptTextView> view;
 
-    explicit Editor(bool loadsSession = false) : speech(loadsSession ? std::make_unique<Session>() : nullptr) {
+    explicit Editor(bool loadsSession = false, std::string script = longScript())
+        : text(std::move(script)), speech(loadsSession ? std::make_unique<Session>() : nullptr) {
         if (speech) speech->session.load(text);
         quillaro::ScriptTextView::Values values;
         values.text = text;
@@ -120,12 +133,8 @@ void placeCaret(quillaro::PageTextView* page, int tenth) {
     QApplication::processEvents();
 }
 
-// state.range(0): where the caret is, in tenths of the text.
-void BM_KeyPressToRepaint(benchmark::State& state) {
-    application();
-    Editor editor;
-    quillaro::PageTextView* page = editor.page();
-    placeCaret(page, int(state.range(0)));
+// Each iteration a key, from its press until its repaint is done.
+void pressKeys(benchmark::State& state, quillaro::PageTextView* page) {
     std::vector<double> ms;
     Typist typist;
     for (auto _ : state) {
@@ -136,11 +145,34 @@ void BM_KeyPressToRepaint(benchmark::State& state) {
     }
     reportPercentiles(state, ms);
 }
+
+// state.range(0): where the caret is, in tenths of the text.
+void BM_KeyPressToRepaint(benchmark::State& state) {
+    application();
+    Editor editor;
+    placeCaret(editor.page(), int(state.range(0)));
+    pressKeys(state, editor.page());
+}
 BENCHMARK(BM_KeyPressToRepaint)
     ->DenseRange(0, 10, 5)
     ->ArgName("tenth")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(400);
+
+// As above in a script of state.range(0) KiB, laid out whole first, with the editor's session
+// loading each text as the editor has it; state.range(1): where the caret is, in tenths.
+void BM_KeyPressInALongScript(benchmark::State& state) {
+    application();
+    Editor editor(true, scriptOf(std::size_t(state.range(0))));
+    editor.page()->document()->documentLayout()->documentSize();
+    placeCaret(editor.page(), int(state.range(1)));
+    pressKeys(state, editor.page());
+}
+BENCHMARK(BM_KeyPressInALongScript)
+    ->ArgsProduct({{1024, 5 * 1024}, {0, 10}})
+    ->ArgNames({"KiB", "tenth"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // Runs the event loop, the session's pending load included, until the time comes.
 void runEventsUntil(Clock::time_point due) {
@@ -206,10 +238,17 @@ void BM_SessionLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionLoad)->Unit(benchmark::kMillisecond);
 
+// Until the parse is back from the worker and shown.
 void BM_RestyleAfterEdit(benchmark::State& state) {
     application();
     Editor editor;
-    for (auto _ : state) editor.page()->restyleHeadings();
+    bool restyled = false;
+    QObject::connect(editor.page(), &quillaro::PageTextView::restyled, [&restyled] { restyled = true; });
+    for (auto _ : state) {
+        restyled = false;
+        editor.page()->restyleHeadings();
+        while (!restyled) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 BENCHMARK(BM_RestyleAfterEdit)->Unit(benchmark::kMillisecond);
 
@@ -217,10 +256,7 @@ BENCHMARK(BM_RestyleAfterEdit)->Unit(benchmark::kMillisecond);
 // paint is done (the rest of the layout follows on the event loop).
 void BM_OpenScript(benchmark::State& state) {
     application();
-    std::string text;
-    const std::size_t size = std::size_t(state.range(0)) * 1024;
-    for (int words = 20000; text.size() < size; words *= 2) text = quillaro::bench::scriptText(words);
-    text.resize(size);
+    const std::string text = scriptOf(std::size_t(state.range(0)));
     quillaro::PageChapters chapters;
     for (auto _ : state) {
         quillaro::ScriptTextView::Values values;

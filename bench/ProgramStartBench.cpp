@@ -1,7 +1,8 @@
 // The program's start as the user sees it: from exec to its main window mapped and painted on the
 // test environment's X server, over a library of 1,000 scripts, started alternately with a
-// minimal Qt Widgets program showing one window, both on the same two cores. Run it through
-// scripts/test-env (the session bus, keyring and sound server the program meets at start).
+// minimal Qt Widgets program showing one window, both on the same two cores; and with a long
+// last open script. Run it through scripts/test-env (the session bus, keyring and sound server the
+// program meets at start).
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -158,5 +159,50 @@ void BM_StartBesideAMinimalQtWindow(benchmark::State& state) {
     state.counters["ratio"] = median(programMs) / median(referenceMs);
 }
 BENCHMARK(BM_StartBesideAMinimalQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// The same home with a last open script of state.range(0) MiB: from exec to the painted window.
+void BM_StartWithALongLastOpenScript(benchmark::State& state) {
+    const char* display = std::getenv("QUILLARO_XVFB_DISPLAY");
+    if (!display) {
+        state.SkipWithError("needs the test X server: run it through scripts/test-env");
+        return;
+    }
+    const fs::path home = makeHome();
+    const std::size_t bytes = std::size_t(state.range(0)) << 20;
+    std::string text;
+    for (int words = 20000; text.size() < bytes; words *= 2) text = quillaro::bench::scriptText(words);
+    // Cut between words, never inside a character.
+    text.resize(text.rfind(' ', bytes));
+    std::ofstream(home / "data/Quillaro/Scripts/Long.txt") << text;
+    std::ofstream(home / "config/quillaro/com.tovanely.Quillaro.json")
+        << R"({"completedOnboarding": true, "sendsAnalytics": false, "lastOpenScript": "Long.txt"})";
+    quillaro::bench::FirstPaint watch(display);
+    const Start program{QUILLARO_PROGRAM, environmentFor(home, display), twoCores()};
+    // Once unmeasured: the files' first reads from disk.
+    if (program.time(watch) < 0) {
+        state.SkipWithError("no painted window within 60 s");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double p = program.time(watch);
+        if (p < 0) {
+            state.SkipWithError("no painted window within 60 s");
+            break;
+        }
+        ms.push_back(p);
+        state.SetIterationTime(p / 1000.0);
+    }
+    if (!ms.empty()) state.counters["program_ms"] = median(ms);
+    fs::remove_all(home);
+}
+BENCHMARK(BM_StartWithALongLastOpenScript)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->ArgName("MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

@@ -1,5 +1,5 @@
 # The speech-following session: a QObject store whose asynchronous steps are QCoro coroutines;
-# the model folder is measured on Qt's thread pool.
+# the model folder is measured and long texts are parsed on Qt's thread pool.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 quillaro_link(CuelineEngine PUBLIC QCoro6::Core)

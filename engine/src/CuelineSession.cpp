@@ -1,5 +1,8 @@
 #include "quillaro/engine/CuelineSession.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
 #include <algorithm>
 
 #include "CuelineSessionHandle.h"
@@ -59,7 +62,7 @@ CuelineSession::CuelineSession(Script script, SpeechModel model, AudioTap& tap, 
       scroll_(scrollTuning()) {
     pendingLoad_.setSingleShot(true);
     pendingLoad_.setInterval(settleDelay);
-    connect(&pendingLoad_, &QTimer::timeout, this, &CuelineSession::settle);
+    connect(&pendingLoad_, &QTimer::timeout, this, &CuelineSession::settleSoon);
     deviceMonitor_.start([handle = handle_] {
         if (handle->session != nullptr) {
             handle->session->refreshInputs();
@@ -90,35 +93,101 @@ void CuelineSession::setDisplayLines(std::vector<PromptLine> lines) {
     assign(displayLines_, std::move(lines), &CuelineSession::displayLinesChanged);
 }
 
-void CuelineSession::load(const std::string& text) {
-    pendingLoad_.stop();
-    pendingText_.reset();
-    fullText_ = text;
-    std::string followed = text;
+struct CuelineSession::Parsed {
+    std::string text;
     std::optional<ChapterFocus> chapter;
-    if (focusedChapter_) {
-        if (auto excerpt = ChapterExcerpt::make(text, *focusedChapter_)) {
-            chapter = std::move(excerpt->focus);
-            followed = std::move(excerpt->text);
+    Script script;
+    VoiceAligner aligner;
+
+    static Parsed of(std::string text, std::optional<int> focusedChapter) {
+        std::string followed = text;
+        std::optional<ChapterFocus> chapter;
+        if (focusedChapter) {
+            if (auto excerpt = ChapterExcerpt::make(text, *focusedChapter)) {
+                chapter = std::move(excerpt->focus);
+                followed = std::move(excerpt->text);
+            }
         }
+        Script script(std::move(followed));
+        VoiceAligner aligner(script, alignerTuning());
+        return Parsed{std::move(text), std::move(chapter), std::move(script), std::move(aligner)};
     }
-    assign(chapter_, std::move(chapter), &CuelineSession::chapterChanged);
+};
+
+void CuelineSession::load(const std::string& text) { install(Parsed::of(text, focusedChapter_)); }
+
+void CuelineSession::install(Parsed parsed) {
+    ++parse_;
+    pendingLoad_.stop();
+    const bool wasPending = isTextPending();
+    pendingText_.reset();
+    fullText_ = std::move(parsed.text);
+    assign(chapter_, std::move(parsed.chapter), &CuelineSession::chapterChanged);
     stop();
-    const bool changed = followed != script_.text();
-    script_ = Script(std::move(followed));
+    const bool changed = parsed.script.text() != script_.text();
+    script_ = std::move(parsed.script);
     if (changed) {
         emit scriptChanged();
     }
-    aligner_ = VoiceAligner(script_, alignerTuning());
+    aligner_ = std::move(parsed.aligner);
     leap_.reset();
     scroll_.reset();
     assign(position_, 0.0, &CuelineSession::positionChanged);
     assign(cursor_, -1, &CuelineSession::cursorChanged);
+    if (wasPending) {
+        emit isTextPendingChanged();
+    }
 }
 
 void CuelineSession::loadSoon(const std::string& text) {
-    pendingText_ = text;
+    ++parse_;
+    setPendingText(text);
     pendingLoad_.start();
+}
+
+void CuelineSession::loadInBackground(const std::string& text) {
+    pendingLoad_.stop();
+    if (text.size() <= loadedAtOnceLimit) {
+        load(text);
+        return;
+    }
+    setPendingText(text);
+    parseInBackground(text);
+}
+
+void CuelineSession::setPendingText(const std::string& text) {
+    const bool wasPending = isTextPending();
+    pendingText_ = text;
+    if (!wasPending) {
+        emit isTextPendingChanged();
+    }
+}
+
+void CuelineSession::settleSoon() {
+    if (pendingText_ && pendingText_->size() > loadedAtOnceLimit) {
+        parseInBackground(*pendingText_);
+    } else {
+        settle();
+    }
+}
+
+void CuelineSession::parseInBackground(const std::string& text) {
+    // The worker's call is made here rather than in the coroutine, where GCC 12 frees the
+    // lambda's captured text twice.
+    loadWhenParsed(handle_, ++parse_, QtConcurrent::run([text, focus = focusedChapter_] {
+                       return std::make_shared<Parsed>(Parsed::of(text, focus));
+                   }));
+}
+
+QCoro::Task<> CuelineSession::loadWhenParsed(std::shared_ptr<Handle> handle, std::uint64_t parse,
+                                             QFuture<std::shared_ptr<Parsed>> parsed) {
+    // Shared, so that the parse is not copied on the main thread.
+    const std::shared_ptr<Parsed> result = co_await parsed;
+    // Another load, a newer text or a new focus came first.
+    if (handle->session == nullptr || handle->session->parse_ != parse) {
+        co_return;
+    }
+    handle->session->install(std::move(*result));
 }
 
 void CuelineSession::settle() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include "SessionTestSupport.h"
 
@@ -190,6 +191,48 @@ TEST_F(SessionFixture, ABurstOfEditsIsLoadedOnceAfterItAndBeforeAnythingActsOnTh
     EXPECT_EQ(scripts.count, before + 1);
     ASSERT_TRUE(s.chapter());
     EXPECT_EQ(s.chapter()->title(), "Closing");
+}
+
+TEST_F(SessionFixture, ALongTextIsParsedOnAWorkerAndTheNewestLoadWins) {
+    auto& s = make("Hello there");
+    Emissions scripts(s, &CuelineSession::scriptChanged);
+    const int count = int(CuelineSession::loadedAtOnceLimit / 7);
+    const std::string longer = words(count);
+    ASSERT_GT(longer.size(), CuelineSession::loadedAtOnceLimit);
+
+    // Soon: after the pause, from the worker, once.
+    s.loadSoon(longer);
+    ASSERT_TRUE(waitUntil([&] { return scripts.count > 0; }, std::chrono::seconds(20)));
+    EXPECT_EQ(s.script().tokens().size(), std::size_t(count));
+    EXPECT_EQ(s.cursor(), -1);
+    runEventsFor(3 * CuelineSession::settleDelay);
+    EXPECT_EQ(scripts.count, 1);
+
+    // A parse in flight is dropped for whatever loads next, and a waiting text is loaded at once
+    // by what acts on the script.
+    const struct {
+        const char* name;
+        std::function<void(CuelineSession&)> next;
+        std::string loaded;
+    } cases[] = {
+        {"load", [](CuelineSession& x) { x.load(words(3)); }, words(3)},
+        {"loadSoon", [](CuelineSession& x) { x.loadSoon(words(4)); }, words(4)},
+        {"settle", [](CuelineSession& x) { x.settle(); }, words(count + 1)},
+        {"seek", [](CuelineSession& x) { x.seek(2); }, words(count + 1)},
+    };
+    for (const auto& c : cases) {
+        s.load(words(1));
+        s.loadInBackground(words(count + 1));
+        EXPECT_EQ(s.script().text(), words(1)) << c.name << ": the parse runs meanwhile";
+        c.next(s);
+        QThreadPool::globalInstance()->waitForDone();
+        runEventsFor(3 * CuelineSession::settleDelay);
+        EXPECT_EQ(s.script().text(), c.loaded) << c.name;
+    }
+
+    // Short texts load at once.
+    s.loadInBackground(words(5));
+    EXPECT_EQ(s.script().text(), words(5));
 }
 
 TEST(TranscriptTail, KeepsTheLastWordsSplitAtAnyWhiteSpace) {

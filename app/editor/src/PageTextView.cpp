@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,9 @@ void PageTextView::setScriptText(const std::string& text) {
     // out the whole text.
     setTextCursor(QTextCursor(doc));
     doc->setPageSize(pageSize);
+    if (page.size() <= replacedAtOnceLimit) return restyle(Script(scriptText()));
+    // The last text's headings and chapters are not this one's.
+    restyle(Outline{});
     restyleHeadings();
 }
 
@@ -205,17 +209,34 @@ void PageTextView::contentsChanged(int position, int removed, int added) {
     }
 }
 
-void PageTextView::restyleHeadings() { restyle(Script(scriptText())); }
+void PageTextView::restyleHeadings() {
+    if (document()->characterCount() <= immediateRestyleLimit) return restyle(Script(scriptText()));
+    const unsigned generation = ++restyleGeneration_;
+    QtConcurrent::run([text = scriptText()] { return Outline::of(Script(text)); })
+        .then(this, [this, generation](const Outline& outline) {
+            if (restyleGeneration_ == generation) restyle(outline);
+        });
+}
 
-void PageTextView::restyle(const Script& script) {
+PageTextView::Outline PageTextView::Outline::of(const Script& script) {
+    Outline outline;
+    outline.headings.reserve(script.headings().size());
+    for (const ScriptHeading& h : script.headings()) {
+        const int from = script.utf16Offset(h.sourceRange.lowerBound);
+        outline.headings.push_back({from, script.utf16Offset(h.sourceRange.upperBound) - from});
+    }
+    outline.chapters = ScriptChapters::chapters(script);
+    return outline;
+}
+
+void PageTextView::restyle(const Script& script) { restyle(Outline::of(script)); }
+
+void PageTextView::restyle(const Outline& outline) {
     ++restyleGeneration_;
     headings_.clear();
-    headings_.reserve(script.headings().size());
-    for (const ScriptHeading& h : script.headings()) {
-        headings_.push_back({pagePosition(script.utf16Offset(h.sourceRange.lowerBound)),
-                             pagePosition(script.utf16Offset(h.sourceRange.upperBound))});
-    }
-    chapters_ = ScriptChapters::chapters(script);
+    headings_.reserve(outline.headings.size());
+    for (const UTF16Range& h : outline.headings) headings_.push_back(pageRange(h));
+    chapters_ = outline.chapters;
     viewport()->update();
     emit restyled();
 }

@@ -123,6 +123,7 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
         if (!s_.settings->showCamera()) s_.camera->stop();
     });
     connect(s_.session, &CuelineSession::scriptChanged, this, &ScriptEditorView::followText);
+    connect(s_.session, &CuelineSession::isTextPendingChanged, this, &ScriptEditorView::followText);
     connect(s_.session, &CuelineSession::cursorChanged, this, &ScriptEditorView::followHighlight);
     connect(s_.session, &CuelineSession::chapterChanged, this, &ScriptEditorView::followHighlight);
     connect(s_.session, &CuelineSession::phaseChanged, this, &ScriptEditorView::followReading);
@@ -224,7 +225,9 @@ void ScriptEditorView::followDraft() {
 }
 
 void ScriptEditorView::followText() {
-    page_->status()->setWords(int(s_.session->script().words().size()));
+    // While a newer text waits for its parse, the session's script is not yet its count.
+    page_->status()->setWords(s_.session->isTextPending() ? std::nullopt
+                                                          : std::optional<int>(s_.session->script().words().size()));
     page_->status()->setFailure(s_.store->failure());
     page_->setValues(pageValues());
 }
@@ -338,7 +341,8 @@ void ScriptEditorView::showEvent(QShowEvent* event) {
     placeTakeBar();
     takeBar_->raise();
     refreshRecordings();
-    s_.session->load(s_.store->text());
+    // A long script is parsed for following on a worker, so that the window shows first.
+    s_.session->loadInBackground(s_.store->text());
 }
 
 }  // namespace quillaro

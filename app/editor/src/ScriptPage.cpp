@@ -56,26 +56,41 @@ PageStatus::PageStatus(CuelineSession& session, QWidget* parent) : QWidget(paren
     follow();
 }
 
-void PageStatus::setWords(int words) { summary_->setText(QString::fromStdString(ReadingTime::summary(words))); }
+void PageStatus::setWords(std::optional<int> words) {
+    if (words) {
+        summary_->setText(QString::fromStdString(ReadingTime::summary(*words)));
+    } else if (summary_->text() == QString::fromStdString(ReadingTime::summary(0))) {
+        summary_->setText({});
+    }
+    summary_->setVisible(!summary_->text().isEmpty());
+    placeDots();
+}
 
 void PageStatus::setFailure(const std::optional<std::string>& failure) {
     failure_->setText(failure ? QString::fromStdString(*failure) : QString());
     failure_->setVisible(failure.has_value());
-    failureDot_->setVisible(failure.has_value());
+    placeDots();
 }
 
 void PageStatus::follow() {
     const std::optional<std::string> status = EditorRules::modelStatus(session_.phase(), session_.download());
     model_->setText(status ? QString::fromStdString(*status) : QString());
     model_->setVisible(status.has_value());
-    modelDot_->setVisible(status.has_value());
+    placeDots();
     const bool downloading = status && session_.download();
     bar_->setVisible(downloading);
     if (downloading) bar_->setFraction(session_.download()->fraction());
 }
 
+void PageStatus::placeDots() {
+    // A dot goes between parts shown, never before the first.
+    modelDot_->setVisible(!model_->isHidden() && !summary_->isHidden());
+    failureDot_->setVisible(!failure_->isHidden() && (!summary_->isHidden() || !model_->isHidden()));
+}
+
 QString PageStatus::text() const {
-    QStringList parts{summary_->text()};
+    QStringList parts;
+    if (!summary_->isHidden()) parts << summary_->text();
     if (!model_->isHidden()) parts << model_->text();
     if (!failure_->isHidden()) parts << failure_->text();
     return parts.join(QStringLiteral(" \u00B7 "));

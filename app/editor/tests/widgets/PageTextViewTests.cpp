@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QTextLayout>
+#include <QThreadPool>
 
 #include "PageHost.h"
 #include "quillaro/core/ChapterEdits.h"
@@ -260,9 +261,45 @@ private slots:
         timeline->advance(PageTextView::settleDelay - std::chrono::milliseconds(1));
         QCOMPARE(restyles, 0);
         timeline->advance(std::chrono::milliseconds(1));
-        QCOMPARE(restyles, 1);
+        // The parse runs on the worker.
+        QVERIFY(waitUntil([&] { return restyles == 1; }));
         QCOMPARE(int(host.page->chapters().size()), 2);
         QCOMPARE(host.page->headingRanges()[1], (UTF16Range{7, 5}));
+    }
+
+    // A text too long to parse before the window shows is whole and editable at once; its
+    // chapters come from the worker, and only from the newest text's parse.
+    void aVeryLongTextShowsAtOnceAndTakesTheChaptersOfItsOwnParse() {
+        const auto longText = [](int headings) {
+            std::string text;
+            for (int h = 1; h <= headings; ++h) {
+                text += "# Part " + std::to_string(h) + "\n";
+                while (int(text.size()) <= h * PageTextView::replacedAtOnceLimit / headings)
+                    text += "Many words of a very long script.\n";
+            }
+            return text + "Last words";
+        };
+        const std::string five = longText(5);
+        const std::string three = longText(3);
+        PageHost host("# Short\nText");
+        std::vector<int> shown;
+        connect(host.page, &PageTextView::restyled, [&] { shown.push_back(int(host.page->chapters().size())); });
+        host.page->setScriptText(five);
+        host.page->setScriptText(three);
+        // No chapters of the short text or of the text that went.
+        QCOMPARE(host.page->scriptText(), three);
+        QVERIFY(host.page->chapters().empty());
+        QVERIFY(host.page->headingRanges().empty());
+        QVERIFY(waitUntil([&] { return host.page->chapters().size() == 3; }));
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        QCOMPARE(shown, (std::vector<int>{0, 0, 3}));
+        QCOMPARE(host.page->chapters()[2].title, std::string("Part 3"));
+        QCOMPARE(host.page->headingRanges()[2].location, offsetOf(three, "# Part 3"));
+        // Typing at the start waits for nothing.
+        host.caretTo(0);
+        host.type(QStringLiteral("New "));
+        QCOMPARE(host.page->scriptText(), "New " + three);
     }
 
     void theSpokenWordRepaintsOnlyTheOldAndTheNewWord() {

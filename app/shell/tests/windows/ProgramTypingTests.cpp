@@ -78,18 +78,32 @@ private slots:
         run.stop();
     }
 
-    // A script of 4 MiB (three chapters) opens with its window, whole, and takes keys at its start
-    // and its end at once, while the page is still laying it out.
+    void aLargeScriptOpensWholeAndTakesKeysAtOnce_data() {
+        QTest::addColumn<int>("mebibytes");
+        QTest::addColumn<bool>("types");
+        QTest::newRow("4 MiB, typed at both ends") << 4 << true;
+        QTest::newRow("20 MiB") << 20 << false;
+    }
+
+    // A long last open script (three chapters) opens with its window, whole, while the page is
+    // still laying it out and parsing it, and takes keys at its start and its end at once.
     void aLargeScriptOpensWholeAndTakesKeysAtOnce() {
+        QFETCH(int, mebibytes);
+        QFETCH(bool, types);
         QByteArray text;
-        for (int part = 1; text.size() < 4 * 1024 * 1024; ++part) {
+        for (int part = 1; text.size() < mebibytes * 1024 * 1024; ++part) {
             if (part <= 3) text += "# Chapter " + QByteArray::number(part) + "\n\n";
             for (int line = 0; line < 50; ++line) text += "The presenter reads this line of the long script aloud.\n";
             text += "\n";
         }
         text += "Last line.";
         ProgramProcess run;
+        // The window and its page come first: the script's parse waits for no one.
         QVERIFY(openOn(run, QStringLiteral("Long.txt"), text));
+        if (!types) {
+            run.stop();
+            return;
+        }
         // xdotool's type takes all that follows as its text.
         QCOMPARE(run.act(QStringLiteral("^Long$"), {QStringLiteral("key"), QStringLiteral("ctrl+Home"),
                                                     QStringLiteral("type"), QStringLiteral("Start. ")}),

@@ -65,6 +65,8 @@ public:
     // The pause in typing after which loadSoon's text is loaded: a whole-text load between two
     // keys of a burst would hold up the second one's repaint.
     static constexpr auto settleDelay = std::chrono::milliseconds(300);
+    // Longer texts are parsed for loadSoon and loadInBackground on a worker thread.
+    static constexpr std::size_t loadedAtOnceLimit = 64 * 1024;
     static constexpr auto watcherPeriod = std::chrono::milliseconds(600);
     static constexpr std::int64_t progressThreshold = 5'000'000;
     // A reader the aligner's window has lost is searched for in the whole script once no
@@ -109,8 +111,14 @@ public:
     // Loads the text once settleDelay has passed since the last call: a burst of edits loads its
     // newest text once.
     // A text waiting so is loaded first by settle() and by every call below that acts on the
-    // script: focus, the hand moves, prepare and start.
+    // script: focus, the hand moves, prepare and start. A text longer than loadedAtOnceLimit is
+    // parsed on a worker thread once the pause has passed and loaded when its parse is back,
+    // unless another load came first.
     void loadSoon(const std::string& text);
+    // As loadSoon, without the pause: a long text's parse starts at once.
+    void loadInBackground(const std::string& text);
+    // True while a newer text waits for its pause or its parse: script() is still the last one loaded.
+    bool isTextPending() const { return pendingText_.has_value(); }
     void settle();
     void focus(std::optional<int> chapter);
 
@@ -142,6 +150,7 @@ signals:
     void phaseChanged();
     void isStartingChanged();
     void scriptChanged();
+    void isTextPendingChanged();
     void chapterChanged();
     void positionChanged();
     void cursorChanged();
@@ -158,11 +167,19 @@ signals:
 private:
     // A weak handle on the session that the recogniser's and the tap's threads may hold.
     struct Handle;
+    // A text parsed for following, off the main thread.
+    struct Parsed;
 
     template <class T>
     void assign(T& field, T value, void (CuelineSession::*changed)());
     void setPhase(Phase phase);
     void setSpeaking(bool speaking);
+    void settleSoon();
+    void setPendingText(const std::string& text);
+    void parseInBackground(const std::string& text);
+    static QCoro::Task<> loadWhenParsed(std::shared_ptr<Handle> handle, std::uint64_t parse,
+                                        QFuture<std::shared_ptr<Parsed>> parsed);
+    void install(Parsed parsed);
 
     void handlePartial(const std::string& transcript, std::uint64_t run);
     // Whether an observation's place is shown; one held leaves the reader where they were.
@@ -192,6 +209,8 @@ private:
     std::string fullText_;
     std::optional<std::string> pendingText_;
     QTimer pendingLoad_;
+    // Parses on the worker are told apart by number: each load makes the one in flight stale.
+    std::uint64_t parse_ = 0;
     std::optional<int> focusedChapter_;
     double position_ = 0;
     int cursor_ = -1;

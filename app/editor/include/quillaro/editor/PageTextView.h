@@ -15,7 +15,10 @@
 // come with the text, and no restyle touches the text or the undo history), and the heading
 // labels move with the text. The whole-text parse that gives the chapters (titles, reading times)
 // runs at once for texts up to immediateRestyleLimit and, for longer ones, once typing has paused
-// for settleDelay. Commands (apply, chapter commands) parse at once.
+// for settleDelay, on a worker thread: its result is shown unless a newer parse was asked for
+// meanwhile. A replaced text is parsed at once up to replacedAtOnceLimit; a longer one shows
+// without chapters until its parse is back, so that the window never waits for it. Commands
+// (apply, chapter commands) parse at once.
 //
 // The page is hosted by ScriptTextView, which keeps it in step with the open script; PageChapters
 // holds it weakly for the chapter rail. Main thread only.
@@ -53,6 +56,8 @@ public:
 
     // Longer texts wait for typing to pause before the whole-text parse.
     static constexpr int immediateRestyleLimit = 12000;
+    // Longer replaced texts are parsed on the worker.
+    static constexpr int replacedAtOnceLimit = 256 * 1024;
     static constexpr std::chrono::milliseconds settleDelay{300};
     // The hover button: 28 points round, 44 points left of the text column.
     static constexpr int readButtonSize = 28;
@@ -87,8 +92,8 @@ public:
     std::optional<UTF16Range> wordHighlight() const { return wordHighlight_; }
     void setWordHighlight(std::optional<UTF16Range> range);
 
-    // Parses the text now: heading ranges and chapters from one parse, then a repaint and
-    // restyled().
+    // Parses the text: heading ranges and chapters from one parse, then a repaint and restyled();
+    // at once up to immediateRestyleLimit, on the worker for longer texts (see above).
     void restyleHeadings();
     // What the host calls after each edit of the user: restyles at once or once typing pauses
     // (see above).
@@ -151,11 +156,18 @@ private:
         int from;
         int to;
     };
+    // What the page keeps of a parse: heading lines in UTF-16 offsets, and the chapters.
+    struct Outline {
+        std::vector<UTF16Range> headings;
+        std::vector<ScriptChapter> chapters;
+        static Outline of(const Script& script);
+    };
 
     // Return and Shift+Return.
     void breakLine();
     void contentsChanged(int position, int removed, int added);
     void restyle(const Script& script);
+    void restyle(const Outline& outline);
     void applyColours();
     void updateInsets();
     int pagePosition(int utf16Offset) const;

@@ -26,13 +26,16 @@ class PageStatus : public QWidget {
 
 public:
     PageStatus(CuelineSession& session, QWidget* parent = nullptr);
-    void setWords(int words);
+    // None while the count is not known yet: the line keeps the count it shows, or shows none
+    // rather than "Empty", since a text still being parsed may well have words.
+    void setWords(std::optional<int> words);
     void setFailure(const std::optional<std::string>& failure);
     QString text() const;
     ProgressLine* bar() const { return bar_; }
 
 private:
     void follow();
+    void placeDots();
 
     CuelineSession& session_;
     KitLabel* summary_;
