@@ -39,7 +39,7 @@ sanitize: deps
 	@cmake -S . -B $(SANITIZE) -G Ninja -DQUILLARO_SANITIZE=ON -DQUILLARO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(SANITIZE) -j $(JOBS) --target library-tests
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  scripts/test-env ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L library-tests
+	  QUILLARO_SCRATCH=$(abspath $(SANITIZE))/test-scratch scripts/test-env ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L library-tests
 
 # The wire format's libFuzzer targets, built with clang under the sanitizers, FUZZ_SECONDS each.
 fuzz: deps

@@ -45,7 +45,10 @@ QRect ScreenFit::fitted(const QRect& frame, const QRect& available) {
 }
 
 void ScreenFit::place(QWidget& window) {
-    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    placeOver(window, window.parentWidget() ? window.parentWidget()->window() : nullptr);
+}
+
+void ScreenFit::placeOver(QWidget& window, const QWidget* parent) {
     QScreen* screen = parent ? parent->screen() : window.screen();
     if (!screen) return;
     // Before it is shown a window has no frame yet; its parent's (drawn by the same window

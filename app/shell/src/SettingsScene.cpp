@@ -1,6 +1,9 @@
 #include "quillaro/shell/SettingsScene.h"
 
+#include <QApplication>
+
 #include "quillaro/ai/AISettingsTab.h"
+#include "quillaro/kit/ScreenFit.h"
 #include "quillaro/phone/PhoneSettingsTab.h"
 #include "quillaro/phone/PhoneTexts.h"
 #include "quillaro/shell/CuelineApp.h"
@@ -46,6 +49,10 @@ SettingsWindow& SettingsScene::show() {
     if (!window_) {
         window_ = new SettingsWindow(tabs(app_));
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the window it was opened from, whole on its screen: left to the window manager, a
+        // crowded screen put it past the bottom edge.
+        window_->adjustSize();
+        ScreenFit::placeOver(*window_, QApplication::activeWindow());
     }
     window_->show();
     window_->raise();

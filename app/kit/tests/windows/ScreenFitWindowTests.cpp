@@ -41,6 +41,37 @@ private slots:
                                     .arg(area.height())));
         }
     }
+
+    // A window of no parent opened from another (the settings from the main window): centred over
+    // it, and whole on the screen even where that would reach past an edge.
+    void aWindowOpenedFromAnotherIsCentredOverItAndWhole() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget main;
+        main.resize(800, 500);
+        main.move(area.center() - QPoint(400, 250));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(waitUntil([&] { return main.frameGeometry() != main.geometry(); }, 10000));
+        for (const QSize size : {QSize(500, 300), QSize(500, area.height() + 200)}) {
+            QWidget settings;
+            settings.resize(size);
+            ScreenFit::placeOver(settings, &main);
+            settings.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&settings));
+            QVERIFY(waitUntil([&] { return area.contains(settings.frameGeometry()); }, 10000));
+            if (size.height() < area.height())
+                QVERIFY((settings.frameGeometry().center() - main.frameGeometry().center()).manhattanLength() < 40);
+        }
+        main.move(area.bottomLeft() - QPoint(0, 200));
+        QVERIFY(waitUntil([&] { return main.frameGeometry().top() > area.bottom() - 300; }, 10000));
+        QWidget settings;
+        settings.resize(500, 480);
+        ScreenFit::placeOver(settings, &main);
+        settings.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&settings));
+        QVERIFY2(waitUntil([&] { return area.contains(settings.frameGeometry()); }, 10000),
+                 "over a main window low on the screen, still whole");
+    }
 };
 
 QUILLARO_WIDGET_TEST_MAIN(ScreenFitWindowTests)

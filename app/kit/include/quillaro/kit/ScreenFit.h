@@ -17,6 +17,8 @@ QRect fitted(const QRect& frame, const QRect& available);
 // (centred over its parent window when it has one, where it was otherwise); once the window
 // manager has framed it, its frame is brought inside the area too.
 void place(QWidget& window);
+// The same, centred over `over` (a window of no parent, such as the settings, opened from it).
+void placeOver(QWidget& window, const QWidget* over);
 
 }  // namespace ScreenFit
 
