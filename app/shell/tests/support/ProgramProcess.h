@@ -70,7 +70,7 @@ struct ProgramProcess {
                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                       QStringLiteral("--pid"), QString::number(process.processId()), QStringLiteral("--name"),
                       QStringLiteral("."), QStringLiteral("getwindowgeometry")});
-        if (!search.waitForFinished(20000)) return {};
+        if (!search.waitForFinished(60000)) return {};
         const QString out = QString::fromUtf8(search.readAllStandardOutput());
         const qsizetype at = out.indexOf(QStringLiteral("Geometry: "));
         return at < 0 ? QString() : out.mid(at + 10).section(QLatin1Char('\n'), 0, 0).trimmed();
@@ -112,7 +112,7 @@ struct ProgramProcess {
                                   QString::number(process.processId()), QStringLiteral("--name"), name,
                                   QStringLiteral("windowactivate"), QStringLiteral("--sync")} +
                           commands);
-        if (!xdotool.waitForFinished(20000)) return QStringLiteral("xdotool did not finish");
+        if (!xdotool.waitForFinished(60000)) return QStringLiteral("xdotool did not finish");
         if (xdotool.exitCode() == 0) return {};
         return QStringLiteral("xdotool: ") + QString::fromUtf8(xdotool.readAllStandardError() + xdotool.readAllStandardOutput());
     }

@@ -11,6 +11,9 @@
 #include <set>
 
 #include <csignal>
+#include <cstring>
+
+#include <elf.h>
 
 #include "EnvironmentFixture.h"
 #include "support/ProgramProcess.h"
@@ -25,6 +28,24 @@ using namespace quillaro::testing;
 using Run = quillaro::test::ProgramProcess;
 
 namespace {
+
+// The program's data as loaded at run time: its mapped sections without machine code and
+// without the debug sections (compressed, so any few bytes occur in them by chance).
+QByteArray loadedData(const QByteArray& elf) {
+    QByteArray loaded;
+    Elf64_Ehdr header;
+    if (elf.size() < qsizetype(sizeof header)) return loaded;
+    std::memcpy(&header, elf.constData(), sizeof header);
+    for (int i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        const qsizetype at = qsizetype(header.e_shoff + i * sizeof section);
+        if (at + qsizetype(sizeof section) > elf.size()) break;
+        std::memcpy(&section, elf.constData() + at, sizeof section);
+        if ((section.sh_flags & SHF_ALLOC) && !(section.sh_flags & SHF_EXECINSTR) && section.sh_type == SHT_PROGBITS)
+            loaded += elf.mid(qsizetype(section.sh_offset), qsizetype(section.sh_size));
+    }
+    return loaded;
+}
 
 // Every file under the folders, by path: what a run must leave alone.
 std::set<QString> filesUnder(const QStringList& folders) {
@@ -231,17 +252,32 @@ private slots:
     void theProgramHoldsNoKeySignsOfAnotherPlatform() {
         QFile program(QStringLiteral(QUILLARO_PROGRAM));
         QVERIFY(program.open(QIODevice::ReadOnly));
-        const QByteArray bytes = program.readAll();
-        QVERIFY(bytes.size() > 1000000);
-        // A sign in a shortcut text stands before a key or another sign; the same three bytes may
-        // also occur by chance in machine code, followed by anything.
-        for (const char* sign : {"\u2318", "\u21E7", "\u2325", "\u2303"}) {
-            const QByteArray needle(sign);
-            for (qsizetype at = bytes.indexOf(needle); at >= 0; at = bytes.indexOf(needle, at + 1)) {
-                const qsizetype next = at + needle.size();
+        const QByteArray bytes = loadedData(program.readAll());
+        const QString signs = QStringLiteral("\u2318\u21E7\u2325\u2303");
+        const auto utf16 = [](const QString& text) {
+            return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        };
+        QVERIFY(bytes.contains(utf16(QStringLiteral("Choose a script from the library"))));
+        const auto unitAt = [&](qsizetype at) {
+            return at + 1 < bytes.size() ? QChar(char16_t(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8)) : QChar();
+        };
+        for (const QChar sign : signs) {
+            // A sign in a shortcut text stands before a key, a "+" or another sign; the same bytes
+            // may also occur by chance in tables, followed by anything.
+            const QByteArray inUtf8 = QString(sign).toUtf8();
+            for (qsizetype at = bytes.indexOf(inUtf8); at >= 0; at = bytes.indexOf(inUtf8, at + 1)) {
+                const qsizetype next = at + inUtf8.size();
                 const char c = next < bytes.size() ? bytes[next] : '\0';
-                const bool inText = std::isalnum(static_cast<unsigned char>(c)) || c == '\xE2' || c == '+';
-                QVERIFY2(!inText, sign);
+                QVERIFY2(!(std::isalnum(static_cast<unsigned char>(c)) || c == '\xE2' || c == '+'), qPrintable(QString(sign)));
+            }
+            // Literal QStrings are UTF-16: the sign, then a key and the text's end or more of it.
+            const QByteArray inUtf16 = utf16(QString(sign));
+            for (qsizetype at = bytes.indexOf(inUtf16); at >= 0; at = bytes.indexOf(inUtf16, at + 1)) {
+                const QChar key = unitAt(at + 2), then = unitAt(at + 4);
+                const bool isKey = key.unicode() < 128 && (key.isUpper() || key.isDigit() || key == u'+');
+                const bool inText = signs.contains(key) ||
+                                    (isKey && (then.isNull() || (then.unicode() < 128 && then.isLetterOrNumber()) || signs.contains(then)));
+                QVERIFY2(!inText, qPrintable(QString(sign)));
             }
         }
     }

@@ -119,7 +119,9 @@ private slots:
         // The first reading is slow and says low latency; the second, for the new model, says accurate.
         std::promise<void> slow;
         auto held = slow.get_future().share();
-        p.readStates = [&] {
+        // The reading holds its own share of the wait: a failed check must not leave it waiting on a
+        // destroyed future.
+        p.readStates = [&p, held] {
             if (++p.reads == 2) {
                 held.wait();
                 return installedOnly(SpeechModel::lowLatency);

@@ -13,8 +13,9 @@ namespace quillaro::test {
 // appearance, animations on (whatever the developer's desktop says).
 void prepareWidgetTestApplication();
 
-// Waits (running the event loop) until `done` holds, at most `timeoutMs`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+// Waits (running the event loop) until `done` holds, at most `timeoutMs`: generous, since the
+// suite runs on loaded machines and a wait ends as soon as `done` holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 // The real pointer of the test X server, moved by xdotool: the window tests' hand.
 namespace Pointer {
