@@ -73,9 +73,10 @@ std::optional<std::vector<std::string>> of(const std::vector<std::string>& heard
             }
         }
     };
+    // Fillers stay right after the heard word they followed.
     while (i > 0) {
-        fillersAfter(at[i - 1] + 1);
         if (j > 0 && cost[i][j] == cost[i - 1][j - 1] + (tokens[i - 1] == script[j - 1] ? 0 : 1)) {
+            fillersAfter(at[i - 1] + 1);
             if (tokens[i - 1] == script[j - 1]) {
                 words.push_back(heard[at[i - 1]]);
             } else if (known(script[j - 1])) {
@@ -95,6 +96,7 @@ std::optional<std::vector<std::string>> of(const std::vector<std::string>& heard
             --j;
         } else {
             // A word heard that the script does not have there.
+            fillersAfter(at[i - 1] + 1);
             --i;
             entry = at[i];
         }

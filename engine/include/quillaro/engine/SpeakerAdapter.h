@@ -22,7 +22,7 @@ class SpeakerAdapter {
 public:
     // Seconds of placed speech before the first transform; each later one waits for twice as
     // much, and solves from all of it (up to `keptSeconds`, the latest).
-    static constexpr double firstSeconds = 30;
+    static constexpr double firstSeconds = 20;
     static constexpr double keptSeconds = 240;
 
     explicit SpeakerAdapter(std::filesystem::path store);
