@@ -21,7 +21,9 @@ namespace quillaro {
 class SpeakerAdapter {
 public:
     // Seconds of placed speech before the first transform; each later one waits for twice as
-    // much, and solves from all of it (up to `keptSeconds`, the latest).
+    // much, and solves from all of it (up to `keptSeconds`, the latest). After 30 seconds, a
+    // reading of 40 was never adapted; a second reading adapted from the first is heard with a
+    // tenth fewer wrong words (bench/FollowAccuracyBench).
     static constexpr double firstSeconds = 20;
     static constexpr double keptSeconds = 240;
 
