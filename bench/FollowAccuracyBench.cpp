@@ -30,6 +30,8 @@
 // - wer: the recogniser's word error rate against the spoken words;
 // - rtf: the recogniser's processing time over the sound's time, as CPU time of its thread, so
 //   the machine's other work does not count.
+// Each model follows without adapting to the reader (adapt:0), adapting within the reading from
+// nothing (adapt:1), and a second time with what the first reading taught it (adapt:2).
 // The voice's place is known because each sentence is synthesised on its own: inside a
 // sentence's speech it moves evenly over the sentence's tokens, between sentences it rests on the
 // last one spoken, and during an ad-lib on the last script token read.
@@ -45,6 +47,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -431,6 +434,7 @@ public:
     void loadModels() override { inner_->loadModels(); }
     void useScript(const std::string& text) override { inner_->useScript(text); }
     void setCursor(int tokenIndex) override { inner_->setCursor(tokenIndex); }
+    void useMicrophone(const std::string& key) override { inner_->useMicrophone(key); }
     void appendAudio(const DetachedAudioBuffer& buffer) override {
         timed([&] { inner_->appendAudio(buffer); });
     }
@@ -524,10 +528,21 @@ double quantile(std::vector<double> values, double q) {
 // The models, then the true words as the fourth.
 constexpr int trueWords = 3;
 
+// A store of speaker adaptations of its own for one measured reading, gone after it.
+struct AdaptationStore {
+    fs::path path;
+    explicit AdaptationStore(const std::string& name)
+        : path(folder() / ("adapt-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+    }
+    ~AdaptationStore() { fs::remove_all(path); }
+};
+
 void followReading(benchmark::State& state, Half half) {
     application();
     const int index = static_cast<int>(state.range(0));
     const int model = static_cast<int>(state.range(1));
+    const int adapting = static_cast<int>(state.range(2));
     const auto& r = reading(half, index);
     const auto& plan = plansOf(half)[static_cast<std::size_t>(index)];
     state.SetLabel("script " + std::to_string(plan.script) + " " + plan.voice + " " + std::to_string(plan.wordsPerMinute) +
@@ -537,10 +552,19 @@ void followReading(benchmark::State& state, Half half) {
     follow::FollowOptions options;
     options.model = model == trueWords ? SpeechModel::balanced : allCases<SpeechModel>()[static_cast<std::size_t>(model)];
     options.fast = true;
+    const AdaptationStore store(std::to_string(index) + "-" + std::to_string(model));
+    const auto adaptations = adapting == 0 ? std::nullopt : std::optional<fs::path>(store.path);
     options.recogniser = [&, model](SpeechModel m) -> std::unique_ptr<SpeechRecogniser> {
         if (model == trueWords) return std::make_unique<TrueWords>(r);
-        return std::make_unique<MeasuredRecogniser>(SpeechDecoder::forModel(m), hearing);
+        return std::make_unique<MeasuredRecogniser>(SpeechDecoder::forModel(m, adaptations), hearing);
     };
+    if (adapting == 2) {
+        // The first reading, unmeasured, leaves its transform in the store.
+        follow::followSound(r.text, r.sound, options, [](const follow::FollowRecord&) {});
+        std::lock_guard guard(hearing->lock);
+        hearing->words.clear();
+        hearing->busy = 0;
+    }
 
     const double speechStart = r.spans.front().start, speechEnd = r.spans.back().end;
     // When the voice first and last reached each token, for the lag; the events after which the
@@ -604,6 +628,7 @@ void followReading(benchmark::State& state, Half half) {
     state.counters["wer"] = model == trueWords ? 0 : wordErrorRate(spoken, hearing->words);
     state.counters["rtf"] = hearing->busy / r.sound->seconds();
     state.counters["sound_s"] = r.sound->seconds();
+    state.counters["adapted"] = fs::exists(store.path) && !fs::is_empty(store.path) ? 1 : 0;
 }
 
 void BM_FollowTuning(benchmark::State& state) {
@@ -616,7 +641,11 @@ void BM_FollowHeldOut(benchmark::State& state) {
 void everyReading(benchmark::internal::Benchmark* b, Half half) {
     std::vector<std::int64_t> readings(plansOf(half).size());
     for (std::size_t i = 0; i < readings.size(); ++i) readings[i] = static_cast<std::int64_t>(i);
-    b->ArgsProduct({readings, {0, 1, 2, trueWords}})->ArgNames({"reading", "model"})->Iterations(1)->Unit(benchmark::kMillisecond);
+    b->ArgsProduct({readings, {0, 1, 2}, {0, 1, 2}})
+        ->ArgNames({"reading", "model", "adapt"})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    for (const auto reading : readings) b->Args({reading, trueWords, 0});
 }
 BENCHMARK(BM_FollowTuning)->Apply([](benchmark::internal::Benchmark* b) { everyReading(b, Half::tuning); });
 BENCHMARK(BM_FollowHeldOut)->Apply([](benchmark::internal::Benchmark* b) { everyReading(b, Half::heldOut); });

@@ -3,8 +3,11 @@
 readings and each model's figures over the half.
 
   bench/follow-accuracy.py [--build build] [--jobs 4] [--half tuning|heldout|both]
-                           [--readings 0,3,5] [--models 0,1,2,3] [--out results.json]
-                           [--from results.json]
+                           [--readings 0,3,5] [--models 0,1,2,3] [--adapt 0,1,2]
+                           [--out results.json] [--from results.json]
+
+adapt: 0 without adapting to the reader, 1 adapting within the reading, 2 a second reading adapted
+from the first (the true words, model 3, only without).
 """
 
 import argparse
@@ -19,10 +22,12 @@ import tempfile
 MODELS = ["lowLatency", "balanced", "accurate", "true words"]
 HALVES = {"tuning": "BM_FollowTuning", "heldout": "BM_FollowHeldOut"}
 READINGS = 18
+ADAPTING = ["none", "within", "second"]
 
 
-def run_reading(program, bench, reading, models):
-    pattern = "^%s/reading:%d/model:(%s)/" % (bench, reading, "|".join(str(m) for m in models))
+def run_reading(program, bench, reading, models, adapting):
+    pattern = "^%s/reading:%d/model:(%s)/adapt:(%s)/" % (
+        bench, reading, "|".join(str(m) for m in models), "|".join(str(a) for a in adapting))
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run([program, "--benchmark_filter=" + pattern, "--benchmark_out=" + out.name,
                         "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
@@ -30,8 +35,8 @@ def run_reading(program, bench, reading, models):
 
 
 def parse(entry):
-    m = re.match(r"(\w+)/reading:(\d+)/model:(\d+)", entry["name"])
-    return m.group(1), int(m.group(2)), int(m.group(3))
+    m = re.match(r"(\w+)/reading:(\d+)/model:(\d+)/adapt:(\d+)", entry["name"])
+    return m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))
 
 
 def summarise(rows):
@@ -55,24 +60,26 @@ def report(results):
         if not rows:
             continue
         print("\n== %s half: per reading" % half)
-        print("%-3s %-11s %-56s %6s %6s %6s %4s %6s %4s %5s %5s" % (
-            "#", "model", "reading", "w3", "lag50", "lag95", "back", "relock", "end", "wer", "rtf"))
-        for r in sorted(rows, key=lambda r: (parse(r)[1], parse(r)[2])):
-            _, reading, model = parse(r)
-            print("%-3d %-11s %-56s %6.3f %6.2f %6.2f %4d %6.1f %4d %5.2f %5.3f" % (
-                reading, MODELS[model], r.get("label", ""), r["within_3"], r["lag_median_s"], r["lag_p95_s"],
-                r["back_jumps"], r["relock_words"], r["ends_last"], r["wer"], r["rtf"]))
+        print("%-3s %-11s %-6s %-56s %6s %6s %6s %4s %6s %4s %5s %5s" % (
+            "#", "model", "adapt", "reading", "w3", "lag50", "lag95", "back", "relock", "end", "wer", "rtf"))
+        for r in sorted(rows, key=lambda r: parse(r)[1:]):
+            _, reading, model, adapting = parse(r)
+            print("%-3d %-11s %-6s %-56s %6.3f %6.2f %6.2f %4d %6.1f %4d %5.2f %5.3f" % (
+                reading, MODELS[model], ADAPTING[adapting], r.get("label", ""), r["within_3"], r["lag_median_s"],
+                r["lag_p95_s"], r["back_jumps"], r["relock_words"], r["ends_last"], r["wer"], r["rtf"]))
         print("\n== %s half: per model (within_3 over all ticks; lag p95 mean and worst reading)" % half)
-        print("%-11s %8s %10s %11s %5s %9s %6s %6s %9s" % (
-            "model", "within_3", "lag95 mean", "lag95 worst", "back", "ends_last", "wer", "rtf", "rtf worst"))
+        print("%-11s %-6s %8s %10s %11s %5s %9s %6s %6s %9s" % (
+            "model", "adapt", "within_3", "lag95 mean", "lag95 worst", "back", "ends_last", "wer", "rtf",
+            "rtf worst"))
         for model in range(len(MODELS)):
-            mine = [r for r in rows if parse(r)[2] == model]
-            if not mine:
-                continue
-            s = summarise(mine)
-            print("%-11s %8.3f %10.2f %11.2f %5d %9s %6.3f %6.3f %9.3f" % (
-                MODELS[model], s["within_3"], s["lag_p95_mean"], s["lag_p95_worst"], s["back_jumps"],
-                s["ends_last"], s["wer"], s["rtf"], s["rtf_worst"]))
+            for adapting in range(len(ADAPTING)):
+                mine = [r for r in rows if parse(r)[2:] == (model, adapting)]
+                if not mine:
+                    continue
+                s = summarise(mine)
+                print("%-11s %-6s %8.3f %10.2f %11.2f %5d %9s %6.3f %6.3f %9.3f" % (
+                    MODELS[model], ADAPTING[adapting], s["within_3"], s["lag_p95_mean"], s["lag_p95_worst"],
+                    s["back_jumps"], s["ends_last"], s["wer"], s["rtf"], s["rtf_worst"]))
 
 
 def main():
@@ -82,6 +89,7 @@ def main():
     parser.add_argument("--half", choices=["tuning", "heldout", "both"], default="both")
     parser.add_argument("--readings", default=",".join(str(i) for i in range(READINGS)))
     parser.add_argument("--models", default="0,1,2,3")
+    parser.add_argument("--adapt", default="0,1,2")
     parser.add_argument("--out")
     parser.add_argument("--from", dest="source", help="print the tables of an earlier --out file")
     args = parser.parse_args()
@@ -92,9 +100,10 @@ def main():
     halves = list(HALVES.values()) if args.half == "both" else [HALVES[args.half]]
     models = [int(m) for m in args.models.split(",")]
     readings = [int(r) for r in args.readings.split(",")]
+    adapting = [int(a) for a in args.adapt.split(",")]
     results = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        runs = [pool.submit(run_reading, program, bench, reading, models) for bench in halves for reading in readings]
+        runs = [pool.submit(run_reading, program, bench, reading, models, adapting) for bench in halves for reading in readings]
         for run in runs:
             results.extend(run.result())
     if args.out:

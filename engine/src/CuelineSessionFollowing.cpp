@@ -89,6 +89,9 @@ QCoro::Task<> CuelineSession::start() {
 }
 
 void CuelineSession::addSpeechSink() {
+    // The recogniser adapts to each microphone's reader separately; the system's default input
+    // counts as one microphone.
+    engine_->useMicrophone(tap_.deviceUID().value_or("default"));
     // The sink holds the engine it started with: one dropped by a change of model keeps hearing
     // sound until the sink goes.
     tap_.addSink(sinkName, [engine = engine_](const DetachedAudioBuffer& buffer, const AudioTime&) {

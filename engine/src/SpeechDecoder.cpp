@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "quillaro/engine/SpeechModelInstaller.h"
 #include "quillaro/engine/SpeechModelStore.h"
 #include "quillaro/engine/SpokenPronunciation.h"
+#include "quillaro/engine/UtteranceLabel.h"
 #include "quillaro/platform/Error.h"
 
 namespace quillaro {
@@ -90,15 +92,20 @@ std::unordered_map<std::string, std::vector<std::string>> readPronunciations(con
 
 }  // namespace
 
-std::unique_ptr<SpeechDecoder> SpeechDecoder::forModel(SpeechModel model) {
+std::unique_ptr<SpeechDecoder> SpeechDecoder::forModel(SpeechModel model,
+                                                       std::optional<std::filesystem::path> adaptationStore) {
     return std::make_unique<SpeechDecoder>(RecogniserConfig::of(model),
                                            ModelStore::modelsDirectory().value_or(std::filesystem::path()),
-                                           SpeechModelInstaller::packagedSource());
+                                           SpeechModelInstaller::packagedSource(), std::move(adaptationStore));
 }
 
 SpeechDecoder::SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
-                             std::filesystem::path source)
-    : config_(std::move(config)), modelsDirectory_(std::move(modelsDirectory)), source_(std::move(source)) {}
+                             std::filesystem::path source, std::optional<std::filesystem::path> adaptationStore)
+    : config_(std::move(config)), modelsDirectory_(std::move(modelsDirectory)), source_(std::move(source)) {
+    if (adaptationStore) {
+        adapter_ = std::make_unique<SpeakerAdapter>(std::move(*adaptationStore));
+    }
+}
 
 SpeechDecoder::~SpeechDecoder() {
     cleanUp();
@@ -119,6 +126,9 @@ void SpeechDecoder::loadModels() {
     // PocketSphinx logs every step to standard error; the application has no use for it.
     err_set_logfp(nullptr);
     const std::string hmm = (folder / "acoustic").string();
+    if (adapter_) {
+        adapter_->useModel(folder / "acoustic");
+    }
     // The decoder maps every dictionary word onto the language model whenever a model is set,
     // which takes seconds for the whole dictionary. So it starts with no words and is given
     // those of the models it hears: the general vocabulary once, each script's as it comes.
@@ -193,6 +203,10 @@ void SpeechDecoder::useScript(const std::string& text) {
     for (std::size_t i = 0; i < tokens.size() && i < openingWords; ++i) {
         openingTokens_.push_back(tokens[i].text);
     }
+    scriptTokens_.clear();
+    for (const auto& token : tokens) {
+        scriptTokens_.push_back(token.text);
+    }
     beforeOpening_.clear();
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         if (tokens[i].text == opening_) {
@@ -207,6 +221,12 @@ void SpeechDecoder::useScript(const std::string& text) {
 void SpeechDecoder::setCursor(int tokenIndex) {
     // Taken up as the next utterance starts: a search cannot change its model midway.
     cursor_ = std::max(tokenIndex, 0);
+}
+
+void SpeechDecoder::useMicrophone(const std::string& key) {
+    if (adapter_) {
+        adapter_->useMicrophone(key);
+    }
 }
 
 void SpeechDecoder::applyScript() {
@@ -410,6 +430,7 @@ void SpeechDecoder::processBufferedAudio() {
     }
     if (!inUtterance_) {
         selectWindow();
+        adapt();
         if (ps_start_utt(decoder_) < 0) {
             pending_.clear();
             return;
@@ -420,6 +441,9 @@ void SpeechDecoder::processBufferedAudio() {
     }
     ps_process_raw(decoder_, pending_.data(), pending_.size(), FALSE, FALSE);
     utteranceSamples_ += static_cast<std::int64_t>(pending_.size());
+    if (adapter_) {
+        utteranceSound_.insert(utteranceSound_.end(), pending_.begin(), pending_.end());
+    }
     if (!normalised_) {
         firstSound_.insert(firstSound_.end(), pending_.begin(), pending_.end());
     }
@@ -453,6 +477,34 @@ void SpeechDecoder::processBufferedAudio() {
         opensScript(heard)) {
         publish(std::move(heard));
     }
+}
+
+void SpeechDecoder::adapt() {
+    // A transform is taken up between utterances, as the search would not change its model midway.
+    if (!adapter_) {
+        return;
+    }
+    const auto transform = adapter_->takeTransform();
+    if (!transform) {
+        return;
+    }
+    if (ps_mllr_t* mllr = ps_mllr_read(transform->c_str())) {
+        // The decoder keeps it.
+        ps_update_mllr(decoder_, mllr);
+    }
+}
+
+std::optional<std::vector<std::string>> SpeechDecoder::placedWordsOf() {
+    // The words of the search's best path, as the dictionary names them ("the(2)"); the
+    // utterance's markers are added by the adaptation.
+    std::vector<std::string> entries;
+    for (ps_seg_t* seg = ps_seg_iter(decoder_); seg != nullptr; seg = ps_seg_next(seg)) {
+        const std::string word = ps_seg_word(seg);
+        if (word != "<s>" && word != "</s>") {
+            entries.push_back(word);
+        }
+    }
+    return UtteranceLabel::of(entries, scriptTokens_, [this](const std::string& word) { return knows(word); });
 }
 
 bool SpeechDecoder::opensScript(const std::string& text) const {
@@ -496,6 +548,22 @@ void SpeechDecoder::endUtterance() {
     firstSpeech_ = 0;
     const char* hypothesis = ps_get_hyp(decoder_, nullptr);
     auto words = wordsOf(hypothesis ? hypothesis : current_);
+    if (adapter_) {
+        if (auto placed = placedWordsOf()) {
+            std::vector<std::pair<std::string, std::string>> dictionary;
+            for (const auto& w : *placed) {
+                const auto paren = w.find('(');
+                const auto found = pronunciations_.find(w.substr(0, paren));
+                const std::size_t variant =
+                    paren == std::string::npos ? 0 : static_cast<std::size_t>(std::atoi(w.c_str() + paren + 1) - 1);
+                if (found != pronunciations_.end() && variant < found->second.size()) {
+                    dictionary.emplace_back(w, found->second[variant]);
+                }
+            }
+            adapter_->heard({std::move(utteranceSound_), std::move(*placed)}, dictionary);
+        }
+        utteranceSound_.clear();
+    }
     if (onUtterance_) {
         onUtterance_(words);
     }
@@ -559,6 +627,9 @@ void SpeechDecoder::publish(std::string text) {
 std::string SpeechDecoder::finish() {
     processBufferedAudio();
     endUtterance();
+    if (adapter_) {
+        adapter_->settle();
+    }
     return transcript("");
 }
 
@@ -570,6 +641,7 @@ void SpeechDecoder::reset() {
     pending_.clear();
     firstSound_.clear();
     firstSpeech_ = 0;
+    utteranceSound_.clear();
     resampler_.reset();
     carried_.clear();
     current_.clear();

@@ -97,6 +97,10 @@ QFuture<void> SpeechEngine::setCursor(int tokenIndex) {
     return core_->worker.call([core = core_.get(), tokenIndex] { core->recogniser->setCursor(tokenIndex); });
 }
 
+QFuture<void> SpeechEngine::useMicrophone(std::string key) {
+    return core_->worker.call([core = core_.get(), key = std::move(key)] { core->recogniser->useMicrophone(key); });
+}
+
 QFuture<void> SpeechEngine::start(std::chrono::milliseconds interval, PartialCallback onPartial) {
     return core_->worker.call([core = core_.get(), interval, onPartial = std::move(onPartial)]() mutable {
         core->recogniser->setPartialCallback(std::move(onPartial));

@@ -18,6 +18,7 @@ public:
     void loadModels() override { inner_->loadModels(); }
     void useScript(const std::string& text) override { inner_->useScript(text); }
     void setCursor(int tokenIndex) override { inner_->setCursor(tokenIndex); }
+    void useMicrophone(const std::string& key) override { inner_->useMicrophone(key); }
     void appendAudio(const DetachedAudioBuffer& buffer) override { inner_->appendAudio(buffer); }
     void processBufferedAudio() override { inner_->processBufferedAudio(); }
     std::string finish() override { return inner_->finish(); }

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "quillaro/engine/RecogniserConfig.h"
+#include "quillaro/engine/SpeakerAdapter.h"
 #include "quillaro/engine/SpeechRecogniser.h"
 #include "quillaro/engine/SpeechResampler.h"
 
@@ -25,7 +27,8 @@ namespace quillaro {
 // partial transcript after each processing call that changed it, and restarts its utterance at a
 // pause or after a bounded length. The transcript carries the last words of earlier utterances,
 // so a fresh utterance still has context, and it does not end on the script's first word heard
-// after a word the script never has before it.
+// after a word the script never has before it. Given a store folder, it adapts to the reader of
+// each microphone from the speech it heard as the script's (see SpeakerAdapter).
 class SpeechDecoder final : public SpeechRecogniser {
 public:
     // Words of earlier utterances kept at the front of the transcript.
@@ -40,16 +43,19 @@ public:
     // The script's first tokens: heard from the start of a reading, they are shown however few.
     static constexpr std::size_t openingWords = 5;
 
-    SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory,
-                  std::filesystem::path source);
-    // The model's configuration over the model folder, installed from the packaged model.
-    static std::unique_ptr<SpeechDecoder> forModel(SpeechModel model);
+    SpeechDecoder(RecogniserConfig config, std::filesystem::path modelsDirectory, std::filesystem::path source,
+                  std::optional<std::filesystem::path> adaptationStore = std::nullopt);
+    // The model's configuration over the model folder, installed from the packaged model; its
+    // adaptations kept in the store folder.
+    static std::unique_ptr<SpeechDecoder> forModel(
+        SpeechModel model, std::optional<std::filesystem::path> adaptationStore = SpeakerAdapter::defaultStore());
     ~SpeechDecoder() override;
 
     std::string name() const override;
     void loadModels() override;
     void useScript(const std::string& text) override;
     void setCursor(int tokenIndex) override;
+    void useMicrophone(const std::string& key) override;
     void appendAudio(const DetachedAudioBuffer& buffer) override;
     void processBufferedAudio() override;
     std::string finish() override;
@@ -89,6 +95,9 @@ private:
     // Whether the text is the script's first tokens, two or more of them.
     bool opensScript(const std::string& text) const;
     void endUtterance();
+    void adapt();
+    // The words the ended utterance said, when it is the script's (see UtteranceLabel).
+    std::optional<std::vector<std::string>> placedWordsOf();
     std::string transcript(const std::string& hypothesis) const;
     void publish(std::string text);
 
@@ -122,6 +131,11 @@ private:
     std::unordered_set<std::string> beforeOpening_;
     // The script's first `openingWords` tokens.
     std::vector<std::string> openingTokens_;
+    // The script's tokens, for telling an utterance of its words.
+    std::vector<std::string> scriptTokens_;
+    std::unique_ptr<SpeakerAdapter> adapter_;
+    // The sound of the utterance so far.
+    std::vector<std::int16_t> utteranceSound_;
     SpeechResampler resampler_;
     std::vector<std::int16_t> pending_;
     bool inUtterance_ = false;

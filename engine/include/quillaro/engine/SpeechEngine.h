@@ -54,6 +54,9 @@ public:
     // Tells the recogniser the script token the reader has reached; the session calls it as its
     // cursor moves.
     QFuture<void> setCursor(int tokenIndex);
+    // Tells the recogniser which microphone the sound comes from; the session calls it as it
+    // chooses the input.
+    QFuture<void> useMicrophone(std::string key);
     // Installs the callback and (re)starts the pump with the interval.
     QFuture<void> start(std::chrono::milliseconds interval, PartialCallback onPartial);
     // Hands one microphone buffer to the recogniser; a failure loses the buffer.

@@ -25,6 +25,9 @@ public:
     // The script token the reader has reached, so the words just ahead are expected more than
     // the rest of the script's. A recogniser without such a model ignores it.
     virtual void setCursor(int /*tokenIndex*/) {}
+    // The microphone the sound comes from, by its input's identifier, so what is learned of its
+    // reader is kept for it. A recogniser that does not adapt ignores it.
+    virtual void useMicrophone(const std::string& /*key*/) {}
     // Buffers one microphone buffer in its own format for the next processing.
     virtual void appendAudio(const DetachedAudioBuffer& buffer) = 0;
     // Recognises the buffered sound; a changed partial transcript reaches the partial callback.
