@@ -4,7 +4,7 @@
 // speech-following session running in the same event loop, from when each key is due until its
 // repaint is done; that load alone; the whole-text restyle that follows an edit; and the
 // spoken-word wash moving word by word; a script of 1, 5 and 20 MiB opened, and a key in scripts of
-// 1 and 5 MiB.
+// 1, 5 and 20 MiB.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -87,9 +87,10 @@ struct Editor {
         if (speech) speech->session.load(text);
         quillaro::ScriptTextView::Values values;
         values.text = text;
-        values.setText = [this](const std::string& t) {
-            text = t;
-            if (speech) speech->session.loadSoon(t);
+        // As the editor: the change reaches the session and the open text, no whole text.
+        values.edit = [this](const quillaro::TextChange& change) {
+            if (speech) speech->session.editSoon(change);
+            change.apply(text);
         };
         values.chapters = &chapters;
         values.onReadFrom = [](int) {};
@@ -169,7 +170,7 @@ void BM_KeyPressInALongScript(benchmark::State& state) {
     pressKeys(state, editor.page());
 }
 BENCHMARK(BM_KeyPressInALongScript)
-    ->ArgsProduct({{1024, 5 * 1024}, {0, 10}})
+    ->ArgsProduct({{1024, 5 * 1024, 20 * 1024}, {0, 10}})
     ->ArgNames({"KiB", "tenth"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
@@ -261,7 +262,7 @@ void BM_OpenScript(benchmark::State& state) {
     for (auto _ : state) {
         quillaro::ScriptTextView::Values values;
         values.text = text;
-        values.setText = [](const std::string&) {};
+        values.edit = [](const quillaro::TextChange&) {};
         values.chapters = &chapters;
         values.onReadFrom = [](int) {};
         quillaro::ScriptTextView view(values);

@@ -56,6 +56,7 @@ CuelineSession::CuelineSession(Script script, SpeechModel model, AudioTap& tap, 
       tap_(tap),
       handle_(std::make_shared<Handle>(Handle{this})),
       script_(std::move(script)),
+      fullText_(script_.text()),
       microphone_(services_.microphoneAccess()),
       model_(model),
       aligner_(script_, alignerTuning()),
@@ -121,6 +122,7 @@ void CuelineSession::install(Parsed parsed) {
     pendingLoad_.stop();
     const bool wasPending = isTextPending();
     pendingText_.reset();
+    pendingChanges_.clear();
     fullText_ = std::move(parsed.text);
     assign(chapter_, std::move(parsed.chapter), &CuelineSession::chapterChanged);
     stop();
@@ -145,6 +147,29 @@ void CuelineSession::loadSoon(const std::string& text) {
     pendingLoad_.start();
 }
 
+void CuelineSession::editSoon(const TextChange& change) {
+    ++parse_;
+    const bool wasPending = isTextPending();
+    pendingChanges_.push_back(change);
+    if (!wasPending) {
+        emit isTextPendingChanged();
+    }
+    pendingLoad_.start();
+}
+
+void CuelineSession::foldChanges() {
+    if (pendingChanges_.empty()) {
+        return;
+    }
+    if (!pendingText_) {
+        pendingText_ = fullText_;
+    }
+    for (const TextChange& change : pendingChanges_) {
+        change.apply(*pendingText_);
+    }
+    pendingChanges_.clear();
+}
+
 void CuelineSession::loadInBackground(const std::string& text) {
     pendingLoad_.stop();
     if (text.size() <= loadedAtOnceLimit) {
@@ -158,12 +183,14 @@ void CuelineSession::loadInBackground(const std::string& text) {
 void CuelineSession::setPendingText(const std::string& text) {
     const bool wasPending = isTextPending();
     pendingText_ = text;
+    pendingChanges_.clear();
     if (!wasPending) {
         emit isTextPendingChanged();
     }
 }
 
 void CuelineSession::settleSoon() {
+    foldChanges();
     if (pendingText_ && pendingText_->size() > loadedAtOnceLimit) {
         parseInBackground(*pendingText_);
     } else {
@@ -191,6 +218,7 @@ QCoro::Task<> CuelineSession::loadWhenParsed(std::shared_ptr<Handle> handle, std
 }
 
 void CuelineSession::settle() {
+    foldChanges();
     if (!pendingText_) {
         return;
     }
@@ -206,6 +234,7 @@ void CuelineSession::focus(std::optional<int> chapter) {
     }
     focusedChapter_ = chapter;
     // One load for a waiting text and the new focus together.
+    foldChanges();
     load(pendingText_ ? std::string(*pendingText_) : std::string(fullText_));
 }
 

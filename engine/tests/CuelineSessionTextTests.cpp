@@ -193,6 +193,41 @@ TEST_F(SessionFixture, ABurstOfEditsIsLoadedOnceAfterItAndBeforeAnythingActsOnTh
     EXPECT_EQ(s.chapter()->title(), "Closing");
 }
 
+// The editor's keys hand on only their changes: they are made in the newest text handed (the
+// loaded one, or one still waiting or being parsed), once the burst pauses or something acts.
+TEST_F(SessionFixture, ChangesAreMadeInTheNewestTextOnceTheyPause) {
+    auto& s = make("Hello there");
+    Emissions pending(s, &CuelineSession::isTextPendingChanged);
+    s.editSoon(TextChange{5, 6, ", you"});
+    s.editSoon(TextChange{0, 0, "Oh. "});
+    EXPECT_TRUE(s.isTextPending());
+    EXPECT_EQ(pending.count, 1);
+    EXPECT_EQ(s.script().text(), "Hello there") << "the changes wait";
+    ASSERT_TRUE(waitUntil([&] { return !s.isTextPending(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(s.script().text(), "Oh. Hello, you");
+    EXPECT_EQ(s.fullText(), "Oh. Hello, you");
+
+    // On a waiting whole text, and made at once by what acts on the script.
+    s.loadSoon(words(3));
+    s.editSoon(TextChange{0, 4, "first"});
+    s.seek(1);
+    EXPECT_EQ(s.script().text(), "first0 word1 word2");
+    // A whole text handed later replaces waiting changes.
+    s.editSoon(TextChange{0, 0, "dropped "});
+    s.loadSoon(words(2));
+    s.settle();
+    EXPECT_EQ(s.script().text(), words(2));
+
+    // A long text's parse in flight gives way to the changes made in it.
+    const std::string longer = words(int(CuelineSession::loadedAtOnceLimit / 7));
+    s.loadInBackground(longer);
+    s.editSoon(TextChange{longer.size(), 0, " end"});
+    ASSERT_TRUE(waitUntil([&] { return !s.isTextPending(); }, std::chrono::seconds(20)));
+    QThreadPool::globalInstance()->waitForDone();
+    runEventsFor(3 * CuelineSession::settleDelay);
+    EXPECT_EQ(s.fullText(), longer + " end");
+}
+
 TEST_F(SessionFixture, ALongTextIsParsedOnAWorkerAndTheNewestLoadWins) {
     auto& s = make("Hello there");
     Emissions scripts(s, &CuelineSession::scriptChanged);

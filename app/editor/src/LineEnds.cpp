@@ -96,10 +96,12 @@ void LineEnds::index() {
     }
 }
 
-QString LineEnds::text(QStringView raw) const {
+QString LineEnds::text(QStringView raw, int position) const {
     QString out;
-    out.reserve(raw.size() + qsizetype(crlfPositions_.size()));
-    std::size_t next = 0;
+    out.reserve(raw.size() + std::min(raw.size(), qsizetype(crlfPositions_.size())));
+    auto next = std::size_t(std::lower_bound(breaks_.begin(), breaks_.end(), position,
+                                             [](const Break& b, int p) { return b.position < p; }) -
+                            breaks_.begin());
     qsizetype from = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if (raw[i] != QChar(separator)) continue;

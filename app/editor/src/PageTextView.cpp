@@ -74,6 +74,7 @@ PageTextView::PageTextView(QWidget* parent, std::shared_ptr<Timeline> timeline)
     doc->setUndoRedoEnabled(true);
 
     connect(doc, &QTextDocument::contentsChange, this, &PageTextView::contentsChanged);
+    connect(doc, &QTextDocument::contentsChanged, this, &PageTextView::handOnEdits);
     connect(this, &QTextEdit::cursorPositionChanged, this, &PageTextView::selectionMoved);
     connect(this, &QTextEdit::selectionChanged, this, &PageTextView::selectionMoved);
     connect(&KitAppearance::shared(), &KitAppearance::schemeChanged, this, &PageTextView::applyColours);
@@ -114,7 +115,10 @@ void PageTextView::setScriptText(const std::string& text) {
     doc->setUndoRedoEnabled(true);
     replacing_ = false;
     ends_ = LineEnds::of(page);
-    textFresh_ = false;
+    text_ = IndexedText(text);
+    // A text that is no well-formed UTF-8 is what the document made of it.
+    if (text_.utf16Length() != page.size()) text_ = IndexedText(page.toStdString());
+    edits_.clear();
     // While nothing is laid out: repainting the caret's old place at the text's end would lay
     // out the whole text.
     setTextCursor(QTextCursor(doc));
@@ -133,14 +137,6 @@ void PageTextView::breakLine() {
     cursor.insertBlock(bodyBlock(), QTextCharFormat());
     setTextCursor(cursor);
     ensureCursorVisible();
-}
-
-const std::string& PageTextView::scriptText() const {
-    if (!textFresh_) {
-        text_ = ends_.text(document()->toRawText()).toStdString();
-        textFresh_ = true;
-    }
-    return text_;
 }
 
 int PageTextView::textLength() const { return textOffset(document()->characterCount() - 1); }
@@ -179,18 +175,26 @@ void PageTextView::applyColours() {
 }
 
 void PageTextView::contentsChanged(int position, int removed, int added) {
-    textFresh_ = false;
     if (replacing_) return;
     QTextDocument* doc = document();
     const int length = doc->characterCount() - 1;
+    // Qt counts the document's closing paragraph mark in both numbers where a change reaches it.
+    const int before = length - added + removed;
     position = std::clamp(position, 0, length);
+    const int from = textOffset(position);
+    const int to = textOffset(std::clamp(position + removed, position, std::max(position, before)));
     QTextCursor stretch(doc);
     stretch.setPosition(position);
     stretch.setPosition(std::clamp(position + added, position, length), QTextCursor::KeepAnchor);
-    ends_.replace(position, removed, stretch.selectedText());
+    const QString inserted = stretch.selectedText();
+    ends_.replace(position, removed, inserted);
     if (ends_.count() != doc->blockCount() - 1) {
         // The document told of a change other than it made: read every break afresh.
         ends_.replace(0, std::numeric_limits<int>::max() / 2, doc->toRawText());
+        resync();
+    } else {
+        record(text_.change(from, to - from, ends_.text(inserted, position).toStdString()));
+        if (text_.utf16Length() != textLength()) resync();
     }
 
     // Heading labels move with the text until the next parse places them exactly. A change that
@@ -207,6 +211,24 @@ void PageTextView::contentsChanged(int position, int removed, int added) {
         h.from = std::min(h.from, position);
         h.to = std::max(h.from, h.to + shift);
     }
+}
+
+void PageTextView::record(TextChange change) {
+    if (change.removed == change.inserted.size() &&
+        scriptText().compare(change.from, change.removed, change.inserted) == 0)
+        return;
+    text_.apply(change);
+    edits_.push_back(std::move(change));
+}
+
+void PageTextView::resync() {
+    const std::size_t was = scriptText().size();
+    text_ = IndexedText(ends_.text(document()->toRawText()).toStdString());
+    edits_.push_back(TextChange{0, was, scriptText()});
+}
+
+void PageTextView::handOnEdits() {
+    for (const TextChange& change : std::exchange(edits_, {})) emit edited(change);
 }
 
 void PageTextView::restyleHeadings() {

@@ -110,8 +110,11 @@ ScriptEditorView::ScriptEditorView(Stores stores, QWidget* parent) : QWidget(par
     connect(s_.store, &LibraryStore::failureChanged, this, &ScriptEditorView::followText);
     connect(s_.ai, &AIStore::draftChanged, this, &ScriptEditorView::followDraft);
     connect(s_.store, &LibraryStore::textChanged, this, [this] {
-        // Every change of the open text, typed or opened, reaches the session: the newest text
-        // once typing pauses, and at once when anything acts on the session before that.
+        // A key's change is on the page and with the session already. Every other change of the
+        // open text (opened, reloaded, restored, drafted) reaches the session whole: the newest
+        // text once changes pause, and at once when anything acts on the session before that.
+        if (typing_) return followCount();
+        heldWords_.reset();
         if (appeared_) s_.session->loadSoon(s_.store->text());
         followText();
     });
@@ -189,19 +192,30 @@ ScriptEditorView::~ScriptEditorView() = default;
 ScriptTextView::Values ScriptEditorView::pageValues() const {
     ScriptTextView::Values values;
     values.text = s_.store->text();
-    QPointer<LibraryStore> store(s_.store);
-    values.setText = [store](const std::string& text) { if (store) store->edit(text); };
+    QPointer<ScriptEditorView> view(const_cast<ScriptEditorView*>(this));
+    values.edit = [view](const TextChange& change) { if (view) view->edited(change); };
     values.rewritten = s_.store->textRewritten();
     values.highlight = EditorRules::spokenWordRange(s_.take->barMode(*s_.session), s_.session->script(),
                                                     s_.session->cursor(), s_.session->chapter());
     values.fontSize = s_.settings->editorTextSize();
-    QPointer<ScriptEditorView> self(const_cast<ScriptEditorView*>(this));
-    values.onReadFrom = [self](int offset) { if (self) self->readFrom(offset); };
+    values.onReadFrom = [view](int offset) { if (view) view->readFrom(offset); };
     return values;
+}
+
+void ScriptEditorView::edited(const TextChange& change) {
+    // Only the change goes on: the store and the session each make it in the text they hold. The
+    // store first: whatever the session's news sets off reads the store's text as the page has it.
+    typing_ = true;
+    s_.store->edit(change);
+    typing_ = false;
+    if (appeared_) s_.session->editSoon(change);
 }
 
 void ScriptEditorView::followSelection() {
     const std::optional<ScriptItem> item = s_.store->selectedItem();
+    // Another script's count is none of this one's.
+    if (!item || item->id != shownScript_) heldWords_.reset();
+    shownScript_ = item ? item->id : std::string();
     title_ = QString::fromStdString(EditorRules::windowTitle(item));
     breadcrumb_ = QString::fromStdString(EditorRules::breadcrumb(item, s_.store->items()));
     header_->setName(item ? QString::fromStdString(item->name) : EditorViewTexts::untitledScript);
@@ -225,11 +239,21 @@ void ScriptEditorView::followDraft() {
 }
 
 void ScriptEditorView::followText() {
-    // While a newer text waits for its parse, the session's script is not yet its count.
-    page_->status()->setWords(s_.session->isTextPending() ? std::nullopt
-                                                          : std::optional<int>(s_.session->script().words().size()));
+    followCount();
     page_->status()->setFailure(s_.store->failure());
     page_->setValues(pageValues());
+}
+
+void ScriptEditorView::followCount() {
+    // The session's count is the page's only while the session holds the very text shown (an
+    // identical copy of another script included). While typing waits to reach it, the count last
+    // shown for this text stays, unless it was "Empty": a text being typed into has words.
+    if (!s_.session->isTextPending() && s_.session->fullText() == s_.store->text()) {
+        heldWords_ = int(s_.session->script().words().size());
+        page_->status()->setWords(heldWords_);
+        return;
+    }
+    page_->status()->setWords(heldWords_ == 0 ? std::optional<int>() : heldWords_);
 }
 
 void ScriptEditorView::followHighlight() { page_->setValues(pageValues()); }

@@ -57,11 +57,7 @@ PageStatus::PageStatus(CuelineSession& session, QWidget* parent) : QWidget(paren
 }
 
 void PageStatus::setWords(std::optional<int> words) {
-    if (words) {
-        summary_->setText(QString::fromStdString(ReadingTime::summary(*words)));
-    } else if (summary_->text() == QString::fromStdString(ReadingTime::summary(0))) {
-        summary_->setText({});
-    }
+    summary_->setText(words ? QString::fromStdString(ReadingTime::summary(*words)) : QString());
     summary_->setVisible(!summary_->text().isEmpty());
     placeDots();
 }

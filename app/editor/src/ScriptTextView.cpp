@@ -19,13 +19,10 @@ ScriptTextView::ScriptTextView(Values values, QWidget* parent, std::shared_ptr<T
     // Type first, so that the text is parsed once, in its own type.
     page_->setFontSize(values_.fontSize);
     page_->setOnReadFrom(values_.onReadFrom);
-    replacing_ = true;
     page_->setScriptText(values_.text);
-    replacing_ = false;
-    shown_ = values_.text;
     if (values_.chapters) values_.chapters->setPage(page_);
 
-    connect(page_, &QTextEdit::textChanged, this, &ScriptTextView::textDidChange);
+    connect(page_, &PageTextView::edited, this, &ScriptTextView::textDidChange);
     connect(page_, &PageTextView::restyled, this, &ScriptTextView::scrolled);
     connect(page_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScriptTextView::scrolled);
     page_->viewport()->installEventFilter(this);
@@ -53,10 +50,7 @@ void ScriptTextView::replaceText(const std::string& text) {
     if (page_->scriptText() == text) return;
     const UTF16Range selection = page_->selectedRange();
     const QString before = values_.rewritten ? QString::fromStdString(page_->scriptText()) : QString();
-    replacing_ = true;
     page_->setScriptText(text);
-    replacing_ = false;
-    shown_ = text;
     if (values_.chapters) values_.chapters->refresh();
     if (values_.rewritten) {
         const QString after = QString::fromStdString(text);
@@ -69,12 +63,10 @@ void ScriptTextView::replaceText(const std::string& text) {
     page_->setWordHighlight(std::nullopt);
 }
 
-void ScriptTextView::textDidChange() {
-    if (replacing_ || page_->scriptText() == shown_) return;
-    shown_ = page_->scriptText();
+void ScriptTextView::textDidChange(const TextChange& change) {
     page_->restyleAfterEdit();
     if (values_.chapters) values_.chapters->refresh();
-    if (values_.setText) values_.setText(page_->scriptText());
+    if (values_.edit) values_.edit(change);
 }
 
 void ScriptTextView::scrolled() {

@@ -59,7 +59,7 @@ void LibraryStore::loadSelected() {
         setDiskText(*item, text);
         openIdentity_ = ScriptIdentity::existing(location(*item));
         rewritten_ = false;
-        assign(text_, std::move(text), &LibraryStore::textChanged);
+        assignText(std::move(text));
         setSelectedVersion(std::nullopt);
         refreshHistory();
         return;
@@ -69,7 +69,7 @@ void LibraryStore::loadSelected() {
 }
 
 void LibraryStore::setDiskText(const ScriptItem& item, std::string text) {
-    diskText_ = std::pair{item.id, std::move(text)};
+    diskText_ = std::pair{item.id, std::make_shared<const std::string>(std::move(text))};
 }
 
 void LibraryStore::rememberSelection() {

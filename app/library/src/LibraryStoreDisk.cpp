@@ -38,7 +38,7 @@ void LibraryStore::reloadFromDisk() {
     setDiskText(*item, text);
     if (text == text_) return;
     rewritten_ = true;
-    assign(text_, std::move(text), &LibraryStore::textChanged);
+    assignText(std::move(text));
 }
 
 bool LibraryStore::followOpenScript(const std::vector<ScriptItem>& items) {

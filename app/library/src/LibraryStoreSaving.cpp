@@ -15,13 +15,37 @@ namespace quillaro {
 
 void LibraryStore::edit(std::string text) {
     rewritten_ = false;
+    assignText(std::move(text));
+    waitToWrite();
+}
+
+void LibraryStore::edit(const TextChange& change) {
+    rewritten_ = false;
+    keepOpenEdit(selection_);
+    change.apply(text_);
+    emit textChanged();
+    waitToWrite();
+}
+
+void LibraryStore::assignText(std::string text) {
+    keepOpenEdit();
     assign(text_, std::move(text), &LibraryStore::textChanged);
+}
+
+void LibraryStore::keepOpenEdit(const std::optional<std::string>& besides) {
+    for (PendingEdit& edit : pending_) {
+        if (!edit.text && edit.target.item.id != besides) edit.text = text_;
+    }
+}
+
+void LibraryStore::waitToWrite() {
     const auto item = selectedItem();
     if (!item || item->isFolder()) return;
     auto waiting = std::find_if(pending_.begin(), pending_.end(),
                                 [&](const PendingEdit& e) { return e.target.item.id == item->id; });
     if (waiting != pending_.end()) {
-        waiting->text = text_;
+        // The open text is this script's newest.
+        waiting->text.reset();
     } else {
         const bool known = diskText_ && diskText_->first == item->id;
         ScriptTarget target = writer().target(*item);
@@ -29,7 +53,9 @@ void LibraryStore::edit(std::string text) {
         // attributes) is written at its place, whatever identity it shows then.
         if (ScriptIdentity::existing(location(*item)) != target.identity) target.identity.reset();
         if (target.identity) openIdentity_ = target.identity;
-        pending_.push_back(PendingEdit{std::move(target), text_, known ? diskText_->second : library_.read(*item)});
+        pending_.push_back(PendingEdit{std::move(target), std::nullopt,
+                                       known ? diskText_->second
+                                             : std::make_shared<const std::string>(library_.read(*item))});
     }
     scheduleSave();
 }
@@ -44,14 +70,16 @@ void LibraryStore::save() {
     std::optional<std::string> error;
     std::vector<PendingEdit> failed;
     for (auto& edit : std::exchange(pending_, {})) {
+        const std::string& text = edit.text ? *edit.text : text_;
         try {
-            write(edit);
-            if (diskText_ && diskText_->first == edit.target.item.id) diskText_->second = edit.text;
+            write(edit, text);
+            if (diskText_ && diskText_->first == edit.target.item.id)
+                diskText_->second = std::make_shared<const std::string>(text);
         } catch (const Error& e) {
             error = e.userMessage();
             // The current mark stays only while the text still equals that version.
             const auto script = location(edit.target.item);
-            if (hasIdentity(script)) versions_.confirmCurrent(edit.text, script);
+            if (hasIdentity(script)) versions_.confirmCurrent(text, script);
             failed.push_back(std::move(edit));
         }
     }
@@ -61,25 +89,25 @@ void LibraryStore::save() {
     refreshHistory();
 }
 
-void LibraryStore::write(const PendingEdit& edit) const {
+void LibraryStore::write(const PendingEdit& edit, const std::string& text) const {
     const auto w = writer();
     try {
         const auto result = w.change(
             edit.target,
             ScriptChange{.edit = [&](const std::string& now) -> std::optional<std::string> {
-                             if (now == edit.text) return std::nullopt;
-                             return edit.text;
+                             if (now == text) return std::nullopt;
+                             return text;
                          },
                          .keep = KeepPrevious{.label = std::string(rawValue(VersionReason::manual)),
-                                              .unlessEqualTo = edit.known}});
-        if (!result.written) versions_.confirmCurrent(edit.text, location(result.item));
+                                              .unlessEqualTo = *edit.known}});
+        if (!result.written) versions_.confirmCurrent(text, location(result.item));
     } catch (const ScriptNotFoundError&) {
         // The script went while its edit waited (another program deleted it): when nothing took
         // its place, the edit brings it back there with its identity, so its history stays its own.
         const FileLock lock = LibraryLock::hold(library_);
         const auto script = location(edit.target.item);
         if (files::exists(script)) throw;
-        library_.write(edit.text, edit.target.item);
+        library_.write(text, edit.target.item);
         if (edit.target.identity) createFileTag(script, fileTagName(fileTagKey::id), *edit.target.identity);
     }
 }

@@ -150,6 +150,33 @@ TEST_F(SavingTest, AFailedWriteStaysWaitingUntilItIsWritten) {
     EXPECT_EQ(store.failure(), std::nullopt);
 }
 
+// The editor's keys arrive as changes: the waiting edit writes the open text as it is then, and
+// keeps a text of its own once another script replaces the open text before it was written.
+TEST_F(SavingTest, ChangesOfTheOpenTextAreWrittenAsTheTextIsThen) {
+    writeScript("Talk.txt", "old talk");
+    writeScript("Notes.txt", "notes");
+    auto& store = openAt("Talk.txt");
+    store.edit(TextChange{0, 3, "edited"});
+    store.edit(TextChange{11, 0, "!"});
+    EXPECT_EQ(store.text(), "edited talk!");
+    advance(0.5);
+    EXPECT_EQ(fileText(file("Talk.txt")), "edited talk!");
+
+    Immutable locked(file("Talk.txt"));
+    store.edit(TextChange{0, 0, "An "});
+    advance(0.5);
+    ASSERT_TRUE(store.failure());
+    store.setSelection(std::string("Notes.txt"));
+    store.edit(TextChange{5, 0, " kept"});
+    store.edit(TextChange{0, 1, "N"});
+    advance(0.5);
+    EXPECT_EQ(fileText(file("Notes.txt")), "Notes kept");
+    locked.lift();
+    store.save();
+    EXPECT_EQ(fileText(file("Talk.txt")), "An edited talk!");
+    EXPECT_EQ(store.text(), "Notes kept");
+}
+
 TEST_F(SavingTest, AFailedWriteFollowsItsScriptWhenItIsRenamed) {
     writeScript("Talk.txt", "old talk");
     auto& store = openAt("Talk.txt");

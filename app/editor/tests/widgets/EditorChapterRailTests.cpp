@@ -36,7 +36,6 @@ const std::vector<std::string> five{"One", "Two", "Three", "Four", "Five"};
 
 struct RailHost {
     QWidget window;
-    std::string written;
     PageChapters chapters;
     ScriptTextView* text;
     EditorChapterRail* rail;
@@ -48,7 +47,7 @@ struct RailHost {
         row->setSpacing(32);
         ScriptTextView::Values values;
         values.text = script;
-        values.setText = [this](const std::string& t) { written = t; };
+        values.edit = [](const TextChange&) {};
         values.chapters = &chapters;
         rail = new EditorChapterRail(chapters, &window);
         text = new ScriptTextView(values, &window);

@@ -126,6 +126,60 @@ private slots:
         QCOMPARE(host.page->scriptText(), std::string("a\nb\r\nc\r\nd"));
     }
 
+    // The page keeps its text by the changes it hands on, never reading the document whole: after
+    // every kind of edit, the changes make the text the document holds.
+    void theEditsHandedOnMakeTheTextTheDocumentHolds() {
+        const std::string lf = "👋🏽 Hello 世界\n# 第一章 Intro\nBody 🇩🇪 text 😀\n\nEnd é";
+        for (const std::string& start : {lf, crlf(lf)}) {
+            PageHost host(start);
+            PageTextView* page = host.page;
+            std::string handed = start;
+            QObject::connect(page, &PageTextView::edited, [&](const TextChange& c) { c.apply(handed); });
+            const QString breakText = start.find('\r') != std::string::npos ? u"\r\n"_qs : u"\n"_qs;
+            const auto check = [&](const char* step) {
+                QString whole = page->document()->toRawText();
+                whole.replace(QChar(0x2029), breakText);
+                QVERIFY2(handed == page->scriptText(), step);
+                QVERIFY2(page->scriptText() == whole.toStdString(), step);
+                QVERIFY2(page->textLength() == int(whole.size()), step);
+            };
+            // Keys for ASCII, insertion for the rest (as an input method would).
+            const auto select = [&](int from, int to) { page->setSelectedRange({from, to - from}); };
+            host.caretTo(0);
+            host.type(u"Top "_qs);
+            check("typed at the start");
+            host.caretTo(page->textLength());
+            host.key(Qt::Key_Return);
+            host.key(Qt::Key_Return);
+            host.type(u"Tail "_qs);
+            page->insertPlainText(u"✓"_qs);
+            check("two breaks and text at the end");
+            host.caretTo(offsetOf(page->scriptText(), "Body"));
+            host.key(Qt::Key_Backspace);
+            host.key(Qt::Key_Backspace);
+            check("backspace across a break and an emoji");
+            select(offsetOf(page->scriptText(), "世"), offsetOf(page->scriptText(), "text"));
+            host.type(u"X"_qs);
+            check("a selection over lines typed over");
+            page->insertPlainText(u"pasted\nlines\r\nhere"_qs);
+            check("pasted lines");
+            host.key(Qt::Key_Return, Qt::ShiftModifier);
+            check("shift+return");
+            page->addChapter();
+            check("add chapter");
+            for (int i = 0; i < 4; ++i) page->undo();
+            check("undone");
+            page->redo();
+            page->redo();
+            check("redone");
+            page->selectAll();
+            host.key(Qt::Key_Delete);
+            check("all deleted");
+            host.type(u"Anew"_qs);
+            check("typed into an empty page");
+        }
+    }
+
     void highlightAndReadFromHereLandOnTheRightWordOfACRLFText() {
         const std::string text = "One two\r\nThree four\r\n\r\nFive six";
         PageHost host(text);

@@ -17,6 +17,7 @@
 #include "PageHost.h"
 #include "support/EditorWindow.h"
 #include "quillaro/camera/CameraPane.h"
+#include "quillaro/core/ReadingTime.h"
 #include "quillaro/display/ReadingStage.h"
 #include "quillaro/editor/EditorChapterRail.h"
 #include "quillaro/editor/EditorToolbar.h"
@@ -130,6 +131,54 @@ private slots:
         QCOMPARE(rig.session->script().text(), typed);
         QCOMPARE(rig.session->cursor(), *Script(typed).tokenAtUTF16(paragraph));
         rig.view->stopReading();
+    }
+
+    // The status line counts only the text it shows: a long script's count is none until its
+    // parse is back (never the script shown before), a copy with the very same text has its
+    // count at once, and while typing waits to reach the session the last count of the script
+    // stays.
+    void theStatusLineCountsOnlyTheScriptItShows() {
+        const std::string few = "Three short words.\n";
+        std::string many;
+        while (many.size() < 2 * CuelineSession::loadedAtOnceLimit) many += "Every line of the long script says the same thing.\n";
+        EditorViewOptions options;
+        options.scripts = {{"Short.txt", few}, {"Copy.txt", few}, {"Long.txt", many}};
+        options.open = "Short.txt";
+        EditorWindow w(std::move(options));
+        EditorViewRig& rig = w.rig;
+        PageStatus* status = rig.view->page()->status();
+        const auto countOf = [](const std::string& text) {
+            return QString::fromStdString(ReadingTime::summary(int(Script(text).words().size())));
+        };
+        const QString shortCount = countOf(few), longCount = countOf(many);
+        QVERIFY(waitUntil([&] { return status->text().startsWith(shortCount); }, 10000));
+
+        rig.store->setSelection("Copy.txt");
+        QVERIFY(status->text().startsWith(shortCount));
+
+        // Every look at the line until the long count shows finds no other.
+        const auto showsOnly = [&](const QString& count, const QString& other) {
+            bool clean = true;
+            const bool shown = waitUntil([&] {
+                clean = clean && !status->text().contains(other);
+                return status->text().startsWith(count);
+            }, 30000);
+            return shown && clean;
+        };
+        rig.store->setSelection("Long.txt");
+        QVERIFY(!status->text().contains(shortCount));
+        QVERIFY(showsOnly(longCount, shortCount));
+        rig.store->setSelection("Short.txt");
+        QVERIFY(!status->text().contains(longCount));
+        QVERIFY(showsOnly(shortCount, longCount));
+
+        // Typing keeps the script's own count until the new one is parsed.
+        w.page().setFocus();
+        w.page().setSelectedRange({0, 0});
+        QTest::keyClicks(&w.page(), "Two more ");
+        QVERIFY(rig.session->isTextPending());
+        QVERIFY(status->text().startsWith(shortCount));
+        QVERIFY(waitUntil([&] { return status->text().startsWith(countOf("Two more " + few)); }, 10000));
     }
 
     void reactionsRunOnlyOnChangesAfterTheViewCameOnScreen() {

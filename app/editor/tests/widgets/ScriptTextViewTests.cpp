@@ -33,9 +33,9 @@ struct Editor {
     ScriptTextView::Values values(std::optional<UTF16Range> highlight = std::nullopt, double size = 19) {
         ScriptTextView::Values v;
         v.text = text;
-        v.setText = [this](const std::string& t) {
-            writes.push_back(t);
-            text = t;
+        v.edit = [this](const TextChange& change) {
+            change.apply(text);
+            writes.push_back(text);
             if (onWrite) onWrite();
             // The editor hands the bridge its values again, now with the written text.
             view->setValues(values(page()->wordHighlight(), page()->fontSize()));

@@ -1,6 +1,6 @@
 // Typing into the real program's page through the test X server, checked in the script's file:
-// breaks and their undo steps, a script that another process renames while it is open, and a
-// script of megabytes.
+// breaks and their undo steps, a script that another process renames while it is open, a script
+// of megabytes, and keys typed right before another script opens and right before quitting.
 
 #include <QJsonObject>
 
@@ -119,6 +119,31 @@ private slots:
                                 .arg(QString::fromUtf8(run.script(QStringLiteral("Long.txt")).value_or(QByteArray()).left(20)),
                                      QString::fromUtf8(run.script(QStringLiteral("Long.txt")).value_or(QByteArray()).right(20)))));
         run.stop();
+    }
+
+    // Every key is in the file, byte for byte (in a text of several-byte letters and CRLF breaks), when
+    // another script opens right after it, and when the program quits right after it.
+    void keysTypedRightBeforeSwitchingOrQuittingAreInTheFile() {
+        ProgramProcess run;
+        const QByteArray start = "Caf\xc3\xa9 \xe2\x80\x94 first.\r\nSecond line.";
+        QVERIFY(openOn(run, QStringLiteral("Notes.txt"), start));
+        QCOMPARE(run.act(QStringLiteral("^Notes$"), {QStringLiteral("key"), QStringLiteral("ctrl+Home"),
+                                                     QStringLiteral("type"), QStringLiteral("Ja, ")}),
+                 QString());
+        QCOMPARE(run.act(QStringLiteral("^Notes$"), {QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("Return"),
+                                                     QStringLiteral("type"), QStringLiteral("Fin.")}),
+                 QString());
+        QCOMPARE(run.typeInto(QStringLiteral("^Notes$"), {QStringLiteral("ctrl+n")}), QString());
+        QVERIFY(waitUntil([&] { return !run.windows(QStringLiteral("^Untitled$")).isEmpty(); }, 10000));
+        QVERIFY2(holds(run, QStringLiteral("Notes.txt"), "Ja, " + start + "\r\nFin."),
+                 run.script(QStringLiteral("Notes.txt")).value_or("(none)").toPercentEncoding().constData());
+        QCOMPARE(run.act(QStringLiteral("^Untitled$"),
+                         {QStringLiteral("mousemove"), QStringLiteral("--window"), QStringLiteral("%1"), QStringLiteral("760"),
+                          QStringLiteral("460"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"),
+                          QStringLiteral("New one.")}),
+                 QString());
+        run.stop();
+        QCOMPARE(run.script(QStringLiteral("Untitled.txt")), std::optional<QByteArray>("New one."));
     }
 
     // quillaro-mcp renames the open script while the presenter types: the page stays open under

@@ -20,6 +20,7 @@
 #include "quillaro/core/Script.h"
 #include "quillaro/core/ScrollModel.h"
 #include "quillaro/core/SelectableDevice.h"
+#include "quillaro/core/TextChange.h"
 #include "quillaro/core/VoiceAligner.h"
 #include "quillaro/engine/AudioDeviceMonitor.h"
 #include "quillaro/engine/AudioTap.h"
@@ -115,10 +116,15 @@ public:
     // parsed on a worker thread once the pause has passed and loaded when its parse is back,
     // unless another load came first.
     void loadSoon(const std::string& text);
+    // As loadSoon, with the newest text being the last one handed (loaded or waiting) with the
+    // change made: a key hands on only what it changed, and the text is made once the pause came.
+    void editSoon(const TextChange& change);
     // As loadSoon, without the pause: a long text's parse starts at once.
     void loadInBackground(const std::string& text);
     // True while a newer text waits for its pause or its parse: script() is still the last one loaded.
-    bool isTextPending() const { return pendingText_.has_value(); }
+    bool isTextPending() const { return pendingText_.has_value() || !pendingChanges_.empty(); }
+    // The whole text of the last load (script() is a chapter's excerpt of it while one is focused).
+    const std::string& fullText() const { return fullText_; }
     void settle();
     void focus(std::optional<int> chapter);
 
@@ -176,6 +182,8 @@ private:
     void setSpeaking(bool speaking);
     void settleSoon();
     void setPendingText(const std::string& text);
+    // Makes the waiting changes in the waiting text.
+    void foldChanges();
     void parseInBackground(const std::string& text);
     static QCoro::Task<> loadWhenParsed(std::shared_ptr<Handle> handle, std::uint64_t parse,
                                         QFuture<std::shared_ptr<Parsed>> parsed);
@@ -208,6 +216,8 @@ private:
     std::optional<ChapterFocus> chapter_;
     std::string fullText_;
     std::optional<std::string> pendingText_;
+    // Edits of the newest text (pendingText_, or fullText_ when none waits), in order.
+    std::vector<TextChange> pendingChanges_;
     QTimer pendingLoad_;
     // Parses on the worker are told apart by number: each load makes the one in flight stale.
     std::uint64_t parse_ = 0;

@@ -34,8 +34,9 @@ public:
     // kinds of the breaks they replace, in order; further ones take the style.
     void replace(int position, int removed, QStringView added);
 
-    // The text of a document whose raw text (breaks as U+2029) is `raw`.
-    QString text(QStringView raw) const;
+    // The text of a document whose raw text (breaks as U+2029) is `raw`; of the stretch of it
+    // that starts at a page position.
+    QString text(QStringView raw, int position = 0) const;
 
     int textOffset(int pagePosition) const;
     // The page position of a text offset; the middle of a \r\n is the position of its break.

@@ -34,8 +34,10 @@
 #include <string>
 #include <vector>
 
+#include "quillaro/core/IndexedText.h"
 #include "quillaro/core/Script.h"
 #include "quillaro/core/ScriptChapter.h"
+#include "quillaro/core/TextChange.h"
 #include "quillaro/core/TextEdit.h"
 #include "quillaro/editor/LineEnds.h"
 
@@ -72,8 +74,9 @@ public:
     // page restyles for the new text; the selection goes to the start.
     void setScriptText(const std::string& text);
     // The text, code unit for code unit as it was set until the user edits; breaks the user types
-    // are written like the text's most frequent one.
-    const std::string& scriptText() const;
+    // are written like the text's most frequent one. Kept up to date with each edit, never read
+    // back from the document whole.
+    const std::string& scriptText() const { return text_.text(); }
     // The text's length in UTF-16 units.
     int textLength() const;
 
@@ -139,6 +142,9 @@ public slots:
 signals:
     // The heading ranges and chapters were parsed afresh.
     void restyled();
+    // Each change of the text that is no replacement from outside (typing, commands, undo), once
+    // the document has made it: bytes of scriptText() as it was before the change.
+    void edited(const TextChange& change);
 
 protected:
     bool event(QEvent* event) override;
@@ -166,6 +172,12 @@ private:
     // Return and Shift+Return.
     void breakLine();
     void contentsChanged(int position, int removed, int added);
+    // Takes a change of the document into the text; a change that leaves the text as it was (a
+    // restyle) is none.
+    void record(TextChange change);
+    // Reads the whole text from the document again, as one change.
+    void resync();
+    void handOnEdits();
     void restyle(const Script& script);
     void restyle(const Outline& outline);
     void applyColours();
@@ -197,8 +209,9 @@ private:
     ReadFromHereButton* readButton_ = nullptr;
     LineEnds ends_;
     bool replacing_ = false;
-    mutable std::string text_;
-    mutable bool textFresh_ = false;
+    IndexedText text_;
+    // Changes made, not yet handed on.
+    std::vector<TextChange> edits_;
 
     double fontSize_;
     ReadFrom onReadFrom_;

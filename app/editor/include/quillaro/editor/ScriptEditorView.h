@@ -95,6 +95,9 @@ private:
     void followSelection();
     void followDraft();
     void followText();
+    void followCount();
+    // An edit of the user on the page.
+    void edited(const TextChange& change);
     void followHighlight();
     void followReading();
     void followPanes();
@@ -109,6 +112,12 @@ private:
     EditorRules::ColumnState columns_;
     bool reading_ = false;
     bool appeared_ = false;
+    // While the page's own edit reaches the store.
+    bool typing_ = false;
+    // The last count shown for the open text, kept while only typing changed it since.
+    std::optional<int> heldWords_;
+    // The script the page shows: a count held for it is no other script's.
+    std::string shownScript_;
     QString title_;
     QString breadcrumb_;
     EditorToolbar* toolbar_;

@@ -26,8 +26,7 @@ class PageStatus : public QWidget {
 
 public:
     PageStatus(CuelineSession& session, QWidget* parent = nullptr);
-    // None while the count is not known yet: the line keeps the count it shows, or shows none
-    // rather than "Empty", since a text still being parsed may well have words.
+    // None shows no count (while the shown text's count is not known yet).
     void setWords(std::optional<int> words);
     void setFailure(const std::optional<std::string>& failure);
     QString text() const;

@@ -14,8 +14,9 @@
 //   (RewrittenPlace.h), so that the next key lands where the presenter left off;
 // - the highlight, the font size (fonts re-applied only when it differs) and read-from-here are
 //   then handed on, so the page always shows the highlight of the latest values.
-// Each edit of the user restyles the page, refreshes the chapter model and then writes the whole
-// text to `setText`, once. Scrolling or resizing the page refreshes the chapter model.
+// Each edit of the user restyles the page, refreshes the chapter model and then hands `edit` what
+// changed, so that a key in a long script copies no text. Scrolling or resizing the page
+// refreshes the chapter model.
 
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "quillaro/core/Script.h"
+#include "quillaro/core/TextChange.h"
 #include "quillaro/editor/PageRules.h"
 
 namespace quillaro {
@@ -39,9 +41,10 @@ class ScriptTextView : public QWidget {
 
 public:
     struct Values {
-        // The open script's text, and where the page writes it after an edit of the user.
+        // The open script's text, and where the page hands each edit of the user: `text` with the
+        // change made is the page's text.
         std::string text;
-        std::function<void(const std::string&)> setText;
+        std::function<void(const TextChange&)> edit;
         // Whether `text` is the open script as another program rewrote it.
         bool rewritten = false;
         // The spoken word, in UTF-16 units of the text; none for no highlight.
@@ -65,14 +68,11 @@ protected:
 private:
     // Replaces the page's text when it differs.
     void replaceText(const std::string& text);
-    void textDidChange();
+    void textDidChange(const TextChange& change);
     void scrolled();
 
     PageTextView* page_;
     Values values_;
-    // The text as last set or written: a restyle tells of a change too, but changes no text.
-    std::string shown_;
-    bool replacing_ = false;
 };
 
 }  // namespace quillaro

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "quillaro/core/ScriptItem.h"
+#include "quillaro/core/TextChange.h"
 #include "quillaro/engine/Timeline.h"
 #include "quillaro/library/LibraryWriter.h"
 #include "quillaro/library/Recording.h"
@@ -93,6 +94,8 @@ public:
 
     // The open script.
     void edit(std::string text);
+    // The open script, by one change of its text (a key of the editor): nothing else is copied.
+    void edit(const TextChange& change);
     // Writes every waiting edit now.
     void save();
     void loadSelected();
@@ -154,10 +157,12 @@ private:
     // An edit not yet on disk: the script (with its identity, so it is found again when another
     // process renamed it), the text to write, and the file's text as the store last knew it, so
     // that a text another process wrote meanwhile is kept as a version before it is replaced.
+    // The open script's edit writes the open text (text_) and holds none of its own until that
+    // text is replaced or its write failed, so that a key copies no text.
     struct PendingEdit {
         ScriptTarget target;
-        std::string text;
-        std::string known;
+        std::optional<std::string> text;
+        std::shared_ptr<const std::string> known;
     };
     class SaveTask;
 
@@ -167,7 +172,13 @@ private:
     void recomputeUnversioned();
     void scheduleSave();
     LibraryWriter writer() const { return LibraryWriter{library_, versions_}; }
-    void write(const PendingEdit& edit) const;
+    void write(const PendingEdit& edit, const std::string& text) const;
+    // The open script's edit waits to be written, with the open text.
+    void waitToWrite();
+    // Waiting edits of the open text (but the script `besides`) take a copy of it, before that
+    // text is replaced.
+    void keepOpenEdit(const std::optional<std::string>& besides = std::nullopt);
+    void assignText(std::string text);
     // Creates an item (a new script, folder or copy), then opens it.
     std::optional<ScriptItem> createAndSelect(const std::function<ScriptItem()>& create);
     void followRenamed(const std::string& from, const std::string& to);
@@ -197,7 +208,7 @@ private:
     std::unique_ptr<SaveTask> saveTask_;
     std::vector<PendingEdit> pending_;
     // The selected script's file text as last read or written here.
-    std::optional<std::pair<std::string, std::string>> diskText_;
+    std::optional<std::pair<std::string, std::shared_ptr<const std::string>>> diskText_;
     // The open script's identity, when it has one, so that it is found again after a rename.
     std::optional<std::string> openIdentity_;
     std::unique_ptr<UnversionedAnswers> answers_;
