@@ -62,7 +62,7 @@ BENCHMARK(FeedFramesPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 void ForwarderPerFrame(benchmark::State& state) {
     FrameForwarder forwarder;
     // Person finding that makes nothing: the forwarder's own cost of calling it.
-    forwarder.setCutout([](const CameraFrame&, bool) { return CompositedPreview::Frames{}; });
+    forwarder.setCutout([](const CameraFrame&, bool) { return CameraCompositing::Frames{}; });
     forwarder.setCrop(Rect(0.25, 0, 0.5, 1));
     std::int64_t seen = 0;
     forwarder.setSink([&](const CameraFrame& picture, const CameraFrame*) {

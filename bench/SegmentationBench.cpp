@@ -7,6 +7,7 @@
 
 #include "quillaro/engine/BackgroundCompositor.h"
 #include "quillaro/engine/CompositedPreview.h"
+#include "quillaro/engine/PictureConversion.h"
 #include "quillaro/engine/SegmentationNet.h"
 
 namespace {

@@ -5,14 +5,17 @@ set(_q_allowed_platform "")
 set(_q_allowed_core CuelinePlatform)
 set(_q_allowed_platform/ffmpeg CuelinePlatform)
 set(_q_allowed_platform/gstreamer CuelinePlatform)
+set(_q_allowed_platform/pocketsphinx CuelinePlatform)
 set(_q_allowed_link CuelinePlatform CuelineCore)
 set(_q_allowed_library CuelinePlatform CuelineCore CuelineLink)
 set(_q_allowed_mcp CuelinePlatform CuelineCore CuelineLink CuelineLibrary)
 set(_q_allowed_mcp-cli CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMCP)
 set(_q_allowed_link-transport CuelinePlatform CuelineCore CuelineLink)
 set(_q_allowed_engine CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineLinkTransport)
+# The engine opens its compositing module with dlopen: nothing but tests and benchmarks links it.
+set(_q_allowed_engine/compositing ${_q_allowed_engine} CuelineEngine)
 set(_q_internal CuelinePlatform CuelineCore CuelineLink CuelineLibrary CuelineMCP
-                CuelineLinkTransport CuelineEngine)
+                CuelineLinkTransport CuelineEngine CuelineCompositing)
 # The application: each app/ folder is a static library Quillaro<Folder> (QuillaroKit,
 # QuillaroShell, QuillaroLibrary, QuillaroDisplay, QuillaroEditor, QuillaroTakes, QuillaroCamera,
 # QuillaroPhone, QuillaroAI; the takes also QuillaroTakeBar, the display QuillaroAppearance)

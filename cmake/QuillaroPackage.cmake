@@ -34,11 +34,11 @@ the library with AI assistants through quillaro-mcp.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# FFmpeg's and GStreamer's libraries are opened with dlopen, out of the shared-library dependencies'
-# sight.
+# FFmpeg's, GStreamer's and PocketSphinx's libraries are opened with dlopen, out of the
+# shared-library dependencies' sight (OpenCV's are seen through the compositing module).
 get_property(_q_ffmpeg_packages GLOBAL PROPERTY QUILLARO_FFMPEG_PACKAGES)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "${_q_ffmpeg_packages}, libgstreamer1.0-0, libgstreamer-plugins-base1.0-0, espeak-ng, pocketsphinx, pocketsphinx-en-us, sphinxtrain, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-inter, fonts-dejavu-core, adwaita-icon-theme")
+    "${_q_ffmpeg_packages}, libgstreamer1.0-0, libgstreamer-plugins-base1.0-0, libpocketsphinx3, libsphinxbase3, espeak-ng, pocketsphinx-en-us, sphinxtrain, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-inter, fonts-dejavu-core, adwaita-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -6,6 +6,7 @@
 #include "quillaro/engine/CameraError.h"
 #include "quillaro/engine/CameraFormatChoice.h"
 #include "quillaro/engine/CameraPermission.h"
+#include "quillaro/engine/CompositingModule.h"
 
 namespace quillaro {
 
@@ -46,7 +47,7 @@ CameraFeed::CameraFeed(std::shared_ptr<CameraSystem> system, std::unique_ptr<Per
       system_(std::move(system)),
       catalog_(system_),
       access_(CameraPermission::current(*system_)),
-      composited_(std::make_shared<CompositedPreview>(std::move(segmenter))),
+      segmenter_(std::move(segmenter)),
       shared_(std::make_shared<Shared>()) {
     shared_->feed = this;
     std::weak_ptr<Shared> weak = shared_;
@@ -92,8 +93,19 @@ std::optional<Size> CameraFeed::dimensions() const {
     return Size{double(turned.width), double(turned.height)};
 }
 
+CameraCompositing& CameraFeed::composited() {
+    if (!composited_) composited_ = CompositingModule::opened().compositing(std::move(segmenter_));
+    return *composited_;
+}
+
 CompositedPreviewLayer* CameraFeed::backgroundLayer() {
-    return adjustment_.background.needsCutout() ? &composited_->layer() : nullptr;
+    if (!adjustment_.background.needsCutout()) return nullptr;
+    try {
+        return &composited().layer();
+    } catch (const CompositingMissing&) {
+        // The feed's failure says why, once the background is applied.
+        return nullptr;
+    }
 }
 
 std::optional<Rect> CameraFeed::crop() const {
@@ -143,9 +155,10 @@ void CameraFeed::open(const CameraDevice& device) {
         captureFailed(error.userMessage());
         return;
     }
+    // Before the adjustment, which says when the compositing module can't be loaded.
+    setFailure(std::nullopt);
     applyAdjustment(device.source.id);
     currentID_ = device.source.id;
-    setFailure(std::nullopt);
     updateCrop();
     setRunning(true);
 }
@@ -173,13 +186,21 @@ void CameraFeed::applyAdjustment(const std::string& cameraID) {
 }
 
 void CameraFeed::updateBackground() {
+    // The compositing module is opened once a person is first to be found.
+    if (!composited_ && !adjustment_.findsPerson()) return;
+    try {
+        composited();
+    } catch (const CompositingMissing& missing) {
+        setFailure(missing.userMessage());
+        return;
+    }
     composited_->show(adjustment_.background, adjustment_.savesCutout);
     if (!adjustment_.background.needsCutout()) composited_->clear();
     if (adjustment_.findsPerson()) {
-        std::weak_ptr<CompositedPreview> preview = composited_;
+        std::weak_ptr<CameraCompositing> preview = composited_;
         shared_->forwarder.setCutout([preview](const CameraFrame& frame, bool recording) {
             auto p = preview.lock();
-            return p ? p->process(frame, recording) : CompositedPreview::Frames{};
+            return p ? p->process(frame, recording) : CameraCompositing::Frames{};
         });
     } else {
         shared_->forwarder.setCutout({});

@@ -27,7 +27,7 @@ void FrameForwarder::forward(const CameraFrame& frame) {
         crop = crop_;
         cutout = cutout_;
     }
-    CompositedPreview::Frames made;
+    CameraCompositing::Frames made;
     if (cutout) made = cutout(frame, bool(sink));
     if (!sink) return;
     CameraFrame picture = made.composite ? *made.composite : frame;

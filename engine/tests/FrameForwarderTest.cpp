@@ -45,7 +45,7 @@ TEST(FrameForwarder, HandsFramesToTheSinkOnlyWhileOneIsInstalled) {
     std::vector<bool> recordingFlags;
     forwarder.setCutout([&](const CameraFrame&, bool recording) {
         recordingFlags.push_back(recording);
-        return CompositedPreview::Frames{};
+        return CameraCompositing::Frames{};
     });
     forwarder.forward(frame);  // only the preview sees it
 
@@ -72,7 +72,7 @@ TEST(FrameForwarder, PrefersTheCompositeAndCropsTheCutoutToo) {
     const CameraFrame camera = blank(64, 36, 1.0);
     const CameraFrame composite = blank(64, 36, 7.0);
     const CameraFrame cutout = blank(64, 36, 8.0);
-    forwarder.setCutout([&](const CameraFrame&, bool) { return CompositedPreview::Frames{composite, cutout}; });
+    forwarder.setCutout([&](const CameraFrame&, bool) { return CameraCompositing::Frames{composite, cutout}; });
     forwarder.setCrop(Rect(0, 0, 0.5, 0.5));
     std::optional<CameraFrame> picture, cut;
     forwarder.setSink([&](const CameraFrame& p, const CameraFrame* c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quillaro/engine/CameraFrame.h"
+#include "quillaro/engine/CompositingModule.h"
 
 namespace quillaro {
 
@@ -12,7 +13,12 @@ QImage PreviewPicture::render(const CameraFrame& frame, QSize size) {
     const int width = std::min(even(size.width()), frame.width & ~1);
     const int height = std::min(even(size.height()), frame.height & ~1);
     if (width < 2 || height < 2) return {};
-    readPicture(frame, width, height, buffer_);
+    try {
+        CompositingModule::opened().readPicture(frame, width, height, buffer_);
+    } catch (const CompositingMissing&) {
+        // No picture rather than a failed paint; the feed says why once a background is chosen.
+        return {};
+    }
     return QImage(buffer_.data(), buffer_.width, buffer_.height, buffer_.width * 4, QImage::Format_RGB32);
 }
 

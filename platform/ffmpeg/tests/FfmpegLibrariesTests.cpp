@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "ForwardingChecks.h"
 #include "quillaro/ffmpeg/FfmpegLibraries.h"
 
 extern "C" {
@@ -48,21 +49,10 @@ TEST(FfmpegLibraries, OpenedOnTheFirstCallAndCallsGoThrough) {
 }
 
 TEST(FfmpegLibraries, AMissingLibraryOrFunctionIsATypedError) {
-    struct Case {
-        const char* function;
-        std::vector<std::string> libraries;
-        std::string named;
+    const auto lookup = [](const char* name, const std::vector<std::string>& libraries) {
+        ffmpeg::function(name, libraries);
     };
-    for (const Case& c : {Case{"av_frame_alloc", {"libquillaro-no-such-library.so.1"}, "libquillaro-no-such-library.so.1"},
-                          Case{"av_no_such_function", ffmpeg::libraryNames(), "av_no_such_function"}}) {
-        try {
-            ffmpeg::function(c.function, c.libraries);
-            ADD_FAILURE() << c.function << " was found";
-        } catch (const FfmpegMissing& missing) {
-            const std::string message = missing.userMessage();
-            EXPECT_EQ(message.rfind("Movies can't be read or written: FFmpeg's libraries can't be loaded (", 0), 0u)
-                << message;
-            EXPECT_NE(message.find(c.named), std::string::npos) << message;
-        }
-    }
+    test::expectLookupFailures<FfmpegMissing>(
+        lookup, "av_frame_alloc", ffmpeg::libraryNames(), "av_no_such_function",
+        "Movies can't be read or written: FFmpeg's libraries can't be loaded (");
 }

@@ -1,32 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <gst/gst.h>
 
+#include "ForwardingChecks.h"
 #include "quillaro/gstreamer/GstreamerLibraries.h"
 
 using namespace quillaro;
 
-namespace {
-
-bool open(const std::string& library) {
-    void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);
-    return handle != nullptr;
-}
-
-}  // namespace
-
 // Linking the forwarding functions loads nothing of GStreamer; the first call opens its libraries,
 // and calls with variable arguments hand every argument on, up to the terminating null.
 TEST(GstreamerLibraries, OpenedOnTheFirstCallAndVariableArgumentsGoThrough) {
-    for (const auto& library : gstreamer::libraryNames()) EXPECT_FALSE(open(library)) << library;
+    for (const auto& library : gstreamer::libraryNames()) EXPECT_FALSE(test::isLoaded(library)) << library;
     EXPECT_FALSE(gstreamer::loaded());
 
     gst_init(nullptr, nullptr);
     EXPECT_TRUE(gstreamer::loaded());
-    for (const auto& library : gstreamer::libraryNames()) EXPECT_TRUE(open(library)) << library;
+    for (const auto& library : gstreamer::libraryNames()) EXPECT_TRUE(test::isLoaded(library)) << library;
 
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, 1280, "height", G_TYPE_INT, 720, nullptr);
     gst_caps_set_simple(caps, "format", G_TYPE_STRING, "NV12", "framerate", gst_fraction_get_type(), 30000, 1001,
@@ -62,22 +51,10 @@ TEST(GstreamerLibraries, OpenedOnTheFirstCallAndVariableArgumentsGoThrough) {
 }
 
 TEST(GstreamerLibraries, AMissingLibraryOrFunctionIsATypedError) {
-    struct Case {
-        const char* function;
-        std::vector<std::string> libraries;
-        std::string named;
+    const auto lookup = [](const char* name, const std::vector<std::string>& libraries) {
+        gstreamer::function(name, libraries);
     };
-    for (const Case& c :
-         {Case{"gst_init", {"libquillaro-no-such-library.so.1"}, "libquillaro-no-such-library.so.1"},
-          Case{"gst_no_such_function", gstreamer::libraryNames(), "gst_no_such_function"}}) {
-        try {
-            gstreamer::function(c.function, c.libraries);
-            ADD_FAILURE() << c.function << " was found";
-        } catch (const GstreamerMissing& missing) {
-            const std::string message = missing.userMessage();
-            EXPECT_EQ(message.rfind("The camera can't be used: GStreamer's libraries can't be loaded (", 0), 0u)
-                << message;
-            EXPECT_NE(message.find(c.named), std::string::npos) << message;
-        }
-    }
+    test::expectLookupFailures<GstreamerMissing>(
+        lookup, "gst_init", gstreamer::libraryNames(), "gst_no_such_function",
+        "The camera can't be used: GStreamer's libraries can't be loaded (");
 }

@@ -150,8 +150,10 @@ private slots:
 
     // FFmpeg and GStreamer, with the libraries they bring, are not loaded before main: they are
     // opened once the first window has been painted, before a take, a thumbnail or a camera needs
-    // them.
-    void ffmpegAndGstreamerAreOpenedOnceTheWindowShowsNotBeforeMain() {
+    // them. PocketSphinx waits for the speech model's warm-up or the first listening, and OpenCV,
+    // with the compositing module, for the camera's first replaced background or picture, so a
+    // start without a camera or an installed speech model loads neither.
+    void mediaLibrariesAreOpenedOnceTheWindowShowsAndOpenCvOnlyOnFirstUse() {
         LocalHttpServer server;
         Run run;
         run.writeDefaults({{QStringLiteral("sendsAnalytics"), false}, {QStringLiteral("completedOnboarding"), true}});
@@ -178,6 +180,12 @@ private slots:
         const qsizetype main = log.indexOf(QStringLiteral("transferring control"));
         QVERIFY2(main > 0, qPrintable(path));
         QVERIFY(log.left(main).contains(QStringLiteral("file=libQt6Widgets.so")));
+        // The speech model of this home is not installed, so nothing warms it up.
+        for (const QString& library : {QStringLiteral("libsphinxbase.so"), QStringLiteral("libpocketsphinx.so"),
+                                       QStringLiteral("libCuelineCompositing.so"), QStringLiteral("libopencv_core.so"),
+                                       QStringLiteral("libopencv_imgproc.so"), QStringLiteral("libopencv_dnn.so")}) {
+            QVERIFY2(!log.contains(library), qPrintable(library));
+        }
         for (const QString& library : libraries) {
             const QString file = QStringLiteral("file=") + library;
             QVERIFY2(!log.left(main).contains(file), qPrintable(library));

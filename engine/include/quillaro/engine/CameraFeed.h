@@ -16,8 +16,9 @@
 #include "quillaro/core/Geometry.h"
 #include "quillaro/core/MicrophoneAccess.h"
 #include "quillaro/engine/CameraCatalog.h"
-#include "quillaro/engine/CompositedPreview.h"
+#include "quillaro/engine/CameraCompositing.h"
 #include "quillaro/engine/FrameForwarder.h"
+#include "quillaro/engine/PersonSegmenter.h"
 #include "quillaro/engine/RecorderCamera.h"
 
 namespace quillaro {
@@ -58,7 +59,9 @@ public:
     CameraRotation rotation() const { return rotation_; }
     const CameraAdjustment& adjustment() const override { return adjustment_; }
     const std::optional<std::string>& currentID() const { return currentID_; }
-    CompositedPreview& composited() { return *composited_; }
+    // The person finding and compositing, from the compositing module, which is opened on the first
+    // call; throws CompositingMissing when it can't be.
+    CameraCompositing& composited();
     // What the views show in place of the plain preview while the background is replaced.
     CompositedPreviewLayer* backgroundLayer();
 
@@ -148,7 +151,8 @@ private:
     std::optional<CameraFormat> activeFormat_;
     std::optional<Fraction> activeRate_;
     std::uint64_t generation_ = 0;
-    std::shared_ptr<CompositedPreview> composited_;
+    std::unique_ptr<PersonSegmenter> segmenter_;  // until the compositing is made
+    std::shared_ptr<CameraCompositing> composited_;
     std::shared_ptr<Shared> shared_;  // what the capture thread reaches
     std::unique_ptr<CapturePipeline> pipeline_;
 };

@@ -6,7 +6,7 @@
 
 #include "quillaro/core/Geometry.h"
 #include "quillaro/engine/CameraFrame.h"
-#include "quillaro/engine/CompositedPreview.h"
+#include "quillaro/engine/CameraCompositing.h"
 
 namespace quillaro {
 
@@ -15,7 +15,7 @@ namespace quillaro {
 // from the main thread; the capture thread copies them under the lock and works outside it.
 class FrameForwarder {
 public:
-    using Cutout = std::function<CompositedPreview::Frames(const CameraFrame& frame, bool recording)>;
+    using Cutout = std::function<CameraCompositing::Frames(const CameraFrame& frame, bool recording)>;
 
     void setSink(FrameSink sink);
     // The crop as fractions of the picture's width and height.

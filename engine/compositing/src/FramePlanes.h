@@ -5,6 +5,7 @@
 #include "AreaShrink.h"
 #include "quillaro/engine/CameraFrame.h"
 #include "quillaro/engine/CompositorImage.h"
+#include "quillaro/engine/PictureConversion.h"
 
 namespace quillaro {
 

@@ -7,6 +7,7 @@
 
 #include "quillaro/core/CameraBackground.h"
 #include "quillaro/engine/BackgroundCompositor.h"
+#include "quillaro/engine/CameraCompositing.h"
 #include "quillaro/engine/CameraFrame.h"
 #include "quillaro/engine/CompositedPreviewLayer.h"
 #include "quillaro/engine/CutoutWriter.h"
@@ -22,15 +23,8 @@ namespace quillaro {
 // with the newest mask found (the first one waits for its own). Composites are NV12, as the
 // camera's frames; cut-outs BGRA, premultiplied.
 // show() and clear() run on the main thread, process() on the capture queue.
-class CompositedPreview {
+class CompositedPreview : public CameraCompositing {
 public:
-    // What one frame yields for recording, with the camera frame's time; both absent when nothing
-    // was made.
-    struct Frames {
-        std::optional<CameraFrame> composite;
-        std::optional<CameraFrame> cutout;
-    };
-
     // What to make of one frame.
     struct Plan {
         bool composite = false;
@@ -50,18 +44,18 @@ public:
     // Segments with the converted models unless given another segmenter.
     explicit CompositedPreview(std::unique_ptr<PersonSegmenter> segmenter = nullptr);
 
-    void show(const CameraBackground& background, bool savingCutout);
-    void clear();
-    Frames process(const CameraFrame& frame, bool recording);
+    void show(const CameraBackground& background, bool savingCutout) override;
+    void clear() override;
+    Frames process(const CameraFrame& frame, bool recording) override;
 
-    CompositedPreviewLayer& layer() { return layer_; }
+    CompositedPreviewLayer& layer() override { return layer_; }
     CameraBackground background() const;
     bool savingCutout() const;
     // The frame size the output pool was made for; 0 by 0 before the first output.
     std::pair<int, int> poolSize() const { return {poolWidth_, poolHeight_}; }
     // How many frames have been segmented; fewer than were processed when segmenting is slower
     // than the camera.
-    std::uint64_t segmented() const { return worker_.found(); }
+    std::uint64_t segmented() const override { return worker_.found(); }
 
 private:
     // A free buffer of the pool (re-made for a new frame size), or none when all are held.

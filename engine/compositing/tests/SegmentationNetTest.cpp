@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "quillaro/engine/BackgroundCompositor.h"
+#include "quillaro/engine/PictureConversion.h"
 #include "quillaro/engine/SegmentationNet.h"
 
 namespace quillaro {

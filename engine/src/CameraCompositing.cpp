@@ -1,0 +1,7 @@
+#include "quillaro/engine/CameraCompositing.h"
+
+namespace quillaro {
+
+CameraCompositing::~CameraCompositing() = default;
+
+}  // namespace quillaro
