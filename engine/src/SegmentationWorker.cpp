@@ -29,6 +29,14 @@ void SegmentationWorker::forget() {
     waiting_.reset();
 }
 
+void SegmentationWorker::warm() {
+    {
+        std::lock_guard g(lock_);
+        warming_ = true;
+    }
+    wake_.notify_one();
+}
+
 std::uint64_t SegmentationWorker::found() const {
     std::lock_guard g(lock_);
     return found_;
@@ -39,8 +47,15 @@ void SegmentationWorker::run() {
         Job job;
         {
             std::unique_lock g(lock_);
-            wake_.wait(g, [&] { return stopping_ || waiting_; });
+            wake_.wait(g, [&] { return stopping_ || waiting_ || warming_; });
             if (stopping_) return;
+            // A waiting frame comes first; its own mask readies the segmenter as well.
+            if (!waiting_) {
+                warming_ = false;
+                g.unlock();
+                segmenter_.warm();
+                continue;
+            }
             job = std::move(*waiting_);
             waiting_.reset();
         }
