@@ -1,5 +1,7 @@
 #include "quillaro/engine/SegmentationWorker.h"
 
+#include <utility>
+
 namespace quillaro {
 
 SegmentationWorker::SegmentationWorker(PersonSegmenter& segmenter)
@@ -49,9 +51,8 @@ void SegmentationWorker::run() {
             std::unique_lock g(lock_);
             wake_.wait(g, [&] { return stopping_ || waiting_ || warming_; });
             if (stopping_) return;
-            // A waiting frame comes first; its own mask readies the segmenter as well.
-            if (!waiting_) {
-                warming_ = false;
+            // A waiting frame comes first, and its own mask readies the segmenter as well.
+            if (std::exchange(warming_, false) && !waiting_) {
                 g.unlock();
                 segmenter_.warm();
                 continue;
