@@ -6,7 +6,8 @@
 //
 // takeEndToEnd is the whole chain a presenter runs: the camera feed on GStreamer's test picture at
 // 1920×1080, 30 frames a second, with the background blurred by the real person finder, through
-// the composited preview into the recorder, for 10 or 60 s, while the presenter's script is read
+// the composited preview into the recorder, for 10 or 60 s (or 10 s from the camera's first frame,
+// the camera opening with the blur remembered), while the presenter's script is read
 // aloud by espeak-ng into the microphone that the take records and the session follows with the
 // real recogniser (the application's one tap feeding both). The take stops once it was handed 30
 // frames a second. It reports the camera's frames, those that reached the feed, the composites,
@@ -250,17 +251,29 @@ void takeEndToEnd(benchmark::State& state) {
     layer.onFrame([&] {
         if (layer.take()) ++composited;
     });
-    feed.start(std::nullopt);
     CameraAdjustment blurred;
     blurred.background = CameraBackground{CameraBackground::Blur{}};
-    feed.adjust(blurred);
+    // Argument 1: the camera opens with the blur remembered and the take starts with its first
+    // frame, so the person finder has only the camera's start to get ready in; else the blur is
+    // chosen and the blurred preview drawn for 3 s before the take.
+    const bool atOnce = state.range(1) == 1;
+    if (!atOnce) {
+        feed.start(std::nullopt);
+        feed.adjust(blurred);
+    }
     QCoro::waitFor(session.start());
     if (!std::holds_alternative<session_phase::Running>(session.phase())) {
         state.SkipWithError("following did not start");
         std::filesystem::remove_all(folder);
         return;
     }
-    runEvents(3);  // the models load and the pipeline settles
+    if (atOnce) {
+        feed.remember({{"bench", blurred}});
+        feed.start(std::nullopt);
+        while (arrived == 0) runEvents(0.001);
+    } else {
+        runEvents(3);  // the models load and the pipeline settles
+    }
 
     std::filesystem::path movie;
     const std::uint64_t segmentedBefore = feed.composited().segmented();
@@ -338,8 +351,14 @@ void takeEndToEnd(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-// 10 s to try a change, 60 s for the figures.
-BENCHMARK(takeEndToEnd)->Arg(10)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// 10 s to try a change, 60 s for the figures; the take at the camera's first frame.
+BENCHMARK(takeEndToEnd)
+    ->Args({10, 0})
+    ->Args({60, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace quillaro

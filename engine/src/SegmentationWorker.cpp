@@ -1,5 +1,7 @@
 #include "quillaro/engine/SegmentationWorker.h"
 
+#include <utility>
+
 namespace quillaro {
 
 SegmentationWorker::SegmentationWorker(PersonSegmenter& segmenter)
@@ -29,6 +31,14 @@ void SegmentationWorker::forget() {
     waiting_.reset();
 }
 
+void SegmentationWorker::warm() {
+    {
+        std::lock_guard g(lock_);
+        warming_ = true;
+    }
+    wake_.notify_one();
+}
+
 std::uint64_t SegmentationWorker::found() const {
     std::lock_guard g(lock_);
     return found_;
@@ -39,8 +49,14 @@ void SegmentationWorker::run() {
         Job job;
         {
             std::unique_lock g(lock_);
-            wake_.wait(g, [&] { return stopping_ || waiting_; });
+            wake_.wait(g, [&] { return stopping_ || waiting_ || warming_; });
             if (stopping_) return;
+            // A waiting frame comes first, and its own mask readies the segmenter as well.
+            if (std::exchange(warming_, false) && !waiting_) {
+                g.unlock();
+                segmenter_.warm();
+                continue;
+            }
             job = std::move(*waiting_);
             waiting_.reset();
         }

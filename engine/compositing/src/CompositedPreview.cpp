@@ -32,6 +32,9 @@ CompositedPreview::CompositedPreview(std::unique_ptr<PersonSegmenter> segmenter)
     : segmenter_(segmenter ? std::move(segmenter) : std::make_unique<SegmentationNet>()), worker_(*segmenter_) {}
 
 void CompositedPreview::show(const CameraBackground& background, bool savingCutout) {
+    // The person finder is readied as soon as it may be needed, so the first frame that needs it
+    // (a take's first, perhaps) does not wait for its models.
+    if (background.needsCutout() || savingCutout) worker_.warm();
     std::lock_guard guard(lock_);
     savingCutout_ = savingCutout;
     if (background == background_) {

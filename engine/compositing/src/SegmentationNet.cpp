@@ -18,6 +18,13 @@ std::mutex& segmentationLock() {
     return lock;
 }
 
+// The net's answer to one input, a copy of its own: the net's output blob is reused by its next run.
+cv::Mat forward(cv::dnn::Net& net, const cv::Mat& blob) {
+    std::lock_guard guard(segmentationLock());
+    net.setInput(blob);
+    return net.forward().clone();
+}
+
 struct ModelSize {
     int width;
     int height;
@@ -55,20 +62,26 @@ SegmentationNet::SegmentationNet(std::filesystem::path folder) : folder_(std::mo
 
 SegmentationNet::~SegmentationNet() = default;
 
-void SegmentationNet::load() {
+SegmentationNet::Nets& SegmentationNet::loaded() {
     if (nets_) {
-        return;
+        return *nets_;
     }
     auto nets = std::make_unique<Nets>();
     try {
         for (Model model : {Model::general, Model::landscape}) {
-            nets->operator[](model) = cv::dnn::readNetFromONNX((folder_ / fileName(model)).string());
-            nets->operator[](model).setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+            (*nets)[model] = cv::dnn::readNetFromONNX((folder_ / fileName(model)).string());
+            (*nets)[model].setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
         }
     } catch (const cv::Exception&) {
         throw SegmentationError();
     }
     nets_ = std::move(nets);
+    return *nets_;
+}
+
+void SegmentationNet::load() {
+    std::lock_guard guard(lock_);
+    loaded();
 }
 
 std::pair<int, int> SegmentationNet::inputSize(int width, int height) const {
@@ -77,26 +90,59 @@ std::pair<int, int> SegmentationNet::inputSize(int width, int height) const {
 }
 
 std::vector<float> SegmentationNet::run(Model model, const std::vector<float>& input) {
-    load();
+    cv::dnn::Net* net;
+    {
+        std::lock_guard guard(lock_);
+        net = &loaded()[model];
+    }
     ModelSize size = sizeOf(model);
     int shape[] = {1, 3, size.height, size.width};
-    cv::Mat blob(4, shape, CV_32F, const_cast<float*>(input.data()));
-    std::lock_guard guard(segmentationLock());
-    cv::dnn::Net& net = (*nets_)[model];
-    net.setInput(blob);
-    cv::Mat out = net.forward();
+    cv::Mat out = forward(*net, cv::Mat(4, shape, CV_32F, const_cast<float*>(input.data())));
     return std::vector<float>(out.ptr<float>(), out.ptr<float>() + out.total());
 }
 
+void SegmentationNet::warm() {
+    Nets* nets;
+    {
+        std::lock_guard guard(lock_);
+        if (warmed_ || failed_) {
+            return;
+        }
+        warmed_ = true;
+        try {
+            nets = &loaded();
+        } catch (const SegmentationError&) {
+            failed_ = true;
+            return;
+        }
+    }
+    for (Model model : {Model::general, Model::landscape}) {
+        const ModelSize size = sizeOf(model);
+        int shape[] = {1, 3, size.height, size.width};
+        try {
+            forward((*nets)[model], cv::Mat(4, shape, CV_32F, cv::Scalar(0)));
+        } catch (const cv::Exception&) {
+            // The first frame's own run tells.
+        }
+    }
+}
+
 std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
-    if (frame.empty() || failed_) {
+    if (frame.empty()) {
         return std::nullopt;
     }
-    try {
-        load();
-    } catch (const SegmentationError&) {
-        failed_ = true;
-        return std::nullopt;
+    Nets* nets;
+    {
+        std::lock_guard guard(lock_);
+        if (failed_) {
+            return std::nullopt;
+        }
+        try {
+            nets = &loaded();
+        } catch (const SegmentationError&) {
+            failed_ = true;
+            return std::nullopt;
+        }
     }
     Model model = modelFor(frame.width, frame.height);
     ModelSize size = sizeOf(model);
@@ -106,13 +152,9 @@ std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
            cv::Size(size.width, size.height));
     cv::Mat rgb;
     cv::cvtColor(small, rgb, cv::COLOR_BGRA2RGB);
-    cv::Mat blob = cv::dnn::blobFromImage(rgb, 1.0 / 255);
     cv::Mat out;
     try {
-        std::lock_guard guard(segmentationLock());
-        cv::dnn::Net& net = (*nets_)[model];
-        net.setInput(blob);
-        out = net.forward();
+        out = forward((*nets)[model], cv::dnn::blobFromImage(rgb, 1.0 / 255));
     } catch (const cv::Exception&) {
         return std::nullopt;
     }

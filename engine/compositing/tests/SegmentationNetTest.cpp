@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "quillaro/engine/BackgroundCompositor.h"
 #include "quillaro/engine/PictureConversion.h"
@@ -93,6 +96,8 @@ TEST(SegmentationNet, MaskOfAPhotoCoversThePersonAndNotTheBackground) {
     ASSERT_TRUE(photo) << "opencv-doc is missing";
     ASSERT_GT(photo->width, photo->height);
     SegmentationNet net;
+    // Readied on blank pictures first, as when a background is chosen: the answers stay the photo's.
+    net.warm();
     // The photo itself, and the small picture the preview hands over from the camera's NV12.
     BgraImage small;
     const auto [w, h] = net.inputSize(photo->width, photo->height);
@@ -155,6 +160,49 @@ TEST(SegmentationNet, MissingModelsGiveNoMaskAndLoadThrows) {
     SegmentationNet net(scratchFolder("no-models"));
     EXPECT_FALSE(net.mask(BgraImage::make(64, 36)));
     EXPECT_THROW(net.load(), SegmentationError);
+    SegmentationNet readied(scratchFolder("no-models-readied"));
+    EXPECT_NO_THROW(readied.warm());
+    EXPECT_FALSE(readied.mask(BgraImage::make(64, 36)));
+}
+
+// Within rounding of each other, pixel for pixel.
+bool sameMask(const GreyImage& a, const GreyImage& b) {
+    if (a.values.size() != b.values.size()) return false;
+    for (std::size_t i = 0; i < a.values.size(); ++i)
+        if (std::abs(int(a.values[i]) - int(b.values[i])) > 2) return false;
+    return true;
+}
+
+// One net asked from several threads at once, first use included: each gets its own picture's
+// mask, never one another run wrote over it.
+TEST(SegmentationNet, EachThreadGetsItsOwnPicturesMask) {
+    auto photo = readBgraImage(messi);
+    ASSERT_TRUE(photo);
+    const BgraImage blank = BgraImage::make(photo->width, photo->height);
+    std::optional<GreyImage> photoMask, blankMask;
+    {
+        SegmentationNet alone;
+        photoMask = alone.mask(*photo);
+        blankMask = alone.mask(blank);
+    }
+    ASSERT_TRUE(photoMask && blankMask);
+    ASSERT_FALSE(sameMask(*photoMask, *blankMask));
+
+    SegmentationNet net;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            if (t == 3) net.warm();
+            for (int i = 0; i < 6; ++i) {
+                const bool person = (t + i) % 2 == 0;
+                const auto mask = net.mask(person ? *photo : blank);
+                if (!mask || !sameMask(*mask, person ? *photoMask : *blankMask)) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

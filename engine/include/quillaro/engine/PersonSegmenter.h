@@ -16,6 +16,9 @@ public:
     // The size the segmenter works at for frames of this size: handing it frames already that
     // small spares scaling the whole picture. The frame's own size unless the segmenter says.
     virtual std::pair<int, int> inputSize(int width, int height) const { return {width, height}; }
+    // Readies what the first mask needs (models read, a first run made), so that no frame waits
+    // for it. Nothing to ready unless the segmenter says.
+    virtual void warm() {}
 };
 
 }  // namespace quillaro

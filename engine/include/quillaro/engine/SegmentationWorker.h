@@ -32,6 +32,8 @@ public:
     Answer next(BgraImage picture);
     // The next frame has no mask before it: after a pause in segmenting or a new frame size.
     void forget();
+    // Has the thread ready the segmenter while no frame waits for it; returns at once.
+    void warm();
     // How many segmentations have finished.
     std::uint64_t found() const;
 
@@ -51,6 +53,7 @@ private:
     std::uint64_t generation_ = 0;
     Answer newest_;
     std::uint64_t found_ = 0;
+    bool warming_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
