@@ -7,6 +7,7 @@
 
 #include "SegmentationFixtures.h"
 #include "quillaro/engine/CompositedPreview.h"
+#include "quillaro/engine/PictureConversion.h"
 
 namespace quillaro {
 namespace {
