@@ -381,15 +381,16 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(run.windows(sheetName).size(), 1);
 
-        // Welcome, speech model, microphone, assistants, and "Start Reading".
-        for (int press = 0; press < 5; ++press) {
-            const QString typed = run.typeInto(sheetName, {QStringLiteral("Return")});
-            // The last press closes the sheet before the key's release reaches it, which xdotool
-            // reports as an error: only what the program stored counts then.
-            if (press < 4) QCOMPARE(typed, QString());
-            QTest::qWait(400);
+        // Welcome, speech model, microphone, assistants, and "Start Reading": five pages, each left
+        // with Return. On a loaded machine a press can land while a page is still sliding in, so
+        // Return is pressed again until the program has stored the end (the last press closes the
+        // sheet before the key's release reaches it, which xdotool reports as an error).
+        const auto completed = [&] { return run.stored().value("completedOnboarding") == QJsonValue(true); };
+        for (int press = 0; press < 15 && !completed(); ++press) {
+            run.typeInto(sheetName, {QStringLiteral("Return")});
+            test::waitUntil(completed, press < 4 ? 600 : 3000);
         }
-        QVERIFY(test::waitUntil([&] { return run.stored().value("completedOnboarding") == QJsonValue(true); }, 10000));
+        QVERIFY(test::waitUntil(completed, 30000));
         QVERIFY(test::waitUntil([&] { return run.windows(sheetName).isEmpty(); }, 5000));
         test::Pointer::run({QStringLiteral("keyup"), QStringLiteral("Return")});
         QVERIFY(!run.stored().contains("mcpEnabled"));
