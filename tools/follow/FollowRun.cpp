@@ -79,8 +79,10 @@ void followSound(const std::string& script, std::unique_ptr<SoundSource> sound, 
                 },
                 Qt::QueuedConnection);
         };
+        // A sound file is no microphone's reader: the tool neither adapts to it nor uses what the
+        // program learnt, so a run depends on its sound alone.
         return std::make_shared<SpeechEngine>(
-            std::make_unique<ReportingRecogniser>(recogniser ? recogniser(model) : SpeechDecoder::forModel(model),
+            std::make_unique<ReportingRecogniser>(recogniser ? recogniser(model) : SpeechDecoder::forModel(model, std::nullopt),
                                                   std::move(report)),
             pace);
     };

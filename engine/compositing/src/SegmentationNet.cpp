@@ -79,6 +79,18 @@ SegmentationNet::Nets& SegmentationNet::loaded() {
     return *nets_;
 }
 
+SegmentationNet::Nets* SegmentationNet::usable() {
+    if (failed_) {
+        return nullptr;
+    }
+    try {
+        return &loaded();
+    } catch (const SegmentationError&) {
+        failed_ = true;
+        return nullptr;
+    }
+}
+
 void SegmentationNet::load() {
     std::lock_guard guard(lock_);
     loaded();
@@ -105,16 +117,14 @@ void SegmentationNet::warm() {
     Nets* nets;
     {
         std::lock_guard guard(lock_);
-        if (warmed_ || failed_) {
+        if (warmed_) {
             return;
         }
         warmed_ = true;
-        try {
-            nets = &loaded();
-        } catch (const SegmentationError&) {
-            failed_ = true;
-            return;
-        }
+        nets = usable();
+    }
+    if (!nets) {
+        return;
     }
     for (Model model : {Model::general, Model::landscape}) {
         const ModelSize size = sizeOf(model);
@@ -134,15 +144,10 @@ std::optional<GreyImage> SegmentationNet::mask(const BgraImage& frame) {
     Nets* nets;
     {
         std::lock_guard guard(lock_);
-        if (failed_) {
-            return std::nullopt;
-        }
-        try {
-            nets = &loaded();
-        } catch (const SegmentationError&) {
-            failed_ = true;
-            return std::nullopt;
-        }
+        nets = usable();
+    }
+    if (!nets) {
+        return std::nullopt;
     }
     Model model = modelFor(frame.width, frame.height);
     ModelSize size = sizeOf(model);

@@ -46,6 +46,8 @@ private:
     struct Nets;
     // The nets, read on the first call (lock_ held); throws SegmentationError when they can't be.
     Nets& loaded();
+    // The nets, or none once they could not be read (lock_ held).
+    Nets* usable();
 
     std::filesystem::path folder_;
     std::mutex lock_;  // guards the three below; the nets, once read, stay until the end
